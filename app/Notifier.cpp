@@ -1,0 +1,53 @@
+#include "app/Notifier.h"
+
+#include "platform/UiThread.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+
+namespace {
+
+QMutex handlersLock;
+Notifier::Handler messageBox;
+Notifier::Handler plainBox;
+
+void toStandardError(const QString& text) {
+    std::fprintf(stderr, "Tunavox: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+Notifier::Handler current(const Notifier::Handler& slot) {
+    QMutexLocker lock(&handlersLock);
+    return slot;
+}
+
+}  // namespace
+
+void Notifier::Shows(const QString& text) {
+    const Handler handler = current(messageBox);
+    if (!handler) {
+        toStandardError(text);
+        return;
+    }
+    platform::runOnUiThread([&] { handler(text); });
+}
+
+void Notifier::plainMessage(const QString& text) {
+    toStandardError(text);
+    const Handler handler = current(plainBox);
+    if (handler) {
+        platform::runOnUiThread([&] { handler(text); });
+    }
+}
+
+void Notifier::setMessageBox(Handler handler) {
+    QMutexLocker lock(&handlersLock);
+    messageBox = std::move(handler);
+}
+
+void Notifier::setPlainBox(Handler handler) {
+    QMutexLocker lock(&handlersLock);
+    plainBox = std::move(handler);
+}

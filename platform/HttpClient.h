@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+
+// A request that did not give a success answer: no connection, time-out, an answer other than
+// 2xx, an answer larger than the size cap, a file that cannot be written. what() is a readable
+// message such as "HTTP 404 Not Found" or "Couldn't connect to server".
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HttpProxy {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+struct HttpResponse {
+    long status = 0;
+    QByteArray body;  // empty for HEAD and for downloads into a file
+    QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
+    // Value of the first header with this name (case-insensitive); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+};
+
+// One blocking HTTP(S) client over libcurl (one easy handle per client), for one worker thread.
+// Defaults: no redirects followed, connect time-out 10 s, idle time-out 30 s (no byte for that
+// long ends the request), size cap 64 MiB, the system's proxy environment ignored.
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void setProxy(const HttpProxy& proxy);  // host empty: no proxy
+    void clearProxy();
+    void setConnectTimeoutMs(long ms);
+    void setIdleTimeoutMs(long ms);
+    void setMaxBytes(qint64 bytes);
+    void setFollowRedirects(bool follow);
+    void setUserAgent(const QString& agent);
+    // Called while a body arrives; returning false aborts the request (HttpError "aborted").
+    void setProgress(std::function<bool(qint64 received, qint64 total)> progress);
+
+    HttpResponse head(const QString& url);
+    HttpResponse get(const QString& url);
+    // Writes the body to `path` whole: into a temporary file beside it, renamed on success, so a
+    // failed or interrupted download never leaves a partial file at `path`.
+    HttpResponse getToFile(const QString& url, const QString& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace platform {
+
+// A read or write of the store that failed: a value of the other type than asked for, a line
+// that cannot be taken as the asked type, or a file that cannot be read or replaced.
+class RegError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Typed value store in place of the registry: one key is one UTF-8 text file, one value a line:
+//   "name"=dword:0000012c      32-bit value, 8 lower-case hex digits (signed reads: two's complement)
+//   "name"="text"              text with \\, \" and \n escaped
+// Every call opens the file, does its one operation and closes it, so no handle survives a call
+// and any thread may use it. A write replaces the file atomically (temporary file, flush, rename):
+// a crash or kill at any moment leaves either the old or the new file. Lines the store cannot
+// parse are kept as they are when the file is rewritten.
+class RegStore {
+public:
+    // The file of a key path such as "Software\\Tunavox\\TVX": <config home>/Tunavox/TVX.reg,
+    // where <config home> is $XDG_CONFIG_HOME or ~/.config.
+    static RegStore forKey(const QString& keyPath);
+    static QString configFolder();  // <config home>/Tunavox
+
+    explicit RegStore(QString filePath);
+    const QString& filePath() const { return path_; }
+
+    // Missing file or missing value: nullopt. A value of the other type: RegError.
+    std::optional<uint32_t> readDword(const QString& name) const;
+    std::optional<int32_t> readInteger(const QString& name) const;
+    std::optional<QString> readText(const QString& name) const;
+
+    // Creates the folder and the file when missing. I/O failure: RegError.
+    void writeDword(const QString& name, uint32_t value) const;
+    void writeInteger(const QString& name, int32_t value) const;
+    void writeText(const QString& name, const QString& value) const;
+
+    // Removes the value if present (used by tests and tools; the program never deletes values).
+    void remove(const QString& name) const;
+
+private:
+    QString path_;
+};
+
+}  // namespace platform
