@@ -1,0 +1,4 @@
+#include "app/ProcessState.h"
+
+std::atomic<bool> serverOnline{true};
+std::atomic<bool> logosLoaded{false};
