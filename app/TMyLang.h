@@ -35,6 +35,10 @@ public:
     std::vector<LangProc> lngprc;
     QStringList rutext;
     QStringList entext;
+
+private:
+    // While the start-up table is built no window exists yet, so a bad line is skipped silently.
+    bool startingUp_ = true;
 };
 
 extern TMyLang* MyLang;

@@ -90,10 +90,13 @@ public:
     int cSelectEq = 0;
     int cBuffer = 1;
     QString activpl = "default.vxls";
-    int ceq1 = 15, ceq2 = 15, ceq3 = 15, ceq4 = 15, ceq5 = 15;  // "one1".."one5"
+    int ceq1 = 15, ceq2 = 15, ceq3 = 15, ceq4 = 15, ceq5 = 15;   // "one1".."one5"
     int ceq6 = 15, ceq7 = 15, ceq8 = 15, ceq9 = 15, ceq10 = 15;  // "one6".."one10"
     // Band 0..9 of the equalizer sliders above (ceq1..ceq10).
     int& ceqBand(int band);
+
+private:
+    void loadSettings();  // every field-held setting, in table order; store errors go to the caller
 };
 
 // The process-wide instance, created first at start-up.
