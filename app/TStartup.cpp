@@ -1,0 +1,151 @@
+#include "app/TStartup.h"
+
+#include "app/Notifier.h"
+#include "app/QuitSignals.h"
+#include "app/TMyLang.h"
+#include "app/TRConfig.h"
+#include "platform/SingleInstance.h"
+#include "ui/TMain.h"
+#include "ui/TMessager.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QThread>
+
+#include <exception>
+
+namespace {
+
+constexpr int kInstanceRetries = 20;
+constexpr int kInstanceRetryMs = 100;
+
+// The application object. An error that escapes an event handler is shown to the user instead
+// of unwinding through the event loop, and the program goes on.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Notifier::plainMessage(QString::fromUtf8(error.what()));
+        }
+        return false;
+    }
+};
+
+// Without a screen (offscreen or minimal platform) nobody could close a message box, so plain
+// messages go to standard error only, which Notifier always writes.
+bool canShowWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+void installPlainBox() {
+    if (!canShowWindows()) {
+        return;
+    }
+    Notifier::setPlainBox([](const QString& text) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tunavox"), text);
+    });
+}
+
+}  // namespace
+
+int TStartup::run(int& argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Tunavox"));
+    app.setDesktopFileName(QStringLiteral("tunavox"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("tunavox")));
+    app.setQuitOnLastWindowClosed(false);
+    return TStartup(app).exec();
+}
+
+TStartup::TStartup(QApplication& app) : app_(app) {}
+
+int TStartup::exec() {
+    // Installed first, so that a quit signal is never lost once this instance runs: it waits in
+    // its pipe until the event loop runs and then closes the main window.
+    QuitSignals quitSignals;
+    platform::SingleInstance instance;
+    if (anotherInstanceRaised(instance)) {
+        return 0;
+    }
+    installPlainBox();
+    if (!createSingletons()) {
+        return 1;
+    }
+    int exitCode = 0;
+    try {
+        createWindows();
+        connectWindows(instance);
+        QObject::connect(&quitSignals, &QuitSignals::quitRequested, Main, &QWidget::close);
+        Main->show();
+        exitCode = app_.exec();
+    } catch (const std::exception& error) {
+        Notifier::plainMessage(QString::fromUtf8(error.what()));
+        exitCode = 1;
+    }
+    releaseMessager();
+    destroyWindows();
+    return exitCode;
+}
+
+// True when another instance runs and was asked to raise its window. An instance that is still
+// starting holds the lock a moment before it answers, so a few more attempts are made; if none
+// answers, this one starts on its own rather than refusing to run.
+bool TStartup::anotherInstanceRaised(platform::SingleInstance& instance) {
+    for (int attempt = 0; attempt < kInstanceRetries; ++attempt) {
+        if (instance.askRunningInstanceToRaise()) {
+            return true;
+        }
+        if (instance.listen()) {
+            return false;
+        }
+        QThread::msleep(kInstanceRetryMs);
+    }
+    return false;
+}
+
+bool TStartup::createSingletons() {
+    try {
+        RConfig = new TRConfig();
+        MyLang = new TMyLang(RConfig->cLanguage);
+        // Then, in this order, as they are built: TController, TNews, TMultimedia, TView.
+        return true;
+    } catch (const std::exception& error) {
+        Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void TStartup::createWindows() {
+    Main = new TMain();
+    // 2: TfUpdate, the update window.
+    Messager = new TMessager(Main);
+    // Then, in this order, as they are built: TInfo, THotKeys, TFFilters, Tmenutray, Tmenuchan,
+    // TEqualForm, Tmenutitle, Tmenufavorite, Tradiobud, and last TConfig, whose creation starts
+    // the catalogue loader.
+}
+
+void TStartup::connectWindows(platform::SingleInstance& instance) {
+    Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
+    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, Main,
+                     &TMain::bringToFront);
+    QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
+}
+
+void TStartup::releaseMessager() {
+    Notifier::setMessageBox({});
+    delete Messager;
+    Messager = nullptr;
+}
+
+// The main window's destruction writes the window state and saves every setting; it must run
+// while the application object still exists.
+void TStartup::destroyWindows() {
+    delete Main;
+    Main = nullptr;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+class QApplication;
+
+namespace platform {
+class SingleInstance;
+}
+
+// The program's life from start to end, in one place that reads like its order:
+//  1. one instance per user: a second start asks the running one to raise its window and ends
+//     at once, reading and writing no setting;
+//  2. the process-wide singletons, in their fixed order; a failure is shown in a plain message
+//     box ("Class_name - Exception - " + message) and ends the program before any window;
+//  3. the windows, in their fixed order, then the event loop until the main window closes
+//     (its close button, or SIGTERM/SIGINT, which close it the same way);
+//  4. the message box is released, then the main window, whose destruction saves every setting.
+// The singletons live until the process ends.
+class TStartup {
+public:
+    // Runs the program and returns its exit code.
+    static int run(int& argc, char** argv);
+
+private:
+    explicit TStartup(QApplication& app);
+
+    int exec();
+    bool anotherInstanceRaised(platform::SingleInstance& instance);
+    bool createSingletons();
+    void createWindows();
+    void connectWindows(platform::SingleInstance& instance);
+    void releaseMessager();
+    void destroyWindows();
+
+    QApplication& app_;
+};

@@ -1,0 +1,122 @@
+#include "ui/TMessager.h"
+
+#include "app/TMyLang.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class TMessagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lang = std::make_unique<TMyLang>("en");
+        MyLang = lang.get();
+        box = std::make_unique<TMessager>(nullptr);
+    }
+    void TearDown() override {
+        box.reset();
+        MyLang = nullptr;
+    }
+
+    // Answers the question once it is on screen, by pressing the button `pick` chooses.
+    int askAndPress(const std::function<QPushButton*(TMessager&)>& pick) {
+        QTimer::singleShot(0, box.get(), [this, pick] {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_TRUE(box->isModal());
+            pick(*box)->click();
+        });
+        return box->ShowM("Download the new version?");
+    }
+
+    int visibleMessageBoxes() const {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            count += (qobject_cast<TMessager*>(window) != nullptr && window->isVisible()) ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::unique_ptr<TMyLang> lang;
+    std::unique_ptr<TMessager> box;
+};
+
+struct AnswerCase {
+    const char* button;
+    std::function<QPushButton*(TMessager&)> pick;
+    int expected;
+};
+
+TEST_F(TMessagerTest, QuestionAnswersOneForOkAndTwoForCancelOrTheCloseButton) {
+    const AnswerCase cases[] = {
+        {"BtnOk", [](TMessager& m) { return m.BtnOk; }, 1},
+        {"BtnCancel", [](TMessager& m) { return m.BtnCancel; }, 2},
+        {"BtnClose", [](TMessager& m) { return m.BtnClose; }, 2},
+    };
+    for (const AnswerCase& answer : cases) {
+        SCOPED_TRACE(answer.button);
+        EXPECT_EQ(askAndPress(answer.pick), answer.expected);
+        EXPECT_FALSE(box->isVisible());
+    }
+}
+
+TEST_F(TMessagerTest, QuestionShowsTheOkCancelPairAndTheText) {
+    askAndPress([](TMessager& m) {
+        EXPECT_TRUE(m.Layout2->isVisible());
+        EXPECT_FALSE(m.Button1->isVisible());
+        EXPECT_EQ(m.LabelMain->text(), "Download the new version?");
+        return m.BtnCancel;
+    });
+}
+
+TEST_F(TMessagerTest, QuestionAskedWhileANoticeIsShownStillWaitsForTheAnswer) {
+    box->Shows("Catalogue loaded");
+    EXPECT_EQ(askAndPress([](TMessager& m) { return m.BtnOk; }), 1);
+    EXPECT_EQ(visibleMessageBoxes(), 0);
+}
+
+TEST_F(TMessagerTest, SecondNoticeReplacesTheTextInTheSameWindow) {
+    box->Shows("Connection failed");
+    box->Shows("Favourites cleared");
+    EXPECT_EQ(box->LabelMain->text(), "Favourites cleared");
+    EXPECT_EQ(visibleMessageBoxes(), 1);
+    EXPECT_TRUE(box->Button1->isVisible());
+    EXPECT_FALSE(box->Layout2->isVisible());
+    EXPECT_FALSE(box->isModal());
+}
+
+TEST_F(TMessagerTest, NoticeButtonHidesTheWindowAndKeepsTheText) {
+    box->Shows("Connection failed");
+    box->Button1->click();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->LabelMain->text(), "Connection failed");
+}
+
+TEST_F(TMessagerTest, ButtonsKeepTheStartUpLanguageAfterALanguageSwitch) {
+    MyLang->changelang("ru");
+    EXPECT_EQ(box->BtnOk->text(), "Ok");
+    EXPECT_EQ(box->Button1->text(), "Ok");
+    EXPECT_EQ(box->BtnCancel->text(), "Cancel");
+}
+
+TEST_F(TMessagerTest, AppearsCentredOnTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 30, 452, 500);
+    mainWindow.show();
+    TMessager centred(&mainWindow);
+    centred.Shows("Centred");
+    EXPECT_EQ(centred.frameGeometry().center(), mainWindow.frameGeometry().center());
+    EXPECT_EQ(centred.size(), QSize(341, 164));
+    EXPECT_TRUE(centred.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(centred.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+}  // namespace

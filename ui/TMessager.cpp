@@ -1,0 +1,178 @@
+#include "ui/TMessager.h"
+
+#include "app/TMyLang.h"
+#include "ui/WindowDrag.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TMessager* Messager = nullptr;
+
+namespace {
+
+constexpr int kWidth = 341;
+constexpr int kHeight = 164;
+constexpr int kTopBarHeight = 25;
+constexpr int kCloseSize = 22;
+constexpr QSize kButtonSize{120, 25};
+
+// A plain dark look until the theme dresses the window from the style book.
+const char* const kLook = R"(
+#bg { background: #262626; border: 1px solid #3a3a3a; border-radius: 6px; }
+#TopBar { background: #1a1a1a; border-top-left-radius: 6px; border-top-right-radius: 6px; }
+#TopTitle { color: #efefef; font-size: 13px; }
+#LabelMain { color: #e4e4e4; font-size: 14px; }
+#BtnClose { color: #efefef; background: transparent; border: none; font-size: 14px; }
+#BtnClose:hover { background: #c42b1c; }
+#Button1, #BtnOk, #BtnCancel { color: #efefef; background: #3d3d3d; border: 1px solid #555555;
+                               border-radius: 3px; }
+#Button1, #BtnOk, #BtnCancel { font-size: 14px; }
+#BtnOk, #BtnCancel { font-size: 16px; }
+#Button1:hover, #BtnOk:hover, #BtnCancel:hover { background: #4a4a4a; }
+)";
+
+QPushButton* makeButton(const char* name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QPushButton* makeRowButton(const char* name, QWidget* parent) {
+    QPushButton* button = makeButton(name, parent);
+    button->setFixedSize(kButtonSize);
+    return button;
+}
+
+}  // namespace
+
+TMessager::TMessager(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow) {
+    setObjectName("Messager");
+    setWindowTitle("Tunavox");
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kWidth, kHeight);
+    buildWindow();
+    FormCreate();
+}
+
+void TMessager::FormCreate() {
+    // The theme manager registers this window here once it exists. No text setter is
+    // registered: the buttons keep the language that was active at start-up.
+    BtnCancel->setText(MyLang->gs("mess_cancel"));
+    BtnOk->setText(MyLang->gs("mess_ok"));
+    Button1->setText(MyLang->gs("mess_ok"));
+}
+
+void TMessager::buildWindow() {
+    setStyleSheet(kLook);
+    auto* bg = new QFrame(this);
+    bg->setObjectName("bg");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(bg);
+
+    LabelMain = new QLabel(bg);
+    LabelMain->setObjectName("LabelMain");
+    LabelMain->setAlignment(Qt::AlignCenter);
+    LabelMain->setWordWrap(true);
+
+    auto* body = new QVBoxLayout(bg);
+    body->setContentsMargins(0, 0, 0, 8);
+    body->setSpacing(0);
+    body->addWidget(buildTopBar());
+    auto* labelBox = new QVBoxLayout;
+    labelBox->setContentsMargins(10, 5, 10, 0);
+    labelBox->addWidget(LabelMain);
+    body->addLayout(labelBox, 1);
+    body->addWidget(buildNoticeRow());
+    body->addWidget(buildQuestionRow());
+}
+
+QWidget* TMessager::buildTopBar() {
+    TopBar = new QFrame;
+    TopBar->setObjectName("TopBar");
+    TopBar->setFixedHeight(kTopBarHeight);
+    attachWindowDrag(TopBar);
+
+    TopTitle = new QLabel("Tunavox", TopBar);
+    TopTitle->setObjectName("TopTitle");
+    BtnClose = makeButton("BtnClose", TopBar);
+    BtnClose->setText(QStringLiteral("\u2715"));
+    BtnClose->setFixedSize(kCloseSize, kCloseSize);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* row = new QHBoxLayout(TopBar);
+    row->setContentsMargins(8, 0, 2, 0);
+    row->addWidget(TopTitle);
+    row->addStretch();
+    row->addWidget(BtnClose);
+    return TopBar;
+}
+
+QWidget* TMessager::buildNoticeRow() {
+    noticeRow_ = new QWidget;
+    Button1 = makeRowButton("Button1", noticeRow_);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QHBoxLayout(noticeRow_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(Button1);
+    layout->addStretch();
+    return noticeRow_;
+}
+
+QWidget* TMessager::buildQuestionRow() {
+    Layout2 = new QWidget;
+    Layout2->setObjectName("Layout2");
+    BtnOk = makeRowButton("BtnOk", Layout2);
+    BtnCancel = makeRowButton("BtnCancel", Layout2);
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QHBoxLayout(Layout2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(BtnOk);
+    layout->addSpacing(20);
+    layout->addWidget(BtnCancel);
+    layout->addStretch();
+    return Layout2;
+}
+
+void TMessager::Shows(const QString& str) {
+    showWithText(str, false);
+    show();
+}
+
+int TMessager::ShowM(const QString& str) {
+    // A notice still on screen is put away first, so the question opens as a modal window.
+    hide();
+    showWithText(str, true);
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void TMessager::showWithText(const QString& str, bool question) {
+    LabelMain->setText(str);
+    noticeRow_->setVisible(!question);
+    Layout2->setVisible(question);
+    placeOverMainWindow();
+}
+
+void TMessager::placeOverMainWindow() {
+    QRect area;
+    if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
+        area = mainWindow_->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    QRect box(QPoint(0, 0), size());
+    box.moveCenter(area.center());
+    move(box.topLeft());
+}

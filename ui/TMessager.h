@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The program's own message box: notices and errors (Shows, non-modal) and the few yes/no
+// questions (ShowM, modal). One window for the whole run, hidden between uses and centred on
+// the main window each time it appears. Lives on the UI thread; workers reach it through
+// Notifier.
+class TMessager : public QDialog {
+    Q_OBJECT
+public:
+    // `mainWindow` (may be null) is the window it is centred on and stays with.
+    explicit TMessager(QWidget* mainWindow);
+
+    // Shows a notice and returns at once. A notice already on screen gets the new text.
+    void Shows(const QString& str);
+    // Asks a question and waits: 1 for Ok, 2 for Cancel, the close button or any other ending.
+    int ShowM(const QString& str);
+
+    QWidget* TopBar = nullptr;
+    QLabel* TopTitle = nullptr;
+    QPushButton* BtnClose = nullptr;
+    QLabel* LabelMain = nullptr;
+    QPushButton* Button1 = nullptr;  // the single button of a notice
+    QWidget* Layout2 = nullptr;      // the Ok/Cancel pair of a question
+    QPushButton* BtnOk = nullptr;
+    QPushButton* BtnCancel = nullptr;
+
+private:
+    void FormCreate();
+    void buildWindow();
+    QWidget* buildTopBar();
+    QWidget* buildNoticeRow();
+    QWidget* buildQuestionRow();
+    void showWithText(const QString& str, bool question);
+    void placeOverMainWindow();
+
+    QWidget* mainWindow_;
+    QWidget* noticeRow_ = nullptr;  // holds Button1
+};
+
+// The process-wide message box, created third at start-up.
+extern TMessager* Messager;
