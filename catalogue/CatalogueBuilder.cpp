@@ -1,0 +1,124 @@
+#include "catalogue/CatalogueBuilder.h"
+
+#include "app/TRConfig.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/JsonField.h"
+#include "catalogue/SortAlphabet.h"
+#include "catalogue/TController.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Runs one build step; any failure becomes a CatalogueError with the step's section text.
+template <typename Step>
+auto inSection(const char* section, Step step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        throw CatalogueError(QString::fromLatin1(section) + QString::fromUtf8(error.what()));
+    }
+}
+
+simdjson::dom::object documentRoot(const TController& controller) {
+    if (!controller.jsonChannel) {
+        throw CatalogueError(QStringLiteral("error json2"));
+    }
+    return controller.jsonChannel->root();
+}
+
+// The last sub-genre row of each id.
+std::unordered_map<std::int32_t, TMainFilter*> subGenresById(const TController& controller) {
+    std::unordered_map<std::int32_t, TMainFilter*> byId;
+    for (const auto& row : controller.itemsSubGenre) {
+        byId[row->id] = row.get();
+    }
+    return byId;
+}
+
+}  // namespace
+
+CatalogueBuilder::CatalogueBuilder(TController& controller) : controller_(controller) {}
+
+void CatalogueBuilder::inDisplayOrder(const char* key, const ElementVisitor& visit) {
+    const SortAlphabet::Ordered ordered =
+        SortAlphabet::order(JsonField::arrayMember(documentRoot(controller_), key));
+    for (simdjson::dom::element element : ordered.elements) {
+        visit(element);
+    }
+    if (!ordered.error.isEmpty()) {
+        throw CatalogueError(ordered.error);
+    }
+}
+
+void CatalogueBuilder::buildFilters(const char* key,
+                                    std::vector<std::unique_ptr<TMainFilter>>& rows) {
+    rows.clear();
+    const QString style = QStringLiteral("itemfilters");
+    inDisplayOrder(key, [&](simdjson::dom::element element) {
+        rows.push_back(TMainFilter::Create(element, style));
+    });
+}
+
+void CatalogueBuilder::buildGenres() {
+    inSection("create Genre - ", [&] { buildFilters("genres", controller_.itemsGenre); });
+}
+
+void CatalogueBuilder::buildSubGenres() {
+    inSection("create SubGenre - ", [&] { buildFilters("subgenres", controller_.itemsSubGenre); });
+}
+
+void CatalogueBuilder::buildCountries() {
+    inSection("create Countryes - ", [&] { buildFilters("countries", controller_.itemsCountrie); });
+}
+
+void CatalogueBuilder::linkSubGenres() {
+    inSection("create genres_subgenres - ", [&] {
+        const auto subGenres = subGenresById(controller_);
+        const simdjson::dom::object links =
+            JsonField::objectMember(documentRoot(controller_), "genres_subgenres");
+        for (const simdjson::dom::key_value_pair link : links) {
+            const std::string what =
+                "member name \"" + std::string(link.key) + "\" of \"genres_subgenres\"";
+            const std::int32_t genreId = JsonField::textToInteger(link.key, what);
+            simdjson::dom::array subGenreIds;
+            if (link.value.get(subGenreIds) != simdjson::SUCCESS) {
+                continue;
+            }
+            for (const auto& genre : controller_.itemsGenre) {
+                if (genre->id != genreId) {
+                    continue;
+                }
+                // A later member for the same genre replaces the list of an earlier one.
+                genre->items_subfilters.clear();
+                for (simdjson::dom::element subGenreId : subGenreIds) {
+                    const auto found = subGenres.find(
+                        JsonField::toInteger(subGenreId, "an element of \"genres_subgenres\""));
+                    if (found != subGenres.end()) {
+                        genre->items_subfilters.push_back(found->second);
+                    }
+                }
+            }
+        }
+    });
+}
+
+int CatalogueBuilder::buildStations() {
+    return inSection("create Channel - ", [&] {
+        const int lastPlayedId = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
+        const int lastPlayedType = RConfig->ReadInteger(QStringLiteral("istype"), -1);
+        const bool replayCatalogueRow = lastPlayedType == pmain || lastPlayedType == pfavorites;
+        int lastplayid = -1;
+        controller_.itemsChannel.clear();
+        inDisplayOrder("stations", [&](simdjson::dom::element element) {
+            auto row = Tchannel::Create(element, pmain, controller_.jsonChannel.get());
+            const int index = static_cast<int>(controller_.itemsChannel.size());
+            row->addrC = index;
+            if (replayCatalogueRow && row->id == lastPlayedId) {
+                lastplayid = index;
+            }
+            controller_.itemsChannel.push_back(std::move(row));
+        });
+        return lastplayid;
+    });
+}

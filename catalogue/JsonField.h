@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <string_view>
+
+// Reading members of catalogue objects with the catalogue's conversion rules. Every failure throws
+// CatalogueError with a message that names the member.
+namespace JsonField {
+
+// The integer rule: a JSON number that is an integer in the 32-bit signed range, or a JSON text
+// holding exactly such a decimal number (optional "-", digits only). A fraction ("17.0" or 17.0),
+// a value out of range and every other type are errors. `what` names the value in the message.
+std::int32_t toInteger(simdjson::dom::element value, std::string_view what);
+
+// Decimal text by the same rule (used for member names such as the keys of "genres_subgenres").
+std::int32_t textToInteger(std::string_view text, std::string_view what);
+
+// The member `key` of `object`; missing: error.
+simdjson::dom::element member(simdjson::dom::object object, std::string_view key);
+
+std::int32_t integerMember(simdjson::dom::object object, std::string_view key);
+QString textMember(simdjson::dom::object object, std::string_view key);
+// The raw UTF-8 of a text member, valid as long as the document.
+std::string_view utf8Member(simdjson::dom::object object, std::string_view key);
+
+simdjson::dom::array arrayMember(simdjson::dom::object object, std::string_view key);
+simdjson::dom::object objectMember(simdjson::dom::object object, std::string_view key);
+
+inline QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace JsonField

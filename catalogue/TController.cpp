@@ -1,0 +1,126 @@
+#include "catalogue/TController.h"
+
+#include "app/Notifier.h"
+#include "app/ProcessState.h"
+#include "app/TMyLang.h"
+#include "app/TRConfig.h"
+#include "arclet/Arclet.h"
+#include "platform/HttpClient.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace {
+
+using Request = std::function<platform::HttpResponse(const QString& address)>;
+
+QString addressOf(const QString& host, const QString& path) {
+    return host.contains(QLatin1String("://")) ? host + path
+                                               : QStringLiteral("http://") + host + path;
+}
+
+// One request to the primary server and, when that fails for any reason, to the fallback.
+// Throws the fallback's error when both fail.
+platform::HttpResponse withFallback(const QString& path, const Request& send) {
+    try {
+        return send(addressOf(RConfig->service(QStringLiteral("catalogue1")), path));
+    } catch (const platform::HttpError&) {
+        return send(addressOf(RConfig->service(QStringLiteral("catalogue2")), path));
+    }
+}
+
+void reportConnectionFailure(const std::exception& error) {
+    serverOnline = false;
+    Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + QString::fromUtf8(error.what()));
+}
+
+void configure(platform::HttpClient& client) {
+    client.setFollowRedirects(false);
+    client.setConnectTimeoutMs(TController::connectTimeoutMs);
+    client.setIdleTimeoutMs(TController::idleTimeoutMs);
+    client.setMaxBytes(TController::maxArchiveBytes);
+}
+
+bool needsDownload(const QString& archivePath, const QString& lastModified) {
+    return !QFile::exists(archivePath) ||
+           RConfig->ReadString(QStringLiteral("updatenew"), QString()) != lastModified;
+}
+
+// Replaces the archive whole: written beside it and renamed, so readers never see half a file.
+bool writeArchive(const QString& archivePath, const QByteArray& bytes) {
+    QSaveFile file(archivePath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The first entry of the archive parsed as a JSON object, or nullptr.
+std::unique_ptr<CatalogueDocument> unpack(const QString& archivePath) {
+    const QByteArray password = RConfig->service(QStringLiteral("zippass")).toLocal8Bit();
+    char* text = nullptr;
+    size_t size = 0;
+    if (fromzip(reinterpret_cast<const char16_t*>(archivePath.utf16()), password.constData(), &text,
+                &size) != ARCLET_OK) {
+        return nullptr;
+    }
+    std::unique_ptr<char, decltype(&fromzip_free)> owned(text, &fromzip_free);
+    return CatalogueDocument::parse(std::string_view(owned.get(), size));
+}
+
+}  // namespace
+
+TController::TController() = default;
+
+TController::~TController() = default;
+
+QString TController::serverPathFor(const QString& Activlang) {
+    return Activlang == QLatin1String("ru") ? QStringLiteral("/list/list_ru/list_ru.zip")
+                                            : QStringLiteral("/list/list_en/list_en.zip");
+}
+
+QString TController::archivePathFor(const QString& Pathapp, const QString& Activlang) {
+    return Pathapp + QLatin1Char('l') + Activlang + QStringLiteral(".zip");
+}
+
+std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON() {
+    try {
+        platform::HttpClient client;
+        configure(client);
+        try {
+            RConfig->setproxy(client);
+        } catch (const std::exception& error) {
+            // A proxy setting that cannot be used: say why, but the servers were never asked.
+            Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) +
+                            QString::fromUtf8(error.what()));
+            return nullptr;
+        }
+        const QString path = serverPathFor(MyLang->Activlang);
+        const QString archivePath = archivePathFor(RConfig->Pathapp, MyLang->Activlang);
+
+        QString lastModified;
+        try {
+            const auto head = withFallback(path, [&](const QString& a) { return client.head(a); });
+            lastModified = QString::fromLatin1(head.header("Last-Modified"));
+        } catch (const platform::HttpError& error) {
+            reportConnectionFailure(error);
+            return nullptr;
+        }
+
+        if (needsDownload(archivePath, lastModified)) {
+            QByteArray archive;
+            try {
+                archive = withFallback(path, [&](const QString& a) { return client.get(a); }).body;
+            } catch (const platform::HttpError& error) {
+                reportConnectionFailure(error);
+                return nullptr;
+            }
+            if (!writeArchive(archivePath, archive)) {
+                return nullptr;
+            }
+        }
+        return unpack(archivePath);
+    } catch (const std::exception&) {
+        // Settings or texts that cannot be read: the loader reports the missing catalogue.
+        return nullptr;
+    }
+}

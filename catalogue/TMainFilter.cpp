@@ -1,0 +1,16 @@
+#include "catalogue/TMainFilter.h"
+
+#include "catalogue/CatalogueError.h"
+#include "catalogue/JsonField.h"
+
+std::unique_ptr<TMainFilter> TMainFilter::Create(simdjson::dom::element tmp, const QString& Style) {
+    simdjson::dom::object object;
+    if (tmp.get(object) != simdjson::SUCCESS) {
+        throw CatalogueError(QStringLiteral("error json"));
+    }
+    std::unique_ptr<TMainFilter> row(new TMainFilter);
+    row->id = JsonField::integerMember(object, "id");
+    row->name = JsonField::textMember(object, "name");
+    row->style = Style;
+    return row;
+}

@@ -1,0 +1,243 @@
+#include "catalogue/CatalogueDocument.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/Tchannel.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// A complete station object: member names and their JSON text, in document order.
+const Members fullMembers = {{"id", "17"},
+                             {"uid", "\"901\""},
+                             {"recomended", "1"},
+                             {"name", "\"Радио Jazz\""},
+                             {"descr", "\"Smooth\""},
+                             {"stream", "\"http://127.0.0.1/jazz?name=джаз\""},
+                             {"logo", "\"http://127.0.0.1/logos/abc.png\""},
+                             {"created", "\"2020-01-02\""},
+                             {"country_id", "\"7\""},
+                             {"genres_ids", "[5, 3]"},
+                             {"subgenres_ids", "[12, \"11\"]"},
+                             {"extra", "\"ignored\""}};
+
+std::string objectText(const Members& members) {
+    std::string text = "{";
+    for (const auto& [key, value] : members) {
+        text += (text.size() > 1 ? ", \"" : "\"") + key + "\": " + value;
+    }
+    return text + "}";
+}
+
+// The complete station with one member given another JSON text, or removed (empty text).
+std::string stationWith(const std::string& member, const std::string& value) {
+    Members members = fullMembers;
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const auto& entry) { return entry.first == member; });
+    if (value.empty()) {
+        members.erase(found);
+    } else {
+        found->second = value;
+    }
+    return objectText(members);
+}
+
+const std::string fullStation = objectText(fullMembers);
+
+// A catalogue with the genres 3 "Pop" and 5 "Rock" (in that document order) and the given stations.
+std::unique_ptr<CatalogueDocument> catalogueWith(const std::string& stations,
+                                                 const std::string& genres =
+                                                     R"([{"id": 3, "name": "Pop"},
+                                                         {"id": "5", "name": "Rock"}])") {
+    const std::string json = R"({"genres": )" + genres + R"(, "stations": [)" + stations + "]}";
+    auto document = CatalogueDocument::parse(json);
+    EXPECT_NE(document, nullptr) << json;
+    return document;
+}
+
+simdjson::dom::element firstStation(const CatalogueDocument& document) {
+    return document.root()["stations"].at(0).value();
+}
+
+QString creationError(const CatalogueDocument& document) {
+    try {
+        Tchannel::Create(firstStation(document), pmain, &document);
+    } catch (const CatalogueError& error) {
+        return error.text();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(TchannelTest, FillsEveryFieldFromAStationObject) {
+    const auto document = catalogueWith(fullStation);
+    const auto row = Tchannel::Create(firstStation(*document), pfavorites, document.get());
+    EXPECT_EQ(row->style, "itemchans");
+    EXPECT_EQ(row->item_type, pfavorites);
+    EXPECT_EQ(row->height, 52);
+    EXPECT_EQ(row->id, 17);
+    EXPECT_EQ(row->uid, 901);
+    EXPECT_EQ(row->recomended, 1);
+    EXPECT_EQ(row->name, "Радио Jazz");
+    EXPECT_EQ(row->descr, "Smooth");
+    EXPECT_EQ(row->stream, QString("http://127.0.0.1/jazz?name=джаз").toLocal8Bit());
+    EXPECT_EQ(row->logo, "http://127.0.0.1/logos/abc.png");
+    EXPECT_EQ(row->image, "abc.png");
+    EXPECT_EQ(row->created, "2020-01-02");
+    EXPECT_EQ(row->country, 7);
+    EXPECT_EQ(row->genres, (std::vector<std::int32_t>{5, 3}));
+    EXPECT_EQ(row->subgenres, (std::vector<std::int32_t>{12, 11}));
+    EXPECT_EQ(row->Fgenretxt, " Pop Rock");
+    EXPECT_TRUE(row->site.isEmpty() && row->email.isEmpty() && row->idmy.isEmpty());
+    EXPECT_TRUE(row->cities.empty());
+    EXPECT_FALSE(row->InFavorites || row->Featured || row->Selectable || row->Played);
+    EXPECT_EQ(row->addrF, -1);
+    EXPECT_EQ(row->addrC, -1);
+    EXPECT_EQ(row->jsstring["uid"].get_string().value(), "901");
+}
+
+TEST(TchannelTest, ReadsIntegersFromNumbersAndDecimalTextsOnly) {
+    const struct {
+        const char* value;
+        bool valid;
+        std::int32_t expected;
+    } cases[] = {
+        {"17", true, 17},
+        {"\"17\"", true, 17},
+        {"\"-5\"", true, -5},
+        {"-2147483648", true, INT32_MIN},
+        {"\"2147483647\"", true, INT32_MAX},
+        {"\"17.0\"", false, 0},
+        {"17.0", false, 0},
+        {"1e3", false, 0},
+        {"2147483648", false, 0},
+        {"\"2147483648\"", false, 0},
+        {"18446744073709551615", false, 0},
+        {"\"99999999999999999999999\"", false, 0},
+        {"\"\"", false, 0},
+        {"\" 17\"", false, 0},
+        {"\"+17\"", false, 0},
+        {"\"0x11\"", false, 0},
+        {"true", false, 0},
+        {"null", false, 0},
+        {"[17]", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto document = catalogueWith(stationWith("id", c.value));
+        if (c.valid) {
+            EXPECT_EQ(Tchannel::Create(firstStation(*document), pmain, document.get())->id,
+                      c.expected)
+                << c.value;
+        } else {
+            EXPECT_TRUE(creationError(*document).startsWith("member \"id\": ")) << c.value;
+        }
+    }
+}
+
+TEST(TchannelTest, NamesTheMissingOrUnreadableMember) {
+    const struct {
+        const char* member;
+        const char* value;
+        const char* error;
+    } cases[] = {
+        {"id", "", "member \"id\" not found"},
+        {"uid", "", "member \"uid\" not found"},
+        {"recomended", "", "member \"recomended\" not found"},
+        {"name", "", "member \"name\" not found"},
+        {"descr", "", "member \"descr\" not found"},
+        {"stream", "", "member \"stream\" not found"},
+        {"logo", "", "member \"logo\" not found"},
+        {"created", "", "member \"created\" not found"},
+        {"country_id", "", "member \"country_id\" not found"},
+        {"name", "12", "member \"name\" is not a text"},
+        {"country_id", "\"x7\"", "member \"country_id\": \"x7\" is not a valid integer value"},
+        {"genres_ids", "[3, \"a\"]",
+         "an element of \"genres_ids\": \"a\" is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        const auto document = catalogueWith(stationWith(c.member, c.value));
+        EXPECT_EQ(creationError(*document), c.error) << c.member;
+    }
+}
+
+TEST(TchannelTest, RefusesAValueThatIsNotAnObjectAndAMissingDocument) {
+    const auto document = catalogueWith(std::string("[1, 2]"));
+    try {
+        Tchannel::Create(firstStation(*document), pmain, nullptr);
+        FAIL() << "no error";
+    } catch (const CatalogueError& error) {
+        EXPECT_EQ(error.text(), "error json");
+    }
+    const auto valid = catalogueWith(fullStation);
+    try {
+        Tchannel::Create(firstStation(*valid), pmain, nullptr);
+        FAIL() << "no error";
+    } catch (const CatalogueError& error) {
+        EXPECT_EQ(error.text(), "error json2");
+    }
+}
+
+TEST(TchannelTest, WritesGenreNamesInTheDocumentOrderOfGenres) {
+    const struct {
+        const char* ids;
+        const char* text;
+    } cases[] = {
+        {"[3, 5]", " Pop Rock"},
+        {"[5, 3]", " Pop Rock"},
+        {"[3, 3]", " Pop Pop"},
+        {"[5, 99]", " Rock"},
+        {"[]", ""},
+        {"\"3\"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto document = catalogueWith(stationWith("genres_ids", c.ids));
+        EXPECT_EQ(Tchannel::Create(firstStation(*document), pmain, document.get())->Fgenretxt,
+                  c.text)
+            << c.ids;
+    }
+    const auto withoutIds = catalogueWith(stationWith("genres_ids", ""));
+    const auto row = Tchannel::Create(firstStation(*withoutIds), pmain, withoutIds.get());
+    EXPECT_TRUE(row->genres.empty());
+    EXPECT_TRUE(row->Fgenretxt.isEmpty());
+}
+
+TEST(TchannelTest, ReadsGenreNamesByMemberPositionNotByKey) {
+    // The first member is taken as the id and the second as the name, whatever their keys.
+    const auto renamed =
+        catalogueWith(stationWith("genres_ids", "[3]"), R"([{"code": 3, "title": "Pop"}])");
+    EXPECT_EQ(Tchannel::Create(firstStation(*renamed), pmain, renamed.get())->Fgenretxt, " Pop");
+
+    const auto swapped =
+        catalogueWith(stationWith("genres_ids", "[3]"), R"([{"name": "Pop", "id": 3}])");
+    EXPECT_EQ(creationError(*swapped),
+              "member \"name\" of \"genres\": \"Pop\" is not a valid integer value");
+    // A station without genres never reads the genre list.
+    const auto noGenres =
+        catalogueWith(stationWith("genres_ids", ""), R"([{"name": "Pop", "id": 3}])");
+    EXPECT_EQ(creationError(*noGenres), QString());
+}
+
+TEST(TchannelTest, TakesTheImageNameAfterTheLastSlash) {
+    const struct {
+        const char* logo;
+        const char* image;
+    } cases[] = {
+        {"http://host/logos/abc.png", "abc.png"},
+        {"logos/abc.png", "abc.png"},
+        {"http://host/logos/", ""},
+        {"abc.png", "abc.png"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tchannel::get_imagename(c.logo), c.image) << c.logo;
+    }
+}
