@@ -28,7 +28,7 @@ struct HttpProxy {
 
 struct HttpResponse {
     long status = 0;
-    QByteArray body;  // empty for HEAD and for downloads into a file
+    QByteArray body;                               // empty for HEAD and for downloads into a file
     QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
     // Value of the first header with this name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray& name) const;

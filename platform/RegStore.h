@@ -16,12 +16,14 @@ public:
 };
 
 // Typed value store in place of the registry: one key is one UTF-8 text file, one value a line:
-//   "name"=dword:0000012c      32-bit value, 8 lower-case hex digits (signed reads: two's complement)
+//   "name"=dword:0000012c      32-bit value, 8 lower-case hex digits (signed: two's complement)
 //   "name"="text"              text with \\, \" and \n escaped
 // Every call opens the file, does its one operation and closes it, so no handle survives a call
 // and any thread may use it. A write replaces the file atomically (temporary file, flush, rename):
 // a crash or kill at any moment leaves either the old or the new file. Lines the store cannot
-// parse are kept as they are when the file is rewritten.
+// parse are kept as they are when the file is rewritten. Value names match case-insensitively,
+// as registry value names do. Writers are serialised (a mutex, and a lock on the folder against
+// other processes), so concurrent writes never lose each other's values.
 class RegStore {
 public:
     // The file of a key path such as "Software\\Tunavox\\TVX": <config home>/Tunavox/TVX.reg,

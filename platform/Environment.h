@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The environment as the program's paths see it. "%AppData%" (any letter case) names the user's
+// data home: $XDG_DATA_HOME, or ~/.local/share when that is unset or not absolute.
+class Environment {
+public:
+    // Replaces every %NAME% with the value of the environment variable NAME. A name that is not
+    // set stays as written, percent signs included, as Windows' expansion does.
+    static QString expand(const QString& text);
+
+    // The desktop's generic data folder (first entry of QStandardPaths' GenericDataLocation),
+    // or an empty text when the system names none.
+    static QString shellAppDataFolder();
+};
+
+}  // namespace platform
