@@ -29,9 +29,13 @@ TempHome::~TempHome() {
     }
 }
 
-QString TempHome::configDir() const { return dir_.path() + "/config/Tunavox"; }
+QString TempHome::configDir() const {
+    return dir_.path() + "/config/Tunavox";
+}
 
-QString TempHome::dataDir() const { return dir_.path() + "/data/Tunavox/"; }
+QString TempHome::dataDir() const {
+    return dir_.path() + "/data/Tunavox/";
+}
 
 void TempHome::layDataFolder() const {
     QDir dir;

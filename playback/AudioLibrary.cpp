@@ -1,0 +1,678 @@
+#include "playback/AudioLibrary.h"
+
+#include "playback/GstHandles.h"
+#include "playback/OutputDevices.h"
+#include "playback/StreamTap.h"
+
+#ifdef TVX_HAVE_EQUALIZER_ELEMENT
+#include "playback/EqualizerElement.h"
+#endif
+
+#include <gst/base/gstbasesink.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace gsthandles;
+using StreamHandle = AudioLibrary::StreamHandle;
+
+namespace {
+
+constexpr int kEqualizerBands = 10;
+// The stream must be connected and its data flowing within this time.
+constexpr auto kCreateTimeout = std::chrono::seconds(15);
+// souphttpsrc gives up a silent connection after this many seconds, so a lost server is noticed.
+constexpr unsigned kSourceTimeoutS = 5;
+// playbin3 reports 100 % buffering when this share of "buffer-duration" is filled.
+constexpr double kHighWatermark = 0.6;
+
+enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
+
+int errorNumber(const GError* error) {
+    if (error->domain == GST_LIBRARY_ERROR) {
+        return 100 + error->code;
+    }
+    if (error->domain == GST_RESOURCE_ERROR) {
+        return 200 + error->code;
+    }
+    if (error->domain == GST_STREAM_ERROR) {
+        return 300 + error->code;
+    }
+    return error->code;
+}
+
+bool hasProperty(gpointer object, const char* name) {
+    return g_object_class_find_property(G_OBJECT_GET_CLASS(object), name) != nullptr;
+}
+
+QString titleOf(const GstTagList* tags, bool* found) {
+    gchar* title = nullptr;
+    *found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
+    GCharPtr owned(title);
+    return *found ? QString::fromUtf8(title) : QString();
+}
+
+struct MainContextUnref {
+    void operator()(GMainContext* c) const { g_main_context_unref(c); }
+};
+struct MainLoopUnref {
+    void operator()(GMainLoop* l) const { g_main_loop_unref(l); }
+};
+
+}  // namespace
+
+struct StreamState {
+    StreamHandle handle = 0;
+    GstPtr<GstElement> pipeline;
+    SourcePtr busWatch;
+    GstElement* equalizer = nullptr;  // owned by the pipeline
+    bool hasEqualizer = false;
+    int percent = -1;
+    bool created = false, failed = false, ended = false;
+    bool wantPlaying = false, stopped = false, rebufferArmed = false, rebuffering = false;
+    int errorCode = 0;
+    QString errorMessage;
+    QString sinkTitle, earlyTitle, announcedTitle;
+    bool hasSinkTitle = false, hasEarlyTitle = false;
+    AudioLibrary::TitleCallback onTitle;
+    AudioLibrary::EndCallback onEnd;
+    bool endReported = false;
+    std::array<double, kEqualizerBands> gains{};
+};
+
+struct AudioLibrary::Impl {
+    // Names one stream for the C callbacks; each callback owns its copy (freed by GLib or
+    // GStreamer when the callback goes), so a late message of a freed stream still finds valid
+    // data to ignore.
+    struct StreamTag {
+        Impl* impl;
+        StreamHandle handle;
+        static void destroy(gpointer tag) { delete static_cast<StreamTag*>(tag); }
+        static void closureDestroy(gpointer tag, GClosure*) { destroy(tag); }
+    };
+
+    Impl();
+    ~Impl();
+
+    // The private GLib thread on which bus messages of every stream are handled.
+    void runBusThread();
+    static gboolean onBusMessage(GstBus*, GstMessage* message, gpointer tag);
+    static void onSourceSetup(GstElement*, GstElement* source, gpointer impl);
+    static void onElementSetup(GstElement*, GstElement* element, gpointer tag);
+    static void onDemuxPadAdded(GstElement*, GstPad* pad, gpointer tag);
+    static GstPadProbeReturn onDemuxEvent(GstPad*, GstPadProbeInfo* info, gpointer tag);
+
+    void handleBusMessage(StreamHandle h, GstMessage* message);
+    void handleError(StreamHandle h, GstMessage* message);
+    void handleEnd(StreamHandle h);
+    void handleBuffering(StreamHandle h, int percent);
+    void handleCreated(StreamHandle h);
+    void handleSinkTitle(StreamHandle h, GstMessage* message);
+    void handleEarlyTitle(StreamHandle h, GstEvent* event);
+    void setupSource(GstElement* source);
+
+    GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
+    bool waitCreated(StreamHandle h);
+    void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
+    void freeStream(StreamHandle h);
+    StreamState* find(StreamHandle h) const {  // caller holds `mutex`
+        return stream && stream->handle == h && h != 0 ? stream.get() : nullptr;
+    }
+
+    std::unique_ptr<GMainContext, MainContextUnref> context{g_main_context_new()};
+    std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(context.get(), FALSE)};
+    std::thread busThread;
+
+    // Lock order: stateMutex, then mutex. stateMutex keeps the pipeline alive and serialises its
+    // state changes; mutex guards the fields. Callbacks into the engine run with neither held.
+    std::mutex stateMutex;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+
+    QByteArray proxy;
+    QByteArray agent = "tunavox";
+    int bufferMs = 6000;
+    std::unique_ptr<StreamState> stream;
+    StreamHandle lastHandle = 0;
+    int errorCode = 0;
+    QString errorMessage;
+
+    OutputDevices outputs;
+    StreamTap tap;
+};
+
+AudioLibrary::Impl::Impl() {
+    gst_init(nullptr, nullptr);
+#ifdef TVX_HAVE_EQUALIZER_ELEMENT
+    registerEqualizerElement();
+#endif
+    busThread = std::thread([this] { runBusThread(); });
+}
+
+AudioLibrary::Impl::~Impl() {
+    StreamHandle h = 0;
+    {
+        std::lock_guard lock(mutex);
+        h = stream ? stream->handle : 0;
+    }
+    freeStream(h);
+    g_main_context_invoke(
+        context.get(),
+        [](gpointer l) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        loop.get());
+    busThread.join();
+}
+
+void AudioLibrary::Impl::runBusThread() {
+    g_main_context_push_thread_default(context.get());
+    g_main_loop_run(loop.get());
+    g_main_context_pop_thread_default(context.get());
+}
+
+// Runs on the bus thread.
+gboolean AudioLibrary::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer tag) {
+    auto* t = static_cast<StreamTag*>(tag);
+    t->impl->handleBusMessage(t->handle, message);
+    return TRUE;
+}
+
+// Runs on the thread that starts the source (opening or streaming thread).
+void AudioLibrary::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer impl) {
+    static_cast<Impl*>(impl)->setupSource(source);
+}
+
+// Runs on whichever thread adds the element to the pipeline.
+void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpointer tag) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "icydemux")) {
+        auto* t = static_cast<StreamTag*>(tag);
+        g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
+                              new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));
+    }
+}
+
+// Runs on the streaming thread of the ICY demuxer.
+void AudioLibrary::Impl::onDemuxPadAdded(GstElement*, GstPad* pad, gpointer tag) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::onDemuxEvent,
+                      new StreamTag(*static_cast<StreamTag*>(tag)), &StreamTag::destroy);
+}
+
+// Runs on the streaming thread of the ICY demuxer: note the title and return.
+GstPadProbeReturn AudioLibrary::Impl::onDemuxEvent(GstPad*, GstPadProbeInfo* info, gpointer tag) {
+    auto* t = static_cast<StreamTag*>(tag);
+    t->impl->handleEarlyTitle(t->handle, GST_PAD_PROBE_INFO_EVENT(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void AudioLibrary::Impl::handleBusMessage(StreamHandle h, GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+            handleError(h, message);
+            break;
+        case GST_MESSAGE_EOS:
+            handleEnd(h);
+            break;
+        case GST_MESSAGE_BUFFERING: {
+            int percent = 0;
+            gst_message_parse_buffering(message, &percent);
+            handleBuffering(h, percent);
+            break;
+        }
+        case GST_MESSAGE_ASYNC_DONE:
+            handleCreated(h);
+            break;
+        case GST_MESSAGE_TAG:
+            // The sink posts a stream's tags when the audio they belong to plays.
+            if (GST_IS_BASE_SINK(GST_MESSAGE_SRC(message))) {
+                handleSinkTitle(h, message);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void AudioLibrary::Impl::handleError(StreamHandle h, GstMessage* message) {
+    GError* raw = nullptr;
+    gst_message_parse_error(message, &raw, nullptr);
+    ErrorPtr error(raw);
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s != nullptr && !s->created) {
+            s->failed = true;
+            s->errorCode = errorNumber(error.get());
+            s->errorMessage = QString::fromUtf8(error->message);
+        }
+    }
+    changed.notify_all();
+    handleEnd(h);  // after the stream was created, an error ends it like the server closing
+}
+
+void AudioLibrary::Impl::handleEnd(StreamHandle h) {
+    EndCallback callback;
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr) {
+            return;
+        }
+        s->ended = true;
+        if (s->created && s->onEnd && !s->endReported) {
+            s->endReported = true;
+            callback = s->onEnd;
+        }
+    }
+    changed.notify_all();
+    if (callback) {
+        callback();
+    }
+}
+
+// A stream that runs dry while playing pauses until its buffer is full again; the first start is
+// the engine's decision (it plays above 75 %), so this only applies once the buffer was full.
+void AudioLibrary::Impl::handleBuffering(StreamHandle h, int percent) {
+    std::lock_guard stateLock(stateMutex);
+    std::optional<GstState> next;
+    GstElement* pipeline = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr) {
+            return;
+        }
+        s->percent = percent;
+        s->created = true;
+        if (s->wantPlaying && percent >= 100) {
+            s->rebufferArmed = true;
+            if (s->rebuffering) {
+                s->rebuffering = false;
+                next = GST_STATE_PLAYING;
+            }
+        } else if (s->wantPlaying && s->rebufferArmed && !s->rebuffering) {
+            s->rebuffering = true;
+            next = GST_STATE_PAUSED;
+        }
+        pipeline = s->pipeline.get();
+    }
+    changed.notify_all();
+    if (next) {
+        gst_element_set_state(pipeline, *next);
+    }
+}
+
+void AudioLibrary::Impl::handleCreated(StreamHandle h) {
+    {
+        std::lock_guard lock(mutex);
+        if (StreamState* s = find(h)) {
+            s->created = true;
+        }
+    }
+    changed.notify_all();
+}
+
+void AudioLibrary::Impl::handleSinkTitle(StreamHandle h, GstMessage* message) {
+    GstTagList* tags = nullptr;
+    gst_message_parse_tag(message, &tags);
+    bool found = false;
+    const QString title = titleOf(tags, &found);
+    gst_tag_list_unref(tags);
+    if (!found) {
+        return;
+    }
+    TitleCallback callback;
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr) {
+            return;
+        }
+        s->sinkTitle = title;
+        s->hasSinkTitle = true;
+        if (title != s->announcedTitle) {
+            callback = s->onTitle;
+        }
+    }
+    if (callback) {
+        callback();
+    }
+}
+
+// The first title reaches the sink only once playback has started; the opening reads it here,
+// straight from the demuxer, so it can be shown when the buffer is full.
+void AudioLibrary::Impl::handleEarlyTitle(StreamHandle h, GstEvent* event) {
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG) {
+        return;
+    }
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    bool found = false;
+    const QString title = titleOf(tags, &found);
+    std::lock_guard lock(mutex);
+    StreamState* s = find(h);
+    if (found && s != nullptr && !s->hasEarlyTitle) {
+        s->earlyTitle = title;
+        s->hasEarlyTitle = true;
+    }
+}
+
+void AudioLibrary::Impl::setupSource(GstElement* source) {
+    QByteArray proxyText, userAgent;
+    {
+        std::lock_guard lock(mutex);
+        proxyText = proxy;
+        userAgent = agent;
+    }
+    if (hasProperty(source, "user-agent")) {
+        g_object_set(source, "user-agent", userAgent.constData(), nullptr);
+    }
+    if (hasProperty(source, "timeout")) {
+        g_object_set(source, "timeout", kSourceTimeoutS, nullptr);
+    }
+    if (hasProperty(source, "retries")) {
+        g_object_set(source, "retries", 0, nullptr);
+    }
+    // "[login:password@]host:port": without a host there is no proxy to use.
+    const int at = proxyText.lastIndexOf('@');
+    const QByteArray host = proxyText.mid(at + 1);
+    if (host.isEmpty() || !hasProperty(source, "proxy")) {
+        return;
+    }
+    const QByteArray uri = "http://" + host;
+    g_object_set(source, "proxy", uri.constData(), nullptr);
+    if (at > 0) {
+        const QByteArray credentials = proxyText.left(at);
+        const int colon = credentials.indexOf(':');
+        const QByteArray user = credentials.left(colon);
+        const QByteArray password = colon < 0 ? QByteArray() : credentials.mid(colon + 1);
+        g_object_set(source, "proxy-id", user.constData(), "proxy-pw", password.constData(),
+                     nullptr);
+    }
+}
+
+GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, StreamState& s) {
+    GstPtr<GstElement> pipeline = adopt(gst_element_factory_make("playbin3", nullptr));
+    StreamTap::Filter filter = tap.buildFilter();
+    GstPtr<GstElement> sink = outputs.createSink();
+    if (!pipeline || filter.bin == nullptr || !sink) {
+        return {};
+    }
+    GCharPtr uri(gst_uri_is_valid(url.constData()) ? g_strdup(url.constData())
+                                                   : gst_filename_to_uri(url.constData(), nullptr));
+    const gint64 bufferNs = gint64(bufferMs / kHighWatermark) * GST_MSECOND;
+    gst_util_set_object_arg(G_OBJECT(pipeline.get()), "flags", "audio+soft-volume+buffering");
+    g_object_set(pipeline.get(), "uri", uri.get(), "buffer-duration", bufferNs, "audio-filter",
+                 filter.bin, "audio-sink", sink.get(), nullptr);
+    g_signal_connect(pipeline.get(), "source-setup", G_CALLBACK(&Impl::onSourceSetup), this);
+    g_signal_connect_data(pipeline.get(), "element-setup", G_CALLBACK(&Impl::onElementSetup),
+                          new StreamTag{this, s.handle}, &StreamTag::closureDestroy,
+                          GConnectFlags(0));
+
+    GstPtr<GstBus> bus(gst_element_get_bus(pipeline.get()));
+    s.busWatch.reset(gst_bus_create_watch(bus.get()));
+    g_source_set_callback(s.busWatch.get(), G_SOURCE_FUNC(&Impl::onBusMessage),
+                          new StreamTag{this, s.handle}, &StreamTag::destroy);
+    g_source_attach(s.busWatch.get(), context.get());
+    s.equalizer = filter.equalizer;
+    s.hasEqualizer = filter.hasEqualizer;
+    return pipeline;
+}
+
+bool AudioLibrary::Impl::waitCreated(StreamHandle h) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, kCreateTimeout, [&] {
+        const StreamState* s = find(h);
+        return s == nullptr || s->created || s->failed;
+    });
+    const StreamState* s = find(h);
+    if (s != nullptr && s->created) {
+        return true;
+    }
+    errorCode = s != nullptr && s->failed ? s->errorCode : kErrorTimeout;
+    errorMessage =
+        s != nullptr && s->failed ? s->errorMessage : QStringLiteral("no answer from the stream");
+    return false;
+}
+
+void AudioLibrary::Impl::changeState(StreamHandle h, GstState state, bool wantPlaying,
+                                     bool stopped) {
+    std::lock_guard stateLock(stateMutex);
+    GstElement* pipeline = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr) {
+            return;
+        }
+        s->wantPlaying = wantPlaying;
+        s->stopped = stopped;
+        s->rebuffering = false;
+        pipeline = s->pipeline.get();
+    }
+    gst_element_set_state(pipeline, state);
+}
+
+void AudioLibrary::Impl::freeStream(StreamHandle h) {
+    std::lock_guard stateLock(stateMutex);
+    std::unique_ptr<StreamState> gone;
+    {
+        std::lock_guard lock(mutex);
+        if (find(h) == nullptr) {
+            return;
+        }
+        gone = std::move(stream);
+    }
+    changed.notify_all();
+    gst_element_set_state(gone->pipeline.get(), GST_STATE_NULL);
+    tap.streamFreed();
+}
+
+AudioLibrary::AudioLibrary() : d(std::make_unique<Impl>()) {}
+AudioLibrary::~AudioLibrary() = default;
+
+bool AudioLibrary::canOpenOutput() const {
+    return d->outputs.canOpenOutput();
+}
+QStringList AudioLibrary::devices() const {
+    return d->outputs.names();
+}
+bool AudioLibrary::selectDevice(int index) {
+    return d->outputs.select(index);
+}
+int AudioLibrary::selectedDevice() const {
+    return d->outputs.selected();
+}
+
+void AudioLibrary::setProxy(const QByteArray& proxyText) {
+    std::lock_guard lock(d->mutex);
+    d->proxy = proxyText;
+}
+
+void AudioLibrary::setUserAgent(const QByteArray& agent) {
+    std::lock_guard lock(d->mutex);
+    d->agent = agent;
+}
+
+void AudioLibrary::setNetworkBufferMs(int milliseconds) {
+    std::lock_guard lock(d->mutex);
+    d->bufferMs = milliseconds;
+}
+
+StreamHandle AudioLibrary::open(const QByteArray& url) {
+    StreamHandle previous = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->stream) {
+            d->stream->onEnd = nullptr;  // replaced on purpose: not an end to report
+            previous = d->stream->handle;
+        }
+    }
+    d->freeStream(previous);
+    if (url.trimmed().isEmpty()) {
+        std::lock_guard lock(d->mutex);
+        d->errorCode = kErrorNoAddress;
+        d->errorMessage = QStringLiteral("no stream address");
+        return 0;
+    }
+    auto state = std::make_unique<StreamState>();
+    StreamHandle h = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        h = state->handle = ++d->lastHandle;
+    }
+    state->pipeline = d->buildPipeline(url, *state);
+    if (!state->pipeline) {
+        std::lock_guard lock(d->mutex);
+        d->errorCode = 100 + GST_LIBRARY_ERROR_INIT;
+        d->errorMessage = QStringLiteral("sound elements missing");
+        return 0;
+    }
+    {
+        std::lock_guard stateLock(d->stateMutex);
+        GstElement* pipeline = state->pipeline.get();
+        {
+            std::lock_guard lock(d->mutex);
+            d->stream = std::move(state);
+        }
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    }
+    if (!d->waitCreated(h)) {
+        d->freeStream(h);
+        return 0;
+    }
+    return h;
+}
+
+int AudioLibrary::lastErrorCode() const {
+    std::lock_guard lock(d->mutex);
+    return d->errorCode;
+}
+
+QString AudioLibrary::lastErrorMessage() const {
+    std::lock_guard lock(d->mutex);
+    return d->errorMessage;
+}
+
+int AudioLibrary::bufferedPercent(StreamHandle h) const {
+    std::lock_guard lock(d->mutex);
+    const StreamState* s = d->find(h);
+    return s != nullptr ? s->percent : -1;
+}
+
+int AudioLibrary::waitBufferedChange(StreamHandle h, int known, int timeoutMs) const {
+    std::unique_lock lock(d->mutex);
+    d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const StreamState* s = d->find(h);
+        return s == nullptr || s->percent != known || s->ended;
+    });
+    const StreamState* s = d->find(h);
+    return s != nullptr ? s->percent : -1;
+}
+
+bool AudioLibrary::downloadOver(StreamHandle h) const {
+    std::lock_guard lock(d->mutex);
+    const StreamState* s = d->find(h);
+    return s == nullptr || s->ended;
+}
+
+QString AudioLibrary::currentTitle(StreamHandle h, bool* hasTitle) const {
+    std::lock_guard lock(d->mutex);
+    StreamState* s = d->find(h);
+    *hasTitle = s != nullptr && (s->hasSinkTitle || s->hasEarlyTitle);
+    if (!*hasTitle) {
+        return {};
+    }
+    s->announcedTitle = s->hasSinkTitle ? s->sinkTitle : s->earlyTitle;
+    return s->announcedTitle;
+}
+
+void AudioLibrary::setTitleCallback(StreamHandle h, TitleCallback cb) {
+    std::lock_guard lock(d->mutex);
+    if (StreamState* s = d->find(h)) {
+        s->onTitle = std::move(cb);
+    }
+}
+
+void AudioLibrary::setEndCallback(StreamHandle h, EndCallback cb) {
+    EndCallback already;
+    {
+        std::lock_guard lock(d->mutex);
+        StreamState* s = d->find(h);
+        if (s == nullptr) {
+            return;
+        }
+        s->onEnd = std::move(cb);
+        // A stream that ended before anyone listened is reported now, so it is not lost.
+        if (s->ended && !s->endReported && s->onEnd) {
+            s->endReported = true;
+            already = s->onEnd;
+        }
+    }
+    if (already) {
+        already();
+    }
+}
+
+void AudioLibrary::play(StreamHandle h) {
+    d->changeState(h, GST_STATE_PLAYING, true, false);
+}
+void AudioLibrary::pause(StreamHandle h) {
+    d->changeState(h, GST_STATE_PAUSED, false, false);
+}
+void AudioLibrary::stop(StreamHandle h) {
+    d->changeState(h, GST_STATE_READY, false, true);
+}
+void AudioLibrary::free(StreamHandle h) {
+    d->freeStream(h);
+}
+
+bool AudioLibrary::isActive(StreamHandle h) const {
+    std::lock_guard lock(d->mutex);
+    const StreamState* s = d->find(h);
+    return s != nullptr && s->wantPlaying && !s->ended;
+}
+
+void AudioLibrary::setVolume(StreamHandle h, double linear) {
+    std::lock_guard lock(d->mutex);
+    if (StreamState* s = d->find(h)) {
+        g_object_set(s->pipeline.get(), "volume", linear, nullptr);
+    }
+}
+
+void AudioLibrary::setEqualizerEnabled(StreamHandle h, bool on) {
+    std::lock_guard lock(d->mutex);
+    StreamState* s = d->find(h);
+    if (s != nullptr && s->hasEqualizer) {
+        g_object_set(s->equalizer, "enabled", gboolean(on), nullptr);
+    }
+}
+
+void AudioLibrary::setEqualizerGain(StreamHandle h, int band, double gainDb) {
+    std::lock_guard lock(d->mutex);
+    StreamState* s = d->find(h);
+    if (s == nullptr || band < 0 || band >= kEqualizerBands) {
+        return;
+    }
+    s->gains[std::size_t(band)] = gainDb;
+    if (s->hasEqualizer) {
+        const QByteArray property = "band" + QByteArray::number(band);
+        g_object_set(s->equalizer, property.constData(), gainDb, nullptr);
+    }
+}
+
+double AudioLibrary::equalizerGain(StreamHandle h, int band) const {
+    std::lock_guard lock(d->mutex);
+    const StreamState* s = d->find(h);
+    return s != nullptr && band >= 0 && band < kEqualizerBands ? s->gains[std::size_t(band)] : 0.0;
+}
+
+void AudioLibrary::setPcmListener(PcmListener* listener) {
+    d->tap.setListener(listener);
+}

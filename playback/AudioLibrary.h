@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PcmListener;
+
+// The one boundary between the engine and the sound system (GStreamer underneath; nothing of it
+// shows here). It holds at most one stream at a time; a stream is named by a handle that is never
+// reused, so a call with the handle of a freed stream changes nothing.
+//
+// Opening blocks until the stream is created (connected and its data flowing) or has failed;
+// afterwards the stream fills its network buffer while paused, and the engine decides when to
+// play. Bus messages are handled on a private GLib thread of this object, so nothing here needs
+// the Qt event loop; the end and title callbacks run on that thread.
+//
+// Error numbers of a failed opening: 100 + code for library errors, 200 + code for resource
+// errors (connection, not found, time-out), 300 + code for stream errors (format), 1 when the
+// stream did not start within the time-out, 2 for an empty address.
+class AudioLibrary {
+public:
+    using StreamHandle = std::uint32_t;
+    using EndCallback = std::function<void()>;
+    using TitleCallback = std::function<void()>;
+
+    AudioLibrary();
+    ~AudioLibrary();
+    AudioLibrary(const AudioLibrary&) = delete;
+    AudioLibrary& operator=(const AudioLibrary&) = delete;
+
+    // True when an output device accepts a connection now (the default sink, or the chosen one).
+    bool canOpenOutput() const;
+
+    // Output device names in the sound server's order; empty without a sound server.
+    QStringList devices() const;
+    // Later openings use device `index` of devices(); -1 (or an index that does not exist) means
+    // the default output. Returns false when the index does not exist.
+    bool selectDevice(int index);
+    int selectedDevice() const;
+
+    // Settings read at every opening.
+    void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
+    void setUserAgent(const QByteArray& agent);
+    void setNetworkBufferMs(int milliseconds);
+
+    // Creates a stream for `url` (playlists followed), frees the previous one. Returns the new
+    // handle, or 0 with lastErrorCode()/lastErrorMessage() set.
+    StreamHandle open(const QByteArray& url);
+    int lastErrorCode() const;
+    QString lastErrorMessage() const;
+
+    // Share of the network buffer filled, 0..100; -1 when the stream reports no buffering (a
+    // local file) or the handle is not current.
+    int bufferedPercent(StreamHandle h) const;
+    // Waits at most `timeoutMs` until the percentage differs from `known` or the stream ends.
+    int waitBufferedChange(StreamHandle h, int known, int timeoutMs) const;
+    // The stream ended (server closed, download over, error) or is no longer current.
+    bool downloadOver(StreamHandle h) const;
+
+    // The last title tag of the stream; `hasTitle` false when none arrived yet.
+    QString currentTitle(StreamHandle h, bool* hasTitle) const;
+    // Registered per stream; replaced by the next registration and dropped when it is freed.
+    void setTitleCallback(StreamHandle h, TitleCallback cb);
+    void setEndCallback(StreamHandle h, EndCallback cb);
+
+    void play(StreamHandle h);
+    void pause(StreamHandle h);
+    void stop(StreamHandle h);  // drops the connection; play() connects again
+    void free(StreamHandle h);
+    bool isActive(StreamHandle h) const;  // playing (not paused, stopped, ended or freed)
+    void setVolume(StreamHandle h, double linear);
+
+    // Ten-band equalizer on the stream: off by default on every new stream.
+    void setEqualizerEnabled(StreamHandle h, bool on);
+    void setEqualizerGain(StreamHandle h, int band, double gainDb);
+    double equalizerGain(StreamHandle h, int band) const;
+
+    // The tap after the equalizer; may be null. The listener must outlive its registration.
+    void setPcmListener(PcmListener* listener);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,166 @@
+#include "playback/SoundChain.h"
+
+#include "app/TRConfig.h"
+#include "playback/RecordFileName.h"
+#include "playback/TMultimedia.h"
+
+SoundChain::SoundChain(TMultimedia& engine)
+    : engine_(engine),
+      recorder_(Recorder::Callbacks{
+          [this](const QString& title) { return trackFileName(title); },
+          {},
+          [this](const QString& message) { recordingFailed(message); },
+      }) {
+    engine_.setRecordingHooks({
+        [this](bool slicetrack) { startFile(slicetrack); },
+        [this] { stopFile(); },
+    });
+    engine_.audio().setPcmListener(this);
+}
+
+SoundChain::~SoundChain() {
+    engine_.audio().setPcmListener(nullptr);
+    engine_.setRecordingHooks({});
+}
+
+void SoundChain::setStationNameSource(StationName source) {
+    std::lock_guard lock(hooksMutex_);
+    stationName_ = std::move(source);
+}
+
+void SoundChain::setFailureHook(FailureHook hook) {
+    std::lock_guard lock(hooksMutex_);
+    failureHook_ = std::move(hook);
+}
+
+void SoundChain::flushRecording() {
+    recorder_.flush();
+}
+
+// The tap calls below run on the streaming thread; both receivers copy and return.
+void SoundChain::onFormat(int sampleRate, int channels) {
+    recorder_.onFormat(sampleRate, channels);
+    spectrum_.onFormat(sampleRate, channels);
+}
+
+void SoundChain::onPcm(const float* samples, std::size_t frames, std::int64_t streamTimeNs) {
+    recorder_.onPcm(samples, frames, streamTimeNs);
+    spectrum_.onPcm(samples, frames, streamTimeNs);
+}
+
+void SoundChain::onTitleTag(const QString& title) {
+    {
+        std::lock_guard lock(startMutex_);
+        // Tag events come again whenever any other tag of the stream changes (bit rate, codec),
+        // and a file may have been named after this title already: only a different title is a
+        // new track.
+        if (lastTitle_ == title) {
+            return;
+        }
+        lastTitle_ = title;
+        recorder_.onTitleTag(title);
+    }
+    spectrum_.onTitleTag(title);
+}
+
+void SoundChain::onStreamEnd() {
+    {
+        // The recorder closes the file at the stream's end; the next opening starts a new one.
+        std::lock_guard lock(startMutex_);
+        trackFileRunning_ = false;
+        lastTitle_.reset();
+        recorder_.onStreamEnd();
+    }
+    spectrum_.onStreamEnd();
+}
+
+bool SoundChain::hasStream() const {
+    return engine_.Stream != 0;
+}
+
+bool SoundChain::isPlaying() const {
+    return engine_.isPlaying();
+}
+
+bool SoundChain::getFFT(float* out128) {
+    if (!hasStream()) {
+        return false;
+    }
+    // The audio library reports no playing position yet: the newest samples the tap delivered
+    // are the closest known ones.
+    return spectrum_.spectrum(-1, out128);
+}
+
+// The engine's start hook: runs on the UI thread (record button), the opening thread (a new
+// stream while recording is on) and the bus thread (a published title in track mode).
+void SoundChain::startFile(bool slicetrack) {
+    // Read outside the lock: the station name may come from the UI thread, which may be waiting
+    // in stopFile() for the same lock.
+    bool hasTitle = false;
+    const QString base =
+        slicetrack ? engine_.audio().currentTitle(engine_.Stream, &hasTitle) : currentStationName();
+    const QString folder = RConfig != nullptr ? RConfig->cFolderRec : QString();
+    const RecordFormat format =
+        (RConfig == nullptr || RConfig->cFormatRec == 0) ? RecordFormat::Mp3 : RecordFormat::Wav;
+
+    std::lock_guard lock(startMutex_);
+    if (slicetrack && trackFileRunning_) {
+        return;  // the recorder has cut at the title tag already
+    }
+    QString name;
+    if (slicetrack) {
+        // The recording starts with the next sample the tap delivers, which runs ahead of the
+        // loudspeaker: the tap's title names that sound. Until the tap has seen one, the title
+        // shown stands for it, and its tag arriving later must not cut again.
+        if (!lastTitle_) {
+            lastTitle_ = base;
+        }
+        name = trackFileName(*lastTitle_);
+    } else {
+        name = numbered(base + ' ');
+    }
+    trackFileRunning_ = slicetrack;
+    recorder_.start(folder, name, format, slicetrack);
+}
+
+void SoundChain::stopFile() {
+    std::lock_guard lock(startMutex_);
+    trackFileRunning_ = false;
+    recorder_.stop();
+}
+
+QString SoundChain::currentStationName() {
+    StationName source;
+    {
+        std::lock_guard lock(hooksMutex_);
+        source = stationName_;
+    }
+    return source ? source() : QString();
+}
+
+// A track's file: its clean title, or "Unknown" and the next number when the title is blank.
+QString SoundChain::trackFileName(const QString& title) {
+    if (title.trimmed().isEmpty()) {
+        return numbered(QStringLiteral("Unknown"));
+    }
+    return RecordFileName::cleanFileName(title);
+}
+
+// `prefix` followed by the next running number, the counter shared by both modes.
+QString SoundChain::numbered(const QString& prefix) {
+    return RecordFileName::cleanFileName(prefix + QString::number(++engine_.RecNumber));
+}
+
+// Runs on the recorder thread.
+void SoundChain::recordingFailed(const QString& message) {
+    trackFileRunning_ = false;
+    engine_.activrecording = false;
+    FailureHook hook;
+    {
+        std::lock_guard lock(hooksMutex_);
+        hook = failureHook_;
+    }
+    if (hook) {
+        hook(message);
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "playback/PcmListener.h"
+#include "playback/Recorder.h"
+#include "playback/SpectrumBuffer.h"
+#include "playback/SpectrumSource.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class TMultimedia;
+
+// The sound processing behind the engine's tap: owns the recorder and the spectrum buffer, hands
+// every tap call to both (recorder first), gives the engine its recording hooks and feeds the
+// spectrum display.
+//
+// Recording names follow the player's rules: in track mode the title now shown (or "Unknown"
+// with the next running number when there is none), in whole mode the playing station's name, a
+// blank and the next running number; both passed through RecordFileName::cleanFileName. Track
+// files are cut by the recorder at the exact sample of each title tag, so a start request while
+// a track recording already runs (the engine asks again at every published title) is ignored
+// instead of cutting a second time.
+//
+// A recording that fails (folder gone, disk full) clears the engine's activrecording and is
+// reported through the failure hook, so the window can stop the record button blinking.
+class SoundChain : public PcmListener, public SpectrumSource {
+public:
+    using StationName = std::function<QString()>;
+    // Runs on the recorder thread: hop to the UI thread before touching a window.
+    using FailureHook = std::function<void(const QString& message)>;
+
+    // Installs itself as the engine's tap listener and recording hooks; the destructor removes
+    // both. The engine must outlive this object.
+    explicit SoundChain(TMultimedia& engine);
+    ~SoundChain() override;
+    SoundChain(const SoundChain&) = delete;
+    SoundChain& operator=(const SoundChain&) = delete;
+
+    // The name of the station row that plays now (whole-mode file names).
+    void setStationNameSource(StationName source);
+    void setFailureHook(FailureHook hook);
+
+    // Waits until everything the tap delivered so far is in the files.
+    void flushRecording();
+
+    void onFormat(int sampleRate, int channels) override;
+    void onPcm(const float* samples, std::size_t frames, std::int64_t streamTimeNs) override;
+    void onTitleTag(const QString& title) override;
+    void onStreamEnd() override;
+
+    bool hasStream() const override;
+    bool isPlaying() const override;
+    bool getFFT(float* out128) override;
+
+private:
+    void startFile(bool slicetrack);
+    void stopFile();
+    QString trackFileName(const QString& title);
+    QString currentStationName();
+    QString numbered(const QString& name);
+    void recordingFailed(const QString& message);
+
+    TMultimedia& engine_;
+
+    std::mutex hooksMutex_;  // guards the station name source and the failure hook
+    StationName stationName_;
+    FailureHook failureHook_;
+
+    // A track-mode recording runs on the current stream; cleared when it stops, fails or its
+    // stream ends (the recorder then closes the file, and the next opening starts a new one).
+    std::atomic<bool> trackFileRunning_{false};
+    // Orders starts and stops (UI, opening and bus threads) against the tap's tags and stream end.
+    std::mutex startMutex_;
+    std::optional<QString> lastTitle_;  // the current stream's title at the tap
+
+    SpectrumBuffer spectrum_;
+    // Last, so that its thread (which calls back into the members above) ends first.
+    Recorder recorder_;
+};

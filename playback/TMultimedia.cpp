@@ -1,0 +1,418 @@
+#include "playback/TMultimedia.h"
+
+#include "app/Notifier.h"
+#include "app/TRConfig.h"
+#include "platform/RegStore.h"
+#include "platform/UiThread.h"
+#include "playback/MsgInfoTarget.h"
+#include "playback/Treconnect.h"
+
+#include <QCoreApplication>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <thread>
+
+std::atomic<bool> abortOpening{false};
+TMultimedia* Multimedia = nullptr;
+
+namespace {
+
+constexpr int kTitleNotice = 3;
+constexpr int kOpeningNotice = 4;
+constexpr int kCreatedNotice = 5;
+constexpr int kBufferingNotice = 6;
+constexpr int kFailedNotice = 7;
+// Playback starts once more than this share of the network buffer is filled.
+constexpr int kStartPercent = 75;
+// How often the buffering wait looks at the abort flag while the percentage stands still.
+constexpr int kBufferPollMs = 50;
+constexpr int kEqualizerBands = 10;
+constexpr float kFlatPosition = 15.0f;
+
+bool isBlank(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0x20 && !c.isSpace()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void lowerThreadPriority() {
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+}
+
+}  // namespace
+
+TMultimedia::TMultimedia() {
+    openOutput();
+}
+
+TMultimedia::~TMultimedia() {
+    closing = true;
+    RestartChannel = true;
+    abortOpening = true;
+    waitForWorkers();
+    freeStream();
+}
+
+// Opens the output stored in "idDev"; a device that is gone falls back to the default output.
+void TMultimedia::openOutput() {
+    int device = -1;
+    try {
+        device = RConfig != nullptr ? RConfig->ReadInteger("idDev", -1) : -1;
+    } catch (const std::exception&) {
+        device = -1;  // an unreadable value means the default output, as a missing one does
+    }
+    if (device >= 0 && !library.selectDevice(device)) {
+        library.selectDevice(-1);
+    }
+    if (!library.canOpenOutput() && library.selectedDevice() >= 0) {
+        library.selectDevice(-1);
+    }
+    if (!library.canOpenOutput()) {
+        Notifier::plainMessage("Media - initialize device");
+    }
+}
+
+void TMultimedia::setMsgTarget(MsgInfoTarget* target) {
+    std::lock_guard lock(mutex);
+    msgTarget = target;
+}
+
+void TMultimedia::setTitleHook(TitleHook hook) {
+    std::lock_guard lock(mutex);
+    titleHook = std::move(hook);
+}
+
+void TMultimedia::setRecordingHooks(RecordingHooks hooks) {
+    std::lock_guard lock(mutex);
+    recordingHooks = std::move(hooks);
+}
+
+void TMultimedia::notice(int id, const QString& text, int num) {
+    MsgInfoTarget* target = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        target = msgTarget;
+    }
+    if (target == nullptr || closing) {
+        return;
+    }
+    platform::runOnUiThread([&] {
+        if (!closing) {
+            target->MsgInfo(id, text, num);
+        }
+    });
+}
+
+void TMultimedia::runCounted(const std::function<void()>& job) {
+    {
+        std::lock_guard lock(workersMutex);
+        ++workers;
+    }
+    job();
+    std::lock_guard lock(workersMutex);
+    --workers;
+    workersDone.notify_all();
+}
+
+void TMultimedia::startWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(workersMutex);
+        ++workers;  // counted before the thread runs, so the destructor cannot miss it
+    }
+    std::thread([this, job = std::move(job)] {
+        job();
+        std::lock_guard lock(workersMutex);
+        --workers;
+        workersDone.notify_all();
+    }).detach();
+}
+
+// Workers may be waiting for a notice on the UI thread: keep serving it while waiting for them.
+void TMultimedia::waitForWorkers() {
+    std::unique_lock lock(workersMutex);
+    while (workers > 0) {
+        workersDone.wait_for(lock, std::chrono::milliseconds(10));
+        if (platform::isUiThread() && QCoreApplication::instance() != nullptr) {
+            lock.unlock();
+            QCoreApplication::processEvents();
+            lock.lock();
+        }
+    }
+}
+
+void TMultimedia::playChannel(const QByteArray& url) {
+    abortOpening = true;
+    bool idle = false;
+    if (closing || !StartTHREAD.compare_exchange_strong(idle, true)) {
+        return;  // an opening is running: this request is dropped
+    }
+    {
+        std::lock_guard lock(mutex);
+        urlBuff = url;
+    }
+    startWorker([this] {
+        streamThreadProc();
+        StartTHREAD = false;
+    });
+}
+
+void TMultimedia::streamThreadProc() {
+    const QByteArray url = currentUrl();
+    freeStream();
+    if (RConfig != nullptr && RConfig->cCheckProxy) {
+        setProxy();
+    } else {
+        std::lock_guard lock(mutex);
+        Proxy.clear();
+    }
+    {
+        std::lock_guard lock(mutex);
+        library.setProxy(Proxy);
+    }
+    library.setUserAgent(Useragent);
+    notice(kOpeningNotice);
+    const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
+    library.setNetworkBufferMs(bufferSeconds * 1000);
+
+    const AudioLibrary::StreamHandle h = library.open(url);
+    Stream = h;
+    if (h == 0) {
+        notice(kFailedNotice, {}, library.lastErrorCode());
+        return;
+    }
+    notice(kCreatedNotice, QStringLiteral("Подключаемся"));
+    RestartChannel = true;
+    abortOpening = false;
+    if (!waitForBuffer(h)) {
+        return;
+    }
+    metastream();
+    library.setTitleCallback(h, [this] { runCounted([this] { metaSyncProc(); }); });
+    library.setEndCallback(h, [this] { runCounted([this] { endSyncProc(); }); });
+    setvolume(RConfig != nullptr ? RConfig->mVolume : 100);
+    setEqual();
+    if (activrecording) {
+        recording(RConfig == nullptr || RConfig->cSlicetrack);
+    }
+    library.play(h);
+}
+
+// The buffering wait: reports each new percentage and ends above 75 %, when the download is
+// over, or unplayed when another play request arrives (abortOpening) or the stream was freed.
+bool TMultimedia::waitForBuffer(AudioLibrary::StreamHandle h) {
+    int percent = library.bufferedPercent(h);
+    if (percent < 0) {
+        return true;  // the stream reports no buffering: nothing to wait for
+    }
+    int shown = -1;
+    while (percent >= 0) {
+        if (percent != shown) {
+            notice(kBufferingNotice, {}, percent);
+            shown = percent;
+        }
+        if (abortOpening) {
+            return false;
+        }
+        if (percent > kStartPercent || library.downloadOver(h)) {
+            return true;
+        }
+        percent = library.waitBufferedChange(h, percent, kBufferPollMs);
+    }
+    return false;  // freed meanwhile
+}
+
+void TMultimedia::pause() {
+    if (Stream != 0) {
+        library.pause(Stream);
+    }
+}
+
+void TMultimedia::resume() {
+    library.play(Stream);
+}
+
+void TMultimedia::stop() {
+    if (Stream != 0) {
+        library.stop(Stream);
+    }
+}
+
+void TMultimedia::freeStream() {
+    if (Stream != 0) {
+        library.free(Stream);
+    }
+}
+
+void TMultimedia::setvolume(int vol) {
+    library.setVolume(Stream, vol / 100.0);
+}
+
+bool TMultimedia::isPlaying() const {
+    return library.isActive(Stream);
+}
+
+QByteArray TMultimedia::currentUrl() const {
+    std::lock_guard lock(mutex);
+    return urlBuff;
+}
+
+QByteArray TMultimedia::proxyText(const QString& address, const QString& port, const QString& login,
+                                  const QString& password) {
+    QString text;
+    const bool credentials = !login.isEmpty() && !password.isEmpty();
+    const bool server = !address.isEmpty() && !port.isEmpty();
+    if (credentials) {
+        text = login + ":" + password + "@";
+    }
+    if (server) {
+        text = (credentials ? text : QString()) + address + ":" + port;
+    }
+    QByteArray bytes = text.toLocal8Bit();
+    while (bytes.size() > kProxyMax) {  // cut whole characters only
+        text.chop(1);
+        bytes = text.toLocal8Bit();
+    }
+    return bytes;
+}
+
+void TMultimedia::setProxy() {
+    if (RConfig == nullptr) {
+        return;
+    }
+    const QByteArray text =
+        proxyText(RConfig->cAddres, RConfig->cPort, RConfig->cLogin, RConfig->cPassword);
+    std::lock_guard lock(mutex);
+    Proxy = text;
+}
+
+QString TMultimedia::metastream() {
+    bool hasTitle = false;
+    QString title = library.currentTitle(Stream, &hasTitle);
+    if (hasTitle && isBlank(title)) {
+        title = QStringLiteral("Unknown");
+    }
+    notice(kTitleNotice, title);
+    TitleHook hook;
+    {
+        std::lock_guard lock(mutex);
+        hook = titleHook;
+    }
+    if (hook && !closing) {
+        hook(title);
+    }
+    return title;
+}
+
+// Runs on the audio library's bus thread at every title change.
+void TMultimedia::metaSyncProc() {
+    metastream();
+    if (activrecording && (RConfig == nullptr || RConfig->cSlicetrack)) {
+        recording(true);
+    }
+}
+
+// Runs on the audio library's bus thread when the stream ended.
+void TMultimedia::endSyncProc() {
+    startReconnect(false);
+}
+
+void TMultimedia::startReconnect(bool) {
+    if (closing) {
+        return;
+    }
+    RestartChannel = false;
+    startWorker([this] {
+        lowerThreadPriority();
+        Treconnect(RestartChannel, [this] { playChannel(currentUrl()); }).Execute();
+    });
+}
+
+bool TMultimedia::rec() {
+    if (Stream == 0) {
+        return true;
+    }
+    if (!library.isActive(Stream)) {
+        return false;
+    }
+    activrecording = true;
+    recording(RConfig == nullptr || RConfig->cSlicetrack);
+    return true;
+}
+
+void TMultimedia::recording(bool slicetrack) {
+    std::function<void(bool)> start;
+    {
+        std::lock_guard lock(mutex);
+        start = recordingHooks.start;
+    }
+    if (start) {
+        start(slicetrack);
+    }
+}
+
+void TMultimedia::stoprec() {
+    activrecording = false;
+    std::function<void()> stopFile;
+    {
+        std::lock_guard lock(mutex);
+        stopFile = recordingHooks.stop;
+    }
+    if (stopFile) {
+        stopFile();
+    }
+}
+
+void TMultimedia::setEqual() {
+    if (RConfig == nullptr || !RConfig->cCheckEq) {
+        return;
+    }
+    SetDSP_EQ();
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        UpdateFX(band, float(RConfig->ceqBand(band)));
+    }
+}
+
+void TMultimedia::SetDSP_EQ() {
+    FxEQ = Stream.load();
+    library.setEqualizerEnabled(FxEQ, true);
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        UpdateFX(band, kFlatPosition);
+    }
+}
+
+void TMultimedia::removeDSP() {
+    library.setEqualizerEnabled(FxEQ, false);
+    FxEQ = 0;
+}
+
+void TMultimedia::UpdateFX(int band, float pos) {
+    library.setEqualizerGain(FxEQ, band, kFlatPosition - pos);
+}
+
+QStringList TMultimedia::devices() const {
+    return library.devices();
+}
+
+void TMultimedia::reopenOnDevice(int n) {
+    const bool wasPlaying = library.isActive(Stream);
+    freeStream();
+    library.selectDevice(n);
+    if (wasPlaying) {
+        playChannel(currentUrl());
+    }
+    if (RConfig == nullptr) {
+        return;
+    }
+    try {
+        RConfig->WriteInteger("idDev", n < 0 ? -1 : n);
+    } catch (const std::exception& error) {
+        Notifier::plainMessage(QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "playback/AudioLibrary.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class MsgInfoTarget;
+
+// Set by every play request; ends the buffering wait of an opening that is still running.
+extern std::atomic<bool> abortOpening;
+
+// The playback engine: the one object through which the program produces sound. It opens one
+// stream at a time on a short-lived worker thread, fills the network buffer while reporting
+// progress, publishes the stream's titles, applies volume and equalizer, starts an armed
+// recording and plays; a stream that ends is reopened every three seconds until it can be
+// created again.
+//
+// Status notices go to the MsgInfoTarget through the blocking UI-thread hop; the workers send
+// them and wait, so the UI thread must never wait for a worker. The proxy text holds a password:
+// it is never logged or shown.
+//
+// Without any output device (no sound server), streams still open and play into a silent sink,
+// so titles and recording keep working; start-up has reported "Media - initialize device".
+class TMultimedia {
+public:
+    using TitleHook = std::function<void(const QString& title)>;
+    struct RecordingHooks {
+        std::function<void(bool slicetrack)> start;  // starts a new file on the current stream
+        std::function<void()> stop;                  // closes the running file
+    };
+
+    TMultimedia();  // initialises the audio output (the start-up steps)
+    ~TMultimedia();
+    TMultimedia(const TMultimedia&) = delete;
+    TMultimedia& operator=(const TMultimedia&) = delete;
+
+    void setMsgTarget(MsgInfoTarget* target);
+    void setTitleHook(TitleHook hook);  // called with every published title (cover lookup)
+    void setRecordingHooks(RecordingHooks hooks);
+    AudioLibrary& audio() { return library; }
+
+    void playChannel(const QByteArray& url);
+    void pause();
+    void resume();
+    void stop();
+    void freeStream();
+    void setvolume(int vol);
+    void setProxy();
+    bool isPlaying() const;
+    QByteArray currentUrl() const;
+
+    QString metastream();
+    void startReconnect(bool flag);
+
+    bool rec();
+    void recording(bool slicetrack);
+    void stoprec();
+
+    void setEqual();
+    void SetDSP_EQ();
+    void removeDSP();
+    void UpdateFX(int band, float pos);
+
+    // Output devices: names in the sound server's order; a choice frees the stream, switches the
+    // output, restarts what played and is stored in "idDev" (-1 = the default output).
+    QStringList devices() const;
+    void reopenOnDevice(int n);
+
+    std::atomic<AudioLibrary::StreamHandle> Stream{0};
+    std::atomic<bool> StartTHREAD{false};
+    std::atomic<bool> RestartChannel{true};
+    std::atomic<bool> activrecording{false};
+    std::atomic<AudioLibrary::StreamHandle> FxEQ{0};
+    std::atomic<int> RecNumber{0};
+    QByteArray Useragent = "tunavox";
+
+    static constexpr int kProxyMax = 200;
+    // The proxy text of the settings: "[login:password@][address:port]", at most 200 bytes.
+    static QByteArray proxyText(const QString& address, const QString& port, const QString& login,
+                                const QString& password);
+
+private:
+    void openOutput();
+    void streamThreadProc();
+    bool waitForBuffer(AudioLibrary::StreamHandle h);
+    void metaSyncProc();
+    void endSyncProc();
+    void notice(int id, const QString& text = {}, int num = 0);
+    // Workers and library callbacks are counted, so the destructor can wait for them.
+    void startWorker(std::function<void()> job);
+    void runCounted(const std::function<void()>& job);
+    void waitForWorkers();
+
+    AudioLibrary library;
+    mutable std::mutex mutex;  // guards urlBuff, Proxy and the hooks
+    QByteArray urlBuff;
+    QByteArray Proxy;
+    MsgInfoTarget* msgTarget = nullptr;
+    TitleHook titleHook;
+    RecordingHooks recordingHooks;
+
+    std::atomic<bool> closing{false};
+    std::mutex workersMutex;
+    std::condition_variable workersDone;
+    int workers = 0;
+};
+
+// The process-wide engine, created at start-up after the news object.
+extern TMultimedia* Multimedia;

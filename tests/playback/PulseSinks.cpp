@@ -1,0 +1,83 @@
+#include "tests/playback/PulseSinks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+QByteArray pactl(const QStringList& args) {
+    QProcess process;
+    process.start("pactl", args);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0) {
+        return {};
+    }
+    return process.readAllStandardOutput().trimmed();
+}
+
+}  // namespace
+
+PulseSinks::PulseSinks() {
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray id = pactl({"load-module", "module-null-sink", "sink_name=" + name(i),
+                                     "sink_properties=device.description=" + description(i)});
+        if (id.isEmpty()) {
+            return;
+        }
+        modules_.push_back(id);
+    }
+    qputenv("PULSE_SINK", first().toUtf8());
+}
+
+PulseSinks::~PulseSinks() {
+    for (const QByteArray& id : modules_) {
+        pactl({"unload-module", QString::fromLatin1(id)});
+    }
+    qunsetenv("PULSE_SINK");
+}
+
+QString PulseSinks::name(int i) const {
+    return QString("tvxengine%1_%2").arg(QCoreApplication::applicationPid()).arg(i);
+}
+
+QString PulseSinks::description(int i) const {
+    return QString("EngineSink%1x%2").arg(QCoreApplication::applicationPid()).arg(i);
+}
+
+double PulseSinks::level(const QString& sink, int ms) {
+    QProcess parec;
+    parec.start("parec", {"-d", sink + ".monitor", "--format=s16le", "--rate=44100", "--channels=2",
+                          "--raw", "--latency-msec=20"});
+    parec.waitForStarted();
+    QTest::qWait(ms);
+    parec.terminate();
+    parec.waitForFinished(3000);
+    const QByteArray raw = parec.readAllStandardOutput();
+    const auto count = std::size_t(raw.size()) / sizeof(std::int16_t);
+    if (count == 0) {
+        return 0.0;
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, raw.constData() + i * sizeof(sample), sizeof(sample));
+        sum += double(sample) * double(sample);
+    }
+    return std::sqrt(sum / double(count)) / 32768.0;
+}
+
+bool PulseSinks::soundWithin(const QString& sink, int timeoutMs, double threshold) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (level(sink, 500) > threshold) {
+            return true;
+        }
+    } while (clock.elapsed() < timeoutMs);
+    return false;
+}

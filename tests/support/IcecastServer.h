@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real Icecast2 server for one test, bound to 127.0.0.1 on a free port, running as the
+// unprivileged user "nobody" (Icecast refuses to run as root) with generated passwords. It is
+// started by the constructor, can be stopped and started again on the same port, and is stopped
+// by the destructor.
+class IcecastServer {
+public:
+    IcecastServer();
+    ~IcecastServer();
+    IcecastServer(const IcecastServer&) = delete;
+    IcecastServer& operator=(const IcecastServer&) = delete;
+
+    bool start();  // waits until the server answers; false when it did not
+    void stop();
+    bool running() const;
+
+    int port() const { return port_; }
+    QByteArray sourcePassword() const { return sourcePassword_; }
+    QByteArray url(const QString& mount) const;  // http://127.0.0.1:<port><mount>
+
+    // True once a source feeds `mount`.
+    bool waitForMount(const QString& mount, int timeoutMs = 10000) const;
+    // Sets the title listeners get in the ICY metadata (admin "updinfo").
+    bool setTitle(const QString& mount, const QString& title) const;
+
+private:
+    void writeConfig() const;
+    int httpStatus(const std::string& path) const;
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    QByteArray sourcePassword_, adminPassword_;
+};

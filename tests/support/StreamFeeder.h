@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tests/support/ToneMp3.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// Feeds one Icecast mount with a live tone, as a station's encoder does: a source client on its
+// own thread sends MP3 at 128 kbps in real time over an HTTP PUT. It sends no metadata of its
+// own, so every title listeners get was set through the server's admin interface.
+class StreamFeeder {
+public:
+    enum class Format { Mp3 };
+
+    StreamFeeder(int port, QByteArray password, QString mount, Format format = Format::Mp3,
+                 int frequencyHz = 440);
+    ~StreamFeeder();
+    StreamFeeder(const StreamFeeder&) = delete;
+    StreamFeeder& operator=(const StreamFeeder&) = delete;
+
+    void start();
+    void stop();
+    bool running() const;
+
+private:
+    void feed();
+    bool sendAll(int socket, const char* data, std::size_t size) const;
+
+    int port_;
+    QByteArray password_;
+    QString mount_;
+    ToneMp3 tone_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+};
