@@ -3,9 +3,55 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// From this size on, the parse buffers are worth backing with huge pages.
+constexpr std::size_t largeDocument = 4 * 1024 * 1024;
+
+// The parser touches its buffers page by page; on a text of tens of megabytes the page faults of
+// those fresh buffers cost more than the parsing itself. Asking for transparent huge pages before
+// the first touch makes that one fault per 2 MiB instead of one per 4 KiB. Only the whole huge
+// pages inside the buffer are advised, and it is a hint: where the system has no transparent
+// huge pages nothing changes.
+constexpr std::size_t hugePage = 2 * 1024 * 1024;
+
+void preferHugePages(const void* buffer, std::size_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(hugePage - 1);
+    if (end > first) {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
+
+struct FreeText {
+    void operator()(char* text) const { std::free(text); }
+};
+using TextBuffer = std::unique_ptr<char, FreeText>;
+
+// Room for the text and the padding the parser reads past its end. A large buffer starts on a
+// huge page boundary, so that all of it can be backed by huge pages.
+TextBuffer paddedBuffer(std::size_t length) {
+    const std::size_t size = length + simdjson::SIMDJSON_PADDING;
+    if (length < largeDocument) {
+        return TextBuffer(static_cast<char*>(std::malloc(size)));
+    }
+    const std::size_t rounded = (size + hugePage - 1) & ~(hugePage - 1);
+    TextBuffer buffer(static_cast<char*>(std::aligned_alloc(hugePage, rounded)));
+    if (buffer) {
+        preferHugePages(buffer.get(), rounded);
+    }
+    return buffer;
+}
 
 CatalogueDocument::GenreLabel labelOf(simdjson::dom::element genre) {
     simdjson::dom::object object;
@@ -23,7 +69,8 @@ CatalogueDocument::GenreLabel labelOf(simdjson::dom::element genre) {
         throw CatalogueError(QStringLiteral("member \"%1\" of \"genres\" is not a text")
                                  .arg(JsonField::toQString((*field).key)));
     }
-    return {id, JsonField::toQString(name)};
+    const QString text = JsonField::toQString(name);
+    return {id, text, QLatin1Char(' ') + text};
 }
 
 }  // namespace
@@ -33,15 +80,42 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(std::string_view jso
         json.remove_prefix(utf8ByteOrderMark.size());
     }
     std::unique_ptr<CatalogueDocument> document(new CatalogueDocument);
-    document->parser_ = std::make_unique<simdjson::dom::parser>();
-    // The parser validates UTF-8 while it parses; the text is copied into padded storage first.
-    simdjson::dom::element root;
-    if (document->parser_->parse(json.data(), json.size(), true).get(root) != simdjson::SUCCESS ||
-        root.get(document->root_) != simdjson::SUCCESS) {
+    if (!document->parseText(json)) {
         return nullptr;
     }
     document->readGenreLabels();
     return document;
+}
+
+// The parser validates UTF-8 while it parses. It reads past the end of the text, so the text is
+// copied into padded storage. Only the parsed values are kept: the copy and the parser's own
+// buffers are freed when it is done.
+bool CatalogueDocument::parseText(std::string_view json) {
+    const std::size_t length = json.size();
+    const std::size_t capacity = std::max(length, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+    simdjson::dom::parser parser;
+    if (parser.allocate(capacity) != simdjson::SUCCESS ||
+        values_.allocate(capacity) != simdjson::SUCCESS) {
+        return false;
+    }
+    const TextBuffer padded = paddedBuffer(length);
+    if (!padded) {
+        return false;
+    }
+    if (length >= largeDocument) {
+        // Sized for the worst text of `capacity` bytes, each buffer holds at least one entry
+        // per byte of text.
+        preferHugePages(values_.tape.get(), capacity * sizeof(std::uint64_t));
+        preferHugePages(values_.string_buf.get(), capacity);
+        preferHugePages(parser.implementation->structural_indexes.get(),
+                        capacity * sizeof(std::uint32_t));
+    }
+    std::memcpy(padded.get(), json.data(), length);
+    std::memset(padded.get() + length, 0, simdjson::SIMDJSON_PADDING);
+    simdjson::dom::element root;
+    return parser.parse_into_document(values_, padded.get(), length, false).get(root) ==
+               simdjson::SUCCESS &&
+           root.get(root_) == simdjson::SUCCESS;
 }
 
 void CatalogueDocument::readGenreLabels() {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// One parsed catalogue document. It owns the parser whose memory holds every element, so
+// One parsed catalogue document. It owns the parsed values (simdjson's tape and strings), so
 // elements taken from it (a station's `jsstring`) stay valid as long as the document lives; the
 // document is never moved or copied for the same reason (hold it by pointer).
 //
@@ -20,6 +20,7 @@ public:
     struct GenreLabel {
         std::int32_t id = 0;
         QString name;
+        QString spacedName;  // " " + name, as the station rows' genre text holds it
     };
 
     // The document of a JSON text whose top-level value is an object; nullptr for anything else
@@ -39,9 +40,10 @@ public:
 
 private:
     CatalogueDocument() = default;
+    bool parseText(std::string_view json);
     void readGenreLabels();
 
-    std::unique_ptr<simdjson::dom::parser> parser_;
+    simdjson::dom::document values_;
     simdjson::dom::object root_;
     std::vector<GenreLabel> genreLabels_;
     QString genreLabelsError_;

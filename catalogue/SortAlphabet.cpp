@@ -45,6 +45,18 @@ int positionInAlphabet(char32_t lowered) {
     return found == std::u16string_view::npos ? -1 : static_cast<int>(found);
 }
 
+// The elements of the first bucket, in their order.
+std::vector<simdjson::dom::element> firstBucketOf(
+    const std::vector<simdjson::dom::element>& elements, const std::vector<signed char>& buckets) {
+    std::vector<simdjson::dom::element> first;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (buckets[i] == 0) {
+            first.push_back(elements[i]);
+        }
+    }
+    return first;
+}
+
 }  // namespace
 
 int SortAlphabet::bucketOf(std::string_view utf8Name) {
@@ -59,8 +71,14 @@ int SortAlphabet::bucketOf(std::string_view utf8Name) {
 }
 
 SortAlphabet::Ordered SortAlphabet::order(simdjson::dom::array list) {
+    // A counting sort: the bucket of each element is found once, then every element is placed
+    // straight at its final position, so the order costs three allocations whatever the length.
     constexpr std::size_t bucketCount = sortAlphabet.size();
-    std::array<std::vector<simdjson::dom::element>, bucketCount> buckets;
+    std::vector<simdjson::dom::element> elements;
+    std::vector<signed char> buckets;
+    elements.reserve(list.size());
+    buckets.reserve(list.size());
+    std::array<std::size_t, bucketCount + 1> starts{};
     Ordered result;
     for (simdjson::dom::element element : list) {
         int bucket = -1;
@@ -71,21 +89,24 @@ SortAlphabet::Ordered SortAlphabet::order(simdjson::dom::array list) {
             }
             bucket = bucketOf(JsonField::utf8Member(object, "name"));
         } catch (const CatalogueError& error) {
-            result.elements = std::move(buckets[0]);
+            result.elements = firstBucketOf(elements, buckets);
             result.error = error.text();
             return result;
         }
+        elements.push_back(element);
+        buckets.push_back(static_cast<signed char>(bucket));
         if (bucket >= 0) {
-            buckets[static_cast<std::size_t>(bucket)].push_back(element);
+            ++starts[static_cast<std::size_t>(bucket) + 1];
         }
     }
-    std::size_t total = 0;
-    for (const auto& bucket : buckets) {
-        total += bucket.size();
+    for (std::size_t bucket = 1; bucket <= bucketCount; ++bucket) {
+        starts[bucket] += starts[bucket - 1];
     }
-    result.elements.reserve(total);
-    for (const auto& bucket : buckets) {
-        result.elements.insert(result.elements.end(), bucket.begin(), bucket.end());
+    result.elements.resize(starts[bucketCount]);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (buckets[i] >= 0) {
+            result.elements[starts[static_cast<std::size_t>(buckets[i])]++] = elements[i];
+        }
     }
     return result;
 }

@@ -4,21 +4,108 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
 
+#include <QVarLengthArray>
+
+#include <array>
+
 namespace {
 
-// An optional list of ids: absent or not an array gives no ids.
-std::vector<std::int32_t> optionalIntegers(simdjson::dom::object station, std::string_view key) {
-    std::vector<std::int32_t> ids;
-    simdjson::dom::array array;
-    if (station.at_key(key).get(array) != simdjson::SUCCESS) {
+// The station members a row reads. A catalogue holds tens of thousands of stations, so their
+// values are collected in one pass over each object instead of one key look-up per member.
+enum StationMember {
+    Id,
+    Uid,
+    Recomended,
+    Name,
+    Descr,
+    Stream,
+    Logo,
+    Created,
+    CountryId,
+    GenresIds,
+    SubgenresIds,
+    memberCount
+};
+
+constexpr std::array<std::string_view, memberCount> memberKeys = {
+    "id",   "uid",     "recomended", "name",       "descr",        "stream",
+    "logo", "created", "country_id", "genres_ids", "subgenres_ids"};
+
+int memberOf(std::string_view key) {
+    for (int member = 0; member < memberCount; ++member) {
+        if (memberKeys[member] == key) {
+            return member;
+        }
+    }
+    return -1;
+}
+
+class StationMembers {
+public:
+    // Like a key look-up, the first of several members with the same key is the one read.
+    explicit StationMembers(simdjson::dom::object station) {
+        for (const simdjson::dom::key_value_pair field : station) {
+            const int member = memberOf(field.key);
+            if (member >= 0 && !found_[member]) {
+                found_[member] = true;
+                values_[member] = field.value;
+            }
+        }
+    }
+
+    simdjson::dom::element required(StationMember member) const {
+        if (!found_[member]) {
+            throw CatalogueError(QStringLiteral("member \"%1\" not found")
+                                     .arg(JsonField::toQString(memberKeys[member])));
+        }
+        return values_[member];
+    }
+
+    std::int32_t integer(StationMember member) const {
+        return JsonField::memberInteger(required(member), memberKeys[member]);
+    }
+
+    std::string_view utf8(StationMember member) const {
+        return JsonField::memberUtf8(required(member), memberKeys[member]);
+    }
+
+    QString text(StationMember member) const { return JsonField::toQString(utf8(member)); }
+
+    // An optional list of ids: absent or not an array gives no ids.
+    std::vector<std::int32_t> integers(StationMember member) const {
+        std::vector<std::int32_t> ids;
+        simdjson::dom::array array;
+        if (!found_[member] || values_[member].get(array) != simdjson::SUCCESS) {
+            return ids;
+        }
+        ids.reserve(array.size());
+        for (const simdjson::dom::element element : array) {
+            ids.push_back(JsonField::toIntegerNamedBy(element, [member] {
+                return "an element of \"" + std::string(memberKeys[member]) + "\"";
+            }));
+        }
         return ids;
     }
-    const std::string what = "an element of \"" + std::string(key) + "\"";
-    ids.reserve(array.size());
-    for (simdjson::dom::element element : array) {
-        ids.push_back(JsonField::toInteger(element, what));
-    }
-    return ids;
+
+private:
+    std::array<simdjson::dom::element, memberCount> values_;
+    std::array<bool, memberCount> found_{};
+};
+
+// The required members, read in this order so that the first missing or unreadable one is the
+// one reported.
+void readMembers(Tchannel& row, const StationMembers& members) {
+    row.id = members.integer(Id);
+    row.uid = members.integer(Uid);
+    row.recomended = members.integer(Recomended);
+    row.name = members.text(Name);
+    row.descr = members.text(Descr);
+    // The local 8-bit encoding on Unix is UTF-8, so the address keeps its bytes as they are.
+    const std::string_view address = members.utf8(Stream);
+    row.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
+    row.logo = members.text(Logo);
+    row.created = members.text(Created);
+    row.country = members.integer(CountryId);
 }
 
 }  // namespace
@@ -33,10 +120,11 @@ std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_ty
     if (Value.get(station) != simdjson::SUCCESS) {
         throw CatalogueError(QStringLiteral("error json"));
     }
-    row->readMembers(station);
+    const StationMembers members(station);
+    readMembers(*row, members);
     row->image = get_imagename(row->logo);
-    row->genres = optionalIntegers(station, "genres_ids");
-    row->subgenres = optionalIntegers(station, "subgenres_ids");
+    row->genres = members.integers(GenresIds);
+    row->subgenres = members.integers(SubgenresIds);
     if (jsonChannel == nullptr) {
         throw CatalogueError(QStringLiteral("error json2"));
     }
@@ -44,31 +132,30 @@ std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_ty
     return row;
 }
 
-void Tchannel::readMembers(simdjson::dom::object station) {
-    using namespace JsonField;
-    id = integerMember(station, "id");
-    uid = integerMember(station, "uid");
-    recomended = integerMember(station, "recomended");
-    name = textMember(station, "name");
-    descr = textMember(station, "descr");
-    // Qt on Unix takes the local 8-bit encoding to be UTF-8, so every address survives.
-    stream = textMember(station, "stream").toLocal8Bit();
-    logo = textMember(station, "logo");
-    created = textMember(station, "created");
-    country = integerMember(station, "country_id");
-}
-
 void Tchannel::buildGenreText(const CatalogueDocument& document) {
     if (genres.empty()) {
         return;
     }
     // The document order of "genres" decides the order of the names, not the station's list.
+    QVarLengthArray<const QString*, 8> names;
+    qsizetype length = 0;
     for (const CatalogueDocument::GenreLabel& label : document.genreLabels()) {
         for (const std::int32_t genre : genres) {
             if (genre == label.id) {
-                Fgenretxt += QLatin1Char(' ') + label.name;
+                names.append(&label.spacedName);
+                length += label.spacedName.size();
             }
         }
+    }
+    if (names.size() <= 1) {
+        if (!names.isEmpty()) {
+            Fgenretxt = *names.front();  // shares the label's text
+        }
+        return;
+    }
+    Fgenretxt.reserve(length);
+    for (const QString* name : names) {
+        Fgenretxt += *name;
     }
 }
 

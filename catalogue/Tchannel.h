@@ -46,6 +46,5 @@ public:
 
 private:
     explicit Tchannel(play_type ptp);
-    void readMembers(simdjson::dom::object station);
     void buildGenreText(const CatalogueDocument& document);
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <fstream>
 
@@ -94,6 +95,8 @@ std::unique_ptr<TController> loadCatalogue(const QString& archivePath) {
 // The whole load, as the loader does it; counters give the memory the records take.
 void CatalogueLoad(benchmark::State& state) {
     const QString archivePath = BenchHome::instance().archivePath();
+    // Freed memory the allocator still holds would otherwise be reused unseen by the load.
+    malloc_trim(0);
     const double before = residentBytes();
     std::unique_ptr<TController> kept = loadCatalogue(archivePath);
     const double after = residentBytes();

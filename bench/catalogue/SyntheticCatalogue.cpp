@@ -53,7 +53,8 @@ public:
     std::string idList(int count, int maximum) {
         std::string list = "[";
         for (int i = 0; i < count; ++i) {
-            list += (i > 0 ? "," : "") + std::to_string(number(1, maximum));
+            list += i > 0 ? "," : "";
+            list += std::to_string(number(1, maximum));
         }
         return list + "]";
     }
@@ -66,8 +67,9 @@ std::string namedList(Generator& generator, int count, const char* prefix) {
     std::string list = "[";
     for (int id = 1; id <= count; ++id) {
         const auto& words = id % 2 == 0 ? cyrillicWords : latinWords;
-        list += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
-                R"(,"name":")" + generator.word(words) + ' ' + prefix + std::to_string(id) + "\"}";
+        list += id > 1 ? "," : "";
+        list += R"({"id":)" + std::to_string(id) + R"(,"name":")" + generator.word(words) + ' ' +
+                prefix + std::to_string(id) + "\"}";
     }
     return list + "]";
 }
@@ -96,12 +98,14 @@ QByteArray SyntheticCatalogue::json(int stationCount, unsigned seed) {
                        R"(,"countries":)" + namedList(generator, countryCount, "land ") +
                        R"(,"genres_subgenres":{)";
     for (int genre = 1; genre <= genreCount; ++genre) {
-        text += (genre > 1 ? ",\"" : "\"") + std::to_string(genre) +
-                "\":" + generator.idList(generator.number(3, 6), subGenreCount);
+        text += genre > 1 ? ",\"" : "\"";
+        text +=
+            std::to_string(genre) + "\":" + generator.idList(generator.number(3, 6), subGenreCount);
     }
     text += R"(},"stations":[)";
     for (int id = 1; id <= stationCount; ++id) {
-        text += (id > 1 ? "," : "") + station(generator, id);
+        text += id > 1 ? "," : "";
+        text += station(generator, id);
     }
     text += "]}";
     return QByteArray::fromStdString(text);
