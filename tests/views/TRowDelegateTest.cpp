@@ -1,0 +1,116 @@
+// Rows drawn from the shipped style book on a real list view, and clicks on their parts.
+#include "ui/TRowDelegate.h"
+
+#include "catalogue/RowState.h"
+#include "tests/views/ViewFixture.h"
+#include "ui/RowPainter.h"
+#include "ui/StyleBook.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+class TRowDelegateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        f.view->setStyleBook(&book);
+        f.load();
+        f.view->rowActions().hooks.addfavorites = [this](Tchannel* row) { added.push_back(row); };
+        f.view->rowActions().hooks.stationMenu = [this](Tchannel* row, const QString&, QPoint) {
+            menus.push_back(row);
+        };
+        QApplication::processEvents();
+    }
+
+    QListView* list() { return f.controls.MainList; }
+    QRect rowRect(int row) { return list()->visualRect(list()->model()->index(row, 0)); }
+    // The centre of a part of a catalogue row, in the viewport.
+    QPoint partCentre(int row, const char* part) {
+        const QRect rect = rowRect(row);
+        return RowPainter(book).partRects("itemchans", rect).value(part).center();
+    }
+    void click(Qt::MouseButton button, QPoint at) {
+        QTest::mouseClick(list()->viewport(), button, {}, at);
+    }
+    // The events a window system delivers for a double click: a click, then a second press
+    // followed by the double-click event, then the release.
+    void doubleClick(QPoint at) {
+        QWidget* viewport = list()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    }
+
+    StyleBook book = StyleBook::shipped();
+    ViewFixture f;
+    std::vector<Tchannel*> added;
+    std::vector<Tchannel*> menus;
+};
+
+TEST_F(TRowDelegateTest, RowsTakeTheirStyleHeightsAndMargins) {
+    // Full arrangement: header, Delta, Bravo, line, header, ...
+    const std::pair<int, int> heights[] = {{0, 28 + 4}, {1, 52}, {3, 4}, {4, 28 + 4}, {9, 4}};
+    for (const auto& [row, height] : heights) {
+        EXPECT_EQ(rowRect(row).height(), height) << row;
+    }
+    f.view->FilterSearch("a");
+    const int last = f.view->mainModel().count() - 1;
+    EXPECT_EQ(rowRect(0).height(), 4 + 4);
+    EXPECT_EQ(rowRect(last).height(), 4 + 2);
+    const QListView* genres = f.controls.genre;
+    EXPECT_EQ(genres->visualRect(genres->model()->index(1, 0)).height(), 38);
+}
+
+TEST_F(TRowDelegateTest, ClickSelectsDoubleClickPlaysAndTheBoxAddsAFavourite) {
+    Tchannel* delta = f.station("Delta");  // row 1
+    click(Qt::LeftButton, partCentre(1, "text"));
+    EXPECT_EQ(selectedItem, delta);
+    EXPECT_TRUE(delta->Selectable);
+    EXPECT_EQ(playedItem, nullptr);
+
+    doubleClick(partCentre(2, "text"));
+    EXPECT_EQ(playedItem, f.station("Bravo"));
+    EXPECT_EQ(f.played.urls.back(), "http://127.0.0.1:8000/s2-hi");
+    EXPECT_FALSE(delta->Selectable);
+
+    click(Qt::LeftButton, partCentre(1, "izb"));
+    EXPECT_EQ(added, std::vector<Tchannel*>({delta}));
+    EXPECT_TRUE(delta->InFavorites);
+    EXPECT_EQ(selectedItem, f.station("Bravo"));  // the box does not select
+}
+
+TEST_F(TRowDelegateTest, RightClickOnACatalogueRowAsksForTheStationMenu) {
+    click(Qt::RightButton, partCentre(2, "text"));
+    EXPECT_EQ(menus, std::vector<Tchannel*>({f.station("Bravo")}));
+    EXPECT_EQ(selectedItem, f.station("Bravo"));
+}
+
+TEST_F(TRowDelegateTest, HeadersAndLinesIgnoreClicks) {
+    click(Qt::LeftButton, rowRect(0).center());
+    doubleClick(rowRect(4).center());
+    click(Qt::RightButton, rowRect(4).center());
+    EXPECT_EQ(selectedItem, nullptr);
+    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_TRUE(menus.empty());
+}
+
+TEST_F(TRowDelegateTest, PlayingAndSelectedRowsLookDifferent) {
+    const auto rowImage = [&] {
+        return list()->viewport()->grab(rowRect(1)).toImage();  // Delta
+    };
+    ASSERT_TRUE(list()->viewport()->rect().contains(rowRect(1)));
+    const QImage plain = rowImage();
+    f.view->Play(f.station("Delta"));
+    const QImage playing = rowImage();
+    EXPECT_NE(plain, playing);
+    f.view->rowActions().OneClick(f.station("Delta"));
+    EXPECT_NE(rowImage(), playing);
+    f.view->pause();
+    f.view->rowActions().OneClick(f.station("Alpha"));
+    EXPECT_EQ(rowImage(), plain);
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The view controller on real list views: arrangements, filters, search, panels, next/previous
+// and playback marks.
+#include "tests/views/ViewFixture.h"
+
+#include "catalogue/RowState.h"
+#include "platform/RegStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QPropertyAnimation>
+
+#include <set>
+
+namespace {
+
+const QStringList kFullArrangement{"[Recommended]", "Delta", "Bravo",   "--",   "[All stations]",
+                                   "Радио Ёлка",    "Alpha", "Charlie", "Echo", "--"};
+
+class TViewTest : public testing::Test {
+protected:
+    void SetUp() override { f.load(); }
+
+    void play(const QString& name) { f.view->Play(f.station(name)); }
+    QString playedName() const { return playedItem != nullptr ? playedItem->name : QString(); }
+
+    ViewFixture f;
+};
+
+TEST_F(TViewTest, FullArrangementListsRecommendedInReverseAndOthersInCatalogueOrder) {
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+    EXPECT_TRUE(f.view->FilterSearch(QString()));
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+}
+
+TEST_F(TViewTest, FiltersSelectStationsByEveryIdRuleAndKeepCatalogueOrder) {
+    const struct {
+        const char* what;
+        int genreRow, subRow, countryRow;
+        QStringList expected;
+    } cases[] = {
+        // Genre rows: all, Jazz (2), Rock (1). A station with genres 1 and 2 is under neither;
+        // a station without genres is under every genre.
+        {"genre Rock", 2, -1, -1, {"--", "Радио Ёлка", "Alpha", "Charlie", "--"}},
+        {"genre Jazz", 1, -1, -1, {"--", "Charlie", "Delta", "Echo", "--"}},
+        // Sub-genre rows after choosing all genres: all, bebop (11), indie (10). Stations without
+        // sub-genres never pass; one with 10 and 11 passes neither.
+        {"sub-genre indie", 0, 2, -1, {"--", "Alpha", "--"}},
+        {"sub-genre bebop", 0, 1, -1, {"--", "Charlie", "Echo", "--"}},
+        // Countries: all, Austria (7), Germany (8).
+        {"country Germany", 0, 0, 2, {"--", "Радио Ёлка", "Bravo", "Delta", "--"}},
+        {"Jazz in Austria", 1, 0, 1, {"--", "Charlie", "Echo", "--"}},
+        {"all rows", 0, 0, 0, kFullArrangement},
+    };
+    for (const auto& c : cases) {
+        f.choose(f.controls.genre, c.genreRow);
+        if (c.subRow >= 0) {
+            f.choose(f.controls.subgenres, c.subRow);
+        }
+        if (c.countryRow >= 0) {
+            f.choose(f.controls.countries, c.countryRow);
+        }
+        EXPECT_EQ(f.mainNames(), c.expected) << c.what;
+        f.choose(f.controls.countries, 0);
+    }
+}
+
+TEST_F(TViewTest, SearchIgnoresCaseOfCyrillicAndLatinAndMatchesAnywhere) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"ЁЛКА", {"--", "Радио Ёлка", "--"}},
+        {"радио", {"--", "Радио Ёлка", "--"}},
+        {"LPH", {"--", "Alpha", "--"}},
+        {"a", {"--", "Alpha", "Bravo", "Charlie", "Delta", "--"}},  // Latin "a" only
+        {"а", {"--", "Радио Ёлка", "--"}},                          // Cyrillic "а" only
+        {"", kFullArrangement},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_TRUE(f.view->FilterSearch(QString::fromUtf8(text)));
+        EXPECT_EQ(f.mainNames(), expected) << text;
+    }
+}
+
+TEST_F(TViewTest, FilterWithoutMatchesLeavesTheListEmptyWithoutLines) {
+    f.view->FilterSearch("nothing like it");
+    EXPECT_EQ(f.view->mainModel().count(), 0);
+    f.choose(f.controls.subgenres, 2);  // indie
+    f.view->FilterSearch("Echo");
+    EXPECT_EQ(f.view->mainModel().count(), 0);
+}
+
+TEST_F(TViewTest, FilteringIsIgnoredWhileFilterListsAreBeingSet) {
+    f.view->switchercb = false;
+    EXPECT_FALSE(f.view->FilterSearch("Alpha"));
+    EXPECT_FALSE(f.view->FilterSearchfav("Alpha"));
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+}
+
+TEST_F(TViewTest, ChoosingAGenreShowsItsOwnSubGenresAndAllShowsEvery) {
+    const auto subNames = [&] {
+        QStringList names;
+        for (const TMainFilter* row : f.view->subGenreModel().rows()) {
+            names << row->name;
+        }
+        return names;
+    };
+    f.choose(f.controls.genre, 2);  // Rock
+    EXPECT_EQ(subNames(), QStringList({"All subgenres", "indie"}));
+    EXPECT_EQ(f.controls.fgenres->text(), "Rock");
+    EXPECT_EQ(f.controls.fsubgenres->text(), "All subgenres");
+    f.choose(f.controls.genre, 0);
+    EXPECT_EQ(subNames(), QStringList({"All subgenres", "bebop", "indie"}));
+}
+
+TEST_F(TViewTest, FilterClicksAreRememberedPerPanelInTheSettings) {
+    f.choose(f.controls.genre, 1);
+    f.choose(f.controls.countries, 2);
+    EXPECT_EQ(RConfig->ReadInteger("idgm", 99), 1);
+    EXPECT_EQ(RConfig->ReadInteger("idsgm", 99), 0);
+    EXPECT_EQ(RConfig->ReadInteger("idcm", 99), 2);
+    EXPECT_EQ(f.view->indexcouchan, 2);
+
+    f.controls.BtnShowFavorites->setChecked(true);
+    f.choose(f.controls.genre, 2);
+    EXPECT_EQ(RConfig->ReadInteger("idgf", 99), 2);
+    EXPECT_EQ(RConfig->ReadInteger("idcf", 99), 2);
+    EXPECT_EQ(RConfig->ReadInteger("idgm", 99), 1);
+
+    // Read back at the next start and applied to the catalogue list.
+    TView restarted(&f.controller);
+    restarted.firststartfilters();
+    EXPECT_EQ(restarted.indexgenchan, 1);
+    EXPECT_EQ(restarted.indexcouchan, 2);
+    EXPECT_EQ(restarted.indexgenfav, 2);
+}
+
+TEST_F(TViewTest, SwitchchanRestoresTheRememberedChoiceWithoutFiltering) {
+    f.view->indexgenchan = 2;  // Rock
+    f.view->indexsubchan = 1;  // its first sub-genre: indie
+    f.view->indexcouchan = 1;  // Austria
+    f.view->switchchan();
+    EXPECT_TRUE(f.view->switchercb);
+    EXPECT_EQ(f.controls.fgenres->text(), "Rock");
+    EXPECT_EQ(f.controls.fsubgenres->text(), "indie");
+    EXPECT_EQ(f.controls.fCountries->text(), "Austria");
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+    f.view->FilterSearch(QString());
+    EXPECT_EQ(f.mainNames(), QStringList({"--", "Alpha", "--"}));
+}
+
+TEST_F(TViewTest, PanelSwitchShowsThePageAndPanelBarAndStoresTheButton) {
+    const struct {
+        QAbstractButton* button;
+        const char* name;
+        int page, barPage, barHeight;
+        bool clearFavourites;
+    } cases[] = {
+        {f.controls.BtnShowFavorites, "BtnShowFavorites", 1, 0, 85, true},
+        {f.controls.BtnShowMy, "BtnShowMy", 2, 1, 200, false},
+        {f.controls.BtnShowMain, "BtnShowMain", 0, 0, 50, false},
+    };
+    for (const auto& c : cases) {
+        c.button->setChecked(true);
+        f.view->SwitchMainPanels(c.button);
+        EXPECT_EQ(RConfig->ReadString("saveStateoPanel", ""), c.name);
+        EXPECT_EQ(f.controls.ClientPanel->currentIndex(), c.page) << c.name;
+        EXPECT_TRUE(f.controls.cfgpanel->isVisible()) << c.name;
+        EXPECT_TRUE(f.controls.btnShowDopcfg->isChecked()) << c.name;
+        EXPECT_EQ(f.controls.cfgpanelPages->currentIndex(), c.barPage) << c.name;
+        EXPECT_EQ(f.controls.cfgpanel->height(), c.barHeight) << c.name;
+        EXPECT_EQ(f.controls.btnclearfav->isVisible(), c.clearFavourites) << c.name;
+    }
+}
+
+TEST_F(TViewTest, PanelBarStaysClosedWhenItsFlagIsOffAndTheButtonReopensIt) {
+    f.controls.BtnShowFavorites->setChecked(true);
+    f.view->SwitchMainPanels(f.controls.BtnShowFavorites);
+    f.controls.btnShowDopcfg->setChecked(false);
+    f.view->PanelBarClick();
+    EXPECT_EQ(f.view->bmen[1], 0);
+    EXPECT_FALSE(f.controls.cfgpanel->isVisible());
+    f.view->SwitchMainPanels(f.controls.BtnShowFavorites);
+    EXPECT_FALSE(f.controls.cfgpanel->isVisible());
+    f.controls.btnShowDopcfg->setChecked(true);
+    f.view->PanelBarClick();
+    EXPECT_EQ(f.view->bmen[1], 1);
+    EXPECT_TRUE(f.controls.cfgpanel->isVisible());
+}
+
+TEST_F(TViewTest, SearchIsRememberedPerPanelAndClearingResetsEveryPanel) {
+    f.addFavourite("Bravo");
+    f.addFavourite("Delta");
+    f.addOwn("1", "My Jazz");
+    f.addOwn("2", "Other");
+    f.controls.BtnShowSearchNew->setChecked(true);
+    f.view->SearchButtonClick();
+    EXPECT_TRUE(f.controls.staticsearchpanel->isVisible());
+
+    f.controls.EditSerch->setText("alp");
+    f.view->EditSerchKeyUp();
+    f.controls.BtnShowFavorites->setChecked(true);
+    f.view->SwitchMainPanels(f.controls.BtnShowFavorites);
+    EXPECT_EQ(f.controls.EditSerch->text(), "");
+    f.controls.EditSerch->setText("del");
+    f.view->EditSerchKeyUp();
+    f.controls.BtnShowMy->setChecked(true);
+    f.view->SwitchMainPanels(f.controls.BtnShowMy);
+    f.controls.EditSerch->setText("JAZZ");
+    f.view->EditSerchKeyUp();
+    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Delta", "--"}));
+    EXPECT_EQ(f.names(f.view->myModel()), QStringList({"--", "My Jazz", "--"}));
+    EXPECT_EQ(f.mainNames(), QStringList({"--", "Alpha", "--"}));
+    f.controls.BtnShowMain->setChecked(true);
+    f.view->SwitchMainPanels(f.controls.BtnShowMain);
+    EXPECT_EQ(f.controls.EditSerch->text(), "alp");
+
+    f.controls.BtnShowSearchNew->setChecked(false);
+    f.view->SearchButtonClick();
+    EXPECT_FALSE(f.controls.staticsearchpanel->isVisible());
+    EXPECT_TRUE(f.view->searchM.isEmpty() && f.view->searchF.isEmpty() &&
+                f.view->searchMI.isEmpty());
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Delta", "Bravo", "--"}));
+    EXPECT_EQ(f.names(f.view->myModel()), QStringList({"--", "Other", "My Jazz", "--"}));
+}
+
+TEST_F(TViewTest, FavouriteBordersShowWithOneFavouriteAndHideWithNone) {
+    const auto bordersShown = [&] {
+        const int last = f.view->favModel().count() - 1;
+        return !f.controls.ListFavorit->isRowHidden(0) &&
+               !f.controls.ListFavorit->isRowHidden(last);
+    };
+    f.addFavourite("Echo");
+    EXPECT_TRUE(f.view->FilterSearchfav(QString()));
+    EXPECT_EQ(f.view->favModel().count(), 3);
+    EXPECT_TRUE(bordersShown());
+    f.view->FilterSearchfav("no such station");
+    EXPECT_EQ(f.view->favModel().count(), 2);
+    EXPECT_FALSE(bordersShown());
+    f.view->FilterSearchfav(QString());
+    EXPECT_TRUE(bordersShown());
+}
+
+TEST_F(TViewTest, FavouritesShowNewestFirstAndFollowTheFilters) {
+    f.addFavourite("Alpha");
+    f.addFavourite("Echo");
+    f.addFavourite("Bravo");
+    f.view->FilterSearchfav(QString());
+    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Bravo", "Echo", "Alpha", "--"}));
+    f.choose(f.controls.genre, 1);  // Jazz, on the catalogue panel
+    f.view->FilterSearchfav(QString());
+    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Echo", "--"}));
+}
+
+TEST_F(TViewTest, NextAndPreviousWrapAroundAndNeverPlaySeparators) {
+    RConfig->mRandom = false;
+    const struct {
+        const char* from;
+        bool next;
+        const char* to;
+    } cases[] = {
+        {"Echo", true, "Delta"},        // last station -> first recommended station
+        {"Delta", false, "Echo"},       // first station -> last station under "All stations"
+        {"Bravo", true, "Радио Ёлка"},  // over the line and the header
+        {"Радио Ёлка", false, "Bravo"}, {"Alpha", true, "Charlie"},
+    };
+    for (const auto& c : cases) {
+        play(QString::fromUtf8(c.from));
+        c.next ? f.view->nextbtn() : f.view->prevbtn();
+        EXPECT_EQ(playedName(), QString::fromUtf8(c.to)) << c.from;
+        EXPECT_EQ(selectedItem, playedItem);
+        EXPECT_EQ(f.played.urls.back(), playedItem->stream + "-hi");
+    }
+}
+
+TEST_F(TViewTest, WrapSearchEndsWhenTheWrapTargetIsASeparator) {
+    ViewFixture plain(ViewFixture::station(1, "Alpha", 0, "", "", 7) + "," +
+                      ViewFixture::station(2, "Bravo", 0, "", "", 7));
+    plain.load();
+    ASSERT_EQ(plain.mainNames(),
+              QStringList({"[Recommended]", "--", "[All stations]", "Alpha", "Bravo", "--"}));
+    plain.view->Play(plain.station("Bravo"));
+    plain.view->nextbtn();
+    EXPECT_EQ(playedItem->name, "Alpha");
+    plain.view->prevbtn();
+    EXPECT_EQ(playedItem->name, "Bravo");
+}
+
+TEST_F(TViewTest, RandomModeNeverPlaysSeparators) {
+    RConfig->mRandom = true;
+    play("Alpha");
+    std::set<QString> seen;
+    for (int k = 0; k < 200; ++k) {
+        k % 2 == 0 ? f.view->nextbtn() : f.view->prevbtn();
+        ASSERT_FALSE(TView::isSeparator(playedItem));
+        seen.insert(playedName());
+    }
+    // Every station can come up; the last row of the list (a line) never does.
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(TViewTest, NextAndPreviousNeedMoreThanFourCatalogueRowsOrTwoInTheOtherLists) {
+    f.view->FilterSearch("ha");  // line, Alpha, Charlie, line
+    ASSERT_EQ(f.view->mainModel().count(), 4);
+    play("Alpha");
+    const std::size_t plays = f.played.urls.size();
+    f.view->nextbtn();
+    f.view->prevbtn();
+    EXPECT_EQ(f.played.urls.size(), plays);
+    EXPECT_EQ(playedName(), "Alpha");
+
+    Tchannel* favourite = f.addFavourite("Echo");
+    f.view->FilterSearchfav(QString());
+    f.view->Play(favourite);
+    f.view->FilterSearchfav("no such station");  // the two border rows are left
+    f.view->nextbtn();
+    EXPECT_EQ(f.played.urls.size(), plays + 1);
+    EXPECT_EQ(playedItem, favourite);
+}
+
+TEST_F(TViewTest, PlayedRowFilteredOutStepsToTheFirstOrLastStation) {
+    play("Delta");
+    f.choose(f.controls.genre, 2);  // Rock: "Радио Ёлка", Alpha, Charlie
+    f.view->nextbtn();
+    EXPECT_EQ(playedName(), "Радио Ёлка");
+    play("Delta");
+    f.view->prevbtn();
+    EXPECT_EQ(playedName(), "Charlie");
+}
+
+TEST_F(TViewTest, PlayAppendsTheChosenQualityToCatalogueAndFavouriteStreamsOnly) {
+    Tchannel* favourite = f.addFavourite("Echo");
+    TMychannel* own = f.addOwn("1", "Mine");
+    const struct {
+        int quality;
+        TMainItem* row;
+        QByteArray url;
+    } cases[] = {
+        {0, f.station("Alpha"), "http://127.0.0.1:8000/s1-hi"},
+        {1, f.station("Alpha"), "http://127.0.0.1:8000/s1-med"},
+        {2, favourite, "http://127.0.0.1:8000/s5-low"},
+        {-1, f.station("Alpha"), "http://127.0.0.1:8000/s1"},
+        {0, own, "http://127.0.0.1:8000/own"},
+    };
+    for (const auto& c : cases) {
+        f.controls.ComboBoxQuality->setCurrentIndex(c.quality);
+        f.view->Play(c.row);
+        EXPECT_EQ(f.played.urls.back(), c.url);
+        EXPECT_EQ(playedItem, c.row);
+        EXPECT_TRUE(c.row->Played);
+        EXPECT_FALSE(f.controls.BtnPlay->isVisible());
+        EXPECT_TRUE(f.controls.BtnPause->isVisible());
+    }
+}
+
+TEST_F(TViewTest, PlayingMarkIsSharedByBothRowsOfAFavourite) {
+    Tchannel* favourite = f.addFavourite("Bravo");
+    Tchannel* catalogue = f.station("Bravo");
+    play("Bravo");
+    EXPECT_TRUE(catalogue->Played && favourite->Played);
+
+    f.view->pause();
+    EXPECT_EQ(f.played.pauses, 1);
+    EXPECT_FALSE(catalogue->Played || favourite->Played);
+    EXPECT_TRUE(f.controls.BtnPlay->isVisible());
+
+    f.view->Resume();
+    EXPECT_EQ(f.played.resumes, 1);
+    EXPECT_TRUE(catalogue->Played && favourite->Played);
+
+    f.view->Play(f.station("Alpha"));
+    EXPECT_FALSE(catalogue->Played || favourite->Played);
+    f.view->Play(favourite);
+    EXPECT_TRUE(catalogue->Played && favourite->Played);
+    EXPECT_FALSE(f.station("Alpha")->Played);
+}
+
+TEST_F(TViewTest, ResumeAfterStopStartsTheLastRowAgain) {
+    play("Charlie");
+    f.played.active = false;  // stopped or failed
+    const std::size_t plays = f.played.urls.size();
+    f.view->Resume();
+    EXPECT_EQ(f.played.resumes, 0);
+    ASSERT_EQ(f.played.urls.size(), plays + 1);
+    EXPECT_EQ(f.played.urls.back(), "http://127.0.0.1:8000/s3-hi");
+    EXPECT_EQ(lastChannel, f.station("Charlie"));
+}
+
+TEST_F(TViewTest, LockingDuringALoadDisablesControlsAndHidesTheLists) {
+    f.controls.staticsearchpanel->show();
+    f.view->startOff();
+    EXPECT_FALSE(f.controls.BtnPlay->isEnabled());
+    EXPECT_FALSE(f.controls.bgswitchpanel->isEnabled());
+    EXPECT_FALSE(f.controls.MainList->isVisible());
+    EXPECT_FALSE(f.controls.staticsearchpanel->isVisible());
+    f.view->startOn();
+    EXPECT_TRUE(f.controls.BtnPlay->isEnabled());
+    EXPECT_TRUE(f.controls.btnUpdate->isEnabled());
+    EXPECT_TRUE(f.controls.MainList->isVisible());
+    EXPECT_FALSE(f.controls.staticsearchpanel->isVisible());
+    EXPECT_TRUE(f.controls.drows->isActive());
+}
+
+TEST_F(TViewTest, TitleGoesToBothLabelsAndFadesInHalfASecond) {
+    f.view->SetTitle("Connecting");
+    EXPECT_EQ(f.controls.labelTitle->text(), "Connecting");
+    EXPECT_EQ(f.controls.labelTitle2->text(), "Connecting");
+    f.view->opacititleOff();
+    ASSERT_TRUE(f.view->optitle);
+    EXPECT_EQ(f.view->optitle->duration(), 500);
+    EXPECT_EQ(f.view->optitle->endValue().toDouble(), 0.0);
+    f.view->opacititleOn();
+    EXPECT_EQ(f.view->optitle2->startValue().toDouble(), 0.0);
+    EXPECT_EQ(f.view->optitle2->endValue().toDouble(), 1.0);
+    EXPECT_EQ(f.view->optitle2->state(), QAbstractAnimation::Running);
+}
+
+TEST_F(TViewTest, ReloadEmptiesTheListsButKeepsTheFixedRows) {
+    f.addFavourite("Alpha");
+    f.addOwn("1", "Mine");
+    using List = LoaderView::List;
+    for (List list :
+         {List::Main, List::Favourites, List::My, List::Genre, List::SubGenre, List::Country}) {
+        f.view->clearList(list);
+    }
+    EXPECT_EQ(f.view->rowCount(List::Main), 0);
+    EXPECT_EQ(f.view->rowCount(List::Favourites), 2);
+    EXPECT_EQ(f.view->rowCount(List::My), 2);
+    EXPECT_EQ(f.view->rowCount(List::Genre), 1);
+    EXPECT_EQ(f.view->genreModel().at(0)->name, "All genres");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+class TMainItem;
+class TMainFilter;
+
+// A list box's content: pointers to rows in display order. The rows belong to the catalogue
+// controller (or to the view for its fixed rows); the model never owns or frees them.
+//
+// Inside a batch (beginBatch ... endBatch, nestable) changes of the order emit nothing and the
+// views see one model reset at the end, so that rebuilding a list of 50 000 rows costs one redraw
+// instead of one signal per row. A batch that only refreshes rows resets nothing (the list keeps
+// its scroll position).
+template <typename Row>
+class TRowListModel : public QAbstractListModel {
+public:
+    explicit TRowListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    int count() const { return static_cast<int>(rows_.size()); }
+    Row* at(int index) const;               // nullptr outside the list
+    int indexOf(const Row* row) const;      // first position, searched from the top; -1 if absent
+    int lastIndexOf(const Row* row) const;  // searched from the bottom; -1 if absent
+    bool contains(const Row* row) const { return indexOf(row) >= 0; }
+
+    // Inserts at index (clamped to 0..count) and returns the index used.
+    int insert(int index, Row* row);
+    void append(Row* row) { insert(count(), row); }
+    // Takes the row at index out of the list (nothing outside the list).
+    Row* take(int index);
+    bool remove(const Row* row);  // takes the row out if it is in the list
+    void clear();
+    // Replaces the whole content in one step.
+    void assign(std::vector<Row*> rows);
+    // Tells the views that a row changed (a mark or its text), without touching the order.
+    void refresh(const Row* row);
+    void refreshAll();
+
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return batchDepth_ > 0; }
+
+    const std::vector<Row*>& rows() const { return rows_; }
+
+private:
+    void startBatchReset();  // the first change of the order inside a batch
+
+    std::vector<Row*> rows_;
+    int batchDepth_ = 0;
+    bool resetting_ = false;
+};
+
+using TStationListModel = TRowListModel<TMainItem>;
+using TFilterListModel = TRowListModel<TMainFilter>;
+
+extern template class TRowListModel<TMainItem>;
+extern template class TRowListModel<TMainFilter>;
