@@ -5,12 +5,17 @@
 #include "app/TMyLang.h"
 #include "app/TRConfig.h"
 #include "arclet/Arclet.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TLoadImage.h"
+#include "catalogue/TTController.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -123,4 +128,64 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON() {
         // Settings or texts that cannot be read: the loader reports the missing catalogue.
         return nullptr;
     }
+}
+
+LoaderView& TController::view() {
+    if (loaderView == nullptr) {
+        throw std::logic_error("There is no list view to show the catalogue in");
+    }
+    return *loaderView;
+}
+
+void TController::forget(const TMainItem* row) {
+    for (TMainItem** shared : {&selectedItem, &playedItem, &lastChannel}) {
+        if (*shared == row) {
+            *shared = nullptr;
+        }
+    }
+}
+
+bool TController::updatechannels() {
+    if (TTController::running() || TLoadImage::running()) {
+        return false;
+    }
+    releaseFilterRows();
+    releaseChannelRows();
+    view().clearList(LoaderView::List::Alarm);
+    releaseFavouriteRows();
+    releaseMyRows();
+    return TTController::start(*this, false);
+}
+
+void TController::releaseFilterRows() {
+    LoaderView& list = view();
+    for (const auto kind :
+         {LoaderView::List::Genre, LoaderView::List::SubGenre, LoaderView::List::Country}) {
+        list.clearList(kind);
+    }
+    itemsGenre.clear();
+    itemsSubGenre.clear();
+    itemsCountrie.clear();
+}
+
+// Each array's rows leave their list first, then the process-wide row references, then memory.
+template <typename Row>
+static void releaseRows(LoaderView::List kind, std::vector<std::unique_ptr<Row>>& rows) {
+    TController::view().clearList(kind);
+    for (const auto& row : rows) {
+        TController::forget(row.get());
+    }
+    rows.clear();
+}
+
+void TController::releaseChannelRows() {
+    releaseRows(LoaderView::List::Main, itemsChannel);
+}
+
+void TController::releaseFavouriteRows() {
+    releaseRows(LoaderView::List::Favourites, itemsFavChannel);
+}
+
+void TController::releaseMyRows() {
+    releaseRows(LoaderView::List::My, itemsMychannel);
 }

@@ -7,8 +7,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+class LoaderView;
+class QImage;
 
 // The catalogue controller: the current catalogue document and every row built from it, the
 // favourites copies and the own stations. It owns all rows; list models only point at them.
@@ -28,6 +32,18 @@
 //  - Both servers failing clears serverOnline and shows "connect_faill" followed by the error.
 //
 // The rows are built by CatalogueBuilder on the loader thread while the controls are locked.
+//
+// Favourites and own stations (UI thread only; every list change goes through `loaderView`):
+//  - The favourites file ("favorites.vx") holds one station uid a line, in the order they were
+//    added; the own-stations file ("mychanel.vx") one OwnStationLine a line. Both are read and
+//    written whole through DataFileLines, whose writes are atomic, and are never created here.
+//  - A favourite is a second Tchannel row (pfavorites) made from the same station object: its
+//    addrC is the catalogue row's index, and the catalogue row's addrF is the copy's index in
+//    itemsFavChannel while the station is a favourite. New favourites and own stations are shown
+//    at the top of their list.
+//  - An own station's picture lies in PathMyLogo under its picture file name; a name that is not
+//    a plain file name (a line edited by hand) is never read, written or deleted.
+//  - A row taken out of the program no longer stays selectedItem, playedItem or lastChannel.
 class TController {
 public:
     static constexpr qint64 maxArchiveBytes = 64LL * 1024 * 1024;
@@ -47,6 +63,35 @@ public:
     static QString archivePathFor(const QString& Pathapp, const QString& Activlang);
     static QString serverPathFor(const QString& Activlang);
 
+    // Refresh: takes every row out of the lists and releases it, then starts a loader thread for
+    // a load that is not the first (below normal priority). Refused (false, nothing changes)
+    // while a loader or the logo pass of the previous load still runs, since both read the rows.
+    bool updatechannels();
+    void releaseFilterRows();
+    void releaseChannelRows();
+    void releaseFavouriteRows();
+    void releaseMyRows();
+
+    // Adds a favourites copy of the catalogue row `item` at the top of the favourites list; with
+    // `flag` (a user action, not a load) its uid is appended to the favourites file.
+    void addfavorites(Tchannel& item, bool flag);
+    // Removes the first favourite with the uid of `item` (a catalogue row or a copy): its first
+    // line in the file, and the first copy in the list; a copy also unticks its catalogue row.
+    void delfavorites(Tchannel& item);
+    void clearfavorites();
+    // The uid a favourites line holds (decimal, blanks around it allowed); throws CatalogueError.
+    static std::int32_t favouriteUid(const QString& line);
+
+    // Adds an own station at the top of its list, its line to the file and its picture (`img`,
+    // or a copy of the default picture when `img` is empty). Returns the new row.
+    TMychannel* addmy(const QString& name, const QString& genre, const QString& url,
+                      const QImage& img);
+    void clearmy();     // deletes the ticked own stations that have a line in the file
+    void clearmyall();  // deletes every own station
+    void replacemychannel(TMychannel* tmp, const QString& name, const QString& genre,
+                          const QString& url, const QImage& img);
+    void replacemychantofile(TMychannel* tmp);
+
     std::unique_ptr<CatalogueDocument> jsonChannel;
     std::vector<std::unique_ptr<TMainFilter>> itemsGenre;
     std::vector<std::unique_ptr<TMainFilter>> itemsSubGenre;
@@ -54,4 +99,19 @@ public:
     std::vector<std::unique_ptr<Tchannel>> itemsChannel;
     std::vector<std::unique_ptr<Tchannel>> itemsFavChannel;
     std::vector<std::unique_ptr<TMychannel>> itemsMychannel;
+
+    // The process-wide list view (`loaderView`); throws std::logic_error when there is none.
+    static LoaderView& view();
+
+    // Clears selectedItem, playedItem and lastChannel where they refer to `row`.
+    static void forget(const TMainItem* row);
+
+private:
+    void showFavouriteBorders();
+    void showMyBorders();
+    // Takes the first copy with `uid` out of the favourites; the copies after it move up.
+    void removeFavouriteCopy(std::int32_t uid);
+    void renumberFavouritesFrom(std::size_t index);
+    void storePicture(const QString& pictureName, const QImage& img);
+    void deletePicture(const TMychannel& row) const;
 };

@@ -20,6 +20,7 @@ namespace {
 struct PendingCall {
     std::mutex mutex;
     std::condition_variable finishedChanged;
+    bool posted = false;  // the worker has handed the call over
     bool finished = false;
     bool ran = false;
     std::exception_ptr failure;
@@ -59,6 +60,13 @@ void runOnUiThread(const std::function<void()>& job) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [call, finisher, &job] {
+            {
+                // Waiting for the worker's hand-over orders everything the worker did before
+                // the call (the job's data included) before it in a way thread checkers see;
+                // Qt's event queue alone does not show them that order.
+                std::unique_lock<std::mutex> lock(call->mutex);
+                call->finishedChanged.wait(lock, [&] { return call->posted; });
+            }
             std::exception_ptr failure;
             try {
                 job();
@@ -73,6 +81,8 @@ void runOnUiThread(const std::function<void()>& job) {
     finisher.reset();  // from here only the queued call holds it
 
     std::unique_lock<std::mutex> lock(call->mutex);
+    call->posted = true;
+    call->finishedChanged.notify_all();
     call->finishedChanged.wait(lock, [&] { return call->finished; });
     if (!call->ran) {
         throw std::runtime_error("The user interface has ended");

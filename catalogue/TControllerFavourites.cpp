@@ -1,0 +1,174 @@
+// The favourites operations of TController (UI thread).
+#include "app/Notifier.h"
+#include "app/TRConfig.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/DataFileLines.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/TController.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+// The row may be the one whose check box started the current action, so it is released from the
+// event loop once that action has returned.
+void releaseLater(std::unique_ptr<Tchannel> row) {
+    if (QCoreApplication::instance() == nullptr) {
+        return;  // destroyed here, at the end of the scope
+    }
+    std::shared_ptr<Tchannel> held(std::move(row));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
+}
+
+// The index of the first line holding `uid`, or -1. A line that is not an integer before it
+// throws, so that nothing is changed.
+qsizetype lineOfUid(const QStringList& lines, std::int32_t uid) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (TController::favouriteUid(lines[i]) == uid) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int32_t TController::favouriteUid(const QString& line) {
+    bool ok = false;
+    const int value = line.trimmed().toInt(&ok, 10);
+    if (!ok) {
+        throw CatalogueError(QStringLiteral("'%1' is not a valid integer value").arg(line));
+    }
+    return value;
+}
+
+void TController::addfavorites(Tchannel& item, bool flag) {
+    auto created = Tchannel::Create(item.jsstring, pfavorites, jsonChannel.get());
+    Tchannel* copy = created.get();
+    const auto f = static_cast<std::int32_t>(itemsFavChannel.size());
+    itemsFavChannel.push_back(std::move(created));
+    copy->InFavorites = true;
+    copy->addrF = f;
+    copy->addrC = item.addrC;
+    item.addrF = f;
+
+    LoaderView& list = view();
+    list.beginUpdate(LoaderView::List::Favourites);
+    list.insertFavourite(copy);
+    list.endUpdate(LoaderView::List::Favourites);
+
+    if (flag) {
+        const QString& path = RConfig->Izbfile;
+        if (!QFile::exists(path)) {
+            Notifier::Shows(QStringLiteral("Not Found - ") + path);
+            return;
+        }
+        try {
+            DataFileLines file = DataFileLines::read(path);
+            file.lines << QString::number(item.uid);
+            file.write(path);
+        } catch (const std::exception& error) {
+            Notifier::Shows(QString::fromUtf8(error.what()));
+        }
+    }
+    showFavouriteBorders();
+}
+
+void TController::delfavorites(Tchannel& item) {
+    const QString& path = RConfig->Izbfile;
+    if (!QFile::exists(path)) {
+        Notifier::Shows(QStringLiteral("File not Found - ") + path);
+        return;
+    }
+    try {
+        DataFileLines file = DataFileLines::read(path);
+        const qsizetype line = lineOfUid(file.lines, item.uid);
+        if (line >= 0) {
+            file.lines.removeAt(line);
+        }
+        file.write(path);
+    } catch (const std::exception& error) {
+        Notifier::Shows(QString::fromUtf8(error.what()));
+        return;
+    }
+
+    LoaderView& list = view();
+    if (item.item_type != pmain && item.addrC >= 0 &&
+        static_cast<std::size_t>(item.addrC) < itemsChannel.size()) {
+        Tchannel* catalogueRow = itemsChannel[static_cast<std::size_t>(item.addrC)].get();
+        list.beginUpdate(LoaderView::List::Main);
+        catalogueRow->InFavorites = false;
+        list.refreshRow(catalogueRow);
+        list.endUpdate(LoaderView::List::Main);
+    }
+    removeFavouriteCopy(item.uid);
+    showFavouriteBorders();
+}
+
+void TController::removeFavouriteCopy(std::int32_t uid) {
+    const auto found = std::find_if(itemsFavChannel.begin(), itemsFavChannel.end(),
+                                    [uid](const auto& copy) { return copy->uid == uid; });
+    if (found == itemsFavChannel.end()) {
+        return;
+    }
+    LoaderView& list = view();
+    list.beginUpdate(LoaderView::List::Favourites);
+    list.removeFromList(LoaderView::List::Favourites, found->get());
+    list.endUpdate(LoaderView::List::Favourites);
+
+    std::unique_ptr<Tchannel> removed = std::move(*found);
+    const auto index = static_cast<std::size_t>(found - itemsFavChannel.begin());
+    itemsFavChannel.erase(found);
+    if (removed->addrC >= 0 && static_cast<std::size_t>(removed->addrC) < itemsChannel.size()) {
+        Tchannel& catalogueRow = *itemsChannel[static_cast<std::size_t>(removed->addrC)];
+        if (catalogueRow.addrF == static_cast<std::int32_t>(index)) {
+            catalogueRow.addrF = -1;
+        }
+    }
+    renumberFavouritesFrom(index);
+    forget(removed.get());
+    releaseLater(std::move(removed));
+}
+
+// The copies from `index` on moved up by one: their addrF, and their catalogue rows', follow.
+void TController::renumberFavouritesFrom(std::size_t index) {
+    for (std::size_t i = index; i < itemsFavChannel.size(); ++i) {
+        Tchannel& copy = *itemsFavChannel[i];
+        const std::int32_t previous = copy.addrF;
+        copy.addrF = static_cast<std::int32_t>(i);
+        if (copy.addrC >= 0 && static_cast<std::size_t>(copy.addrC) < itemsChannel.size()) {
+            Tchannel& catalogueRow = *itemsChannel[static_cast<std::size_t>(copy.addrC)];
+            if (catalogueRow.addrF == previous) {
+                catalogueRow.addrF = copy.addrF;
+            }
+        }
+    }
+}
+
+void TController::clearfavorites() {
+    LoaderView& list = view();
+    for (const auto& row : itemsChannel) {
+        if (!row->InFavorites) {
+            continue;
+        }
+        // What unticking the row's favourites box does.
+        row->InFavorites = false;
+        delfavorites(*row);
+        list.refreshRow(row.get());
+    }
+    showFavouriteBorders();
+}
+
+void TController::showFavouriteBorders() {
+    LoaderView& list = view();
+    if (list.rowCount(LoaderView::List::Favourites) < 3) {
+        list.hideBorderFav();
+    } else {
+        list.showBorderFav();
+    }
+}

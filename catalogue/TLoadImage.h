@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+class TController;
+
+// The logo pass: once per catalogue load, a thread at the lowest priority fetches the logo of
+// every catalogue row that has no cache file yet (PathLogo + the row's `image`), pausing 1 ms per
+// row so that it never competes with the user interface or playback. A failed fetch leaves no
+// file and no message (the next pass tries again); any other error ends the pass with
+// "Load Item " + its message. The pass ends by setting logosLoaded, also after an error.
+//
+// Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s ends a
+// request, answers above 2 MiB are refused. A cache file is written whole (beside its place and
+// renamed), so a row never shows half a logo.
+class TLoadImage {
+public:
+    static constexpr qint64 maxLogoBytes = 2LL * 1024 * 1024;
+    static constexpr long connectTimeoutMs = 10'000;
+    static constexpr long idleTimeoutMs = 15'000;
+
+    // Starts a pass on its own thread, which frees itself at the end. False when a pass already
+    // runs or no thread could be made.
+    static bool start(const TController& controller);
+    // True from start() until the pass has finished reading the rows.
+    static bool running();
+
+    // A logo name that stays inside its folder: not empty, without "/", "\" and ":", and neither
+    // "." nor "..". Only such names have cache files.
+    static bool isPlainFileName(const QString& name);
+
+    // Fetches `curl` and stores the answer in `ffile` (replacing a file there). True on success;
+    // false on any failure, when nothing is written. Never shows a message.
+    static bool downLoadImage(const QString& curl, const QString& ffile);
+
+    explicit TLoadImage(const TController& controller);
+    void Execute();  // the pass, on the calling thread
+
+private:
+    const TController& controller_;
+    static std::atomic<bool> running_;
+};

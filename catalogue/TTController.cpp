@@ -1,0 +1,334 @@
+#include "catalogue/TTController.h"
+
+#include "app/Notifier.h"
+#include "app/ProcessState.h"
+#include "app/TMyLang.h"
+#include "app/TRConfig.h"
+#include "catalogue/CatalogueBuilder.h"
+#include "catalogue/DataFileLines.h"
+#include "catalogue/OwnStationLine.h"
+#include "catalogue/TController.h"
+#include "catalogue/TLoadImage.h"
+#include "platform/UiThread.h"
+
+#include <QFile>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+std::atomic<bool> TTController::running_{false};
+
+namespace {
+
+using platform::runOnUiThread;
+
+QString messageOf(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+// A plain message box that the loader waits for. When the user interface has already ended
+// there is nobody to tell.
+void showPlain(const QString& text) {
+    try {
+        Notifier::plainMessage(text);
+    } catch (const std::exception&) {
+    }
+}
+
+int niceValueOf(TTController::Priority priority) {
+    switch (priority) {
+        case TTController::Priority::AboveNormal:
+            return -5;
+        case TTController::Priority::BelowNormal:
+            return 5;
+        case TTController::Priority::Lowest:
+            return 19;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool TTController::start(TController& controller, bool firststart) {
+    if (running_.exchange(true)) {
+        return false;
+    }
+    try {
+        auto loader = std::make_unique<TTController>(controller, firststart);
+        const Priority priority = firststart ? Priority::AboveNormal : Priority::BelowNormal;
+        std::thread([loader = std::move(loader), priority]() mutable {
+            applyPriority(priority);
+            loader->Execute();
+            loader.reset();
+            running_ = false;
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        running_ = false;
+        return false;
+    }
+}
+
+bool TTController::running() {
+    return running_;
+}
+
+void TTController::applyPriority(Priority priority) {
+    // Linux keeps a nice value per thread; a refused change leaves the thread as it was.
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, thread, niceValueOf(priority));
+}
+
+TTController::TTController(TController& controller, bool firststart)
+    : firststart(firststart), controller_(controller) {}
+
+void TTController::Execute() {
+    try {
+        load();
+    } catch (const std::exception& error) {
+        // Only a failing hop to the UI thread gets here (no list view, or the program ending).
+        showPlain(messageOf(error));
+    }
+}
+
+void TTController::load() {
+    runOnUiThread([] { TController::view().startOff(); });
+    MsgIndex = 0;
+    showStatusOnUi();
+    if (!serverOnline) {
+        MsgIndex = 9;
+        showStatusOnUi();
+        return;
+    }
+    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON();
+    if (!document) {
+        Notifier::Shows(QStringLiteral("Load list fail"));
+        return;
+    }
+    controller_.jsonChannel = std::move(document);
+    buildRecords();
+    if (!fillFavourites()) {
+        return;
+    }
+    fillMainList();
+    fillAlarmList();
+    fillWithProgress(4, LoaderView::List::Genre, "Add Genre ", controller_.itemsGenre,
+                     [](LoaderView& view, TMainFilter* row) { view.AddGenre(row); });
+    fillWithProgress(7, LoaderView::List::SubGenre, "Add SubGenre ", controller_.itemsSubGenre,
+                     [](LoaderView& view, TMainFilter* row) { view.AddSubGenre(row); });
+    fillWithProgress(5, LoaderView::List::Country, "Add Country ", controller_.itemsCountrie,
+                     [](LoaderView& view, TMainFilter* row) { view.AddCountry(row); });
+    if (firststart) {
+        restoreFirstStart();
+        firststart = false;
+    }
+    MsgIndex = 8;
+    showStatusOnUi();
+    runOnUiThread([] { TController::view().startOn(); });
+    startLogoPass();
+}
+
+QString TTController::statusText() const {
+    const QString percent = QStringLiteral(" %1%").arg(qRound(BufferLoad));
+    switch (MsgIndex) {
+        case 0:
+            return MyLang->gs(QStringLiteral("status_loadradio"));
+        case 1:
+            return MyLang->gs(QStringLiteral("status_loadmychanel"));
+        case 3:
+            return MyLang->gs(QStringLiteral("status_addchannel")) + percent;
+        case 4:
+            return MyLang->gs(QStringLiteral("status_addgenre")) + percent;
+        case 5:
+            return MyLang->gs(QStringLiteral("status_addcountry")) + percent;
+        case 7:
+            return MyLang->gs(QStringLiteral("status_loadsubgen")) + percent;
+        case 9:
+            return MyLang->gs(QStringLiteral("ver_connect"));
+        default:
+            return {};  // 8: the title line is emptied
+    }
+}
+
+void TTController::showStatus() {
+    TController::view().SetTitle(statusText());
+}
+
+void TTController::showStatusOnUi() {
+    runOnUiThread([this] { showStatus(); });
+}
+
+// Each step builds on the ones before it, so the first error skips the rest.
+void TTController::buildRecords() {
+    CatalogueBuilder builder(controller_);
+    try {
+        builder.buildGenres();
+        builder.buildSubGenres();
+        builder.linkSubGenres();
+        builder.buildCountries();
+        lastplayid = builder.buildStations();
+        loadOwnStations();
+    } catch (const std::exception& error) {
+        showPlain(QStringLiteral("Section Create ") + messageOf(error));
+    }
+}
+
+void TTController::loadOwnStations() {
+    MsgIndex = 1;
+    showStatusOnUi();
+    const QString& path = RConfig->Myfile;
+    if (!QFile::exists(path)) {
+        Notifier::Shows(QStringLiteral("File not Found - ") + path);
+        return;
+    }
+    tmpfile = DataFileLines::read(path).lines;
+    if (!tmpfile.isEmpty()) {
+        batch(LoaderView::List::My, "Section Create ", [this](LoaderView& view) {
+            for (index = 0; index < tmpfile.size(); ++index) {
+                controller_.itemsMychannel.push_back(OwnStationLine::fromLine(tmpfile[index]));
+                view.AddMy(controller_.itemsMychannel.back().get());
+            }
+        });
+    }
+    tmpfile.clear();
+    runOnUiThread([] {
+        LoaderView& view = TController::view();
+        if (view.rowCount(LoaderView::List::My) < 3) {
+            view.hideBorderMY();
+        } else {
+            view.showBorderMY();
+        }
+    });
+}
+
+bool TTController::fillFavourites() {
+    const QString& path = RConfig->Izbfile;
+    if (!QFile::exists(path)) {
+        Notifier::Shows(QStringLiteral("File not Found - ") + path);
+        return false;
+    }
+    try {
+        const QStringList lines = DataFileLines::read(path).lines;
+        batch(LoaderView::List::Favourites, "Favorite ",
+              [&](LoaderView&) { markFavourites(lines); });
+    } catch (const std::exception& error) {
+        showPlain(QStringLiteral("Favorite ") + messageOf(error));
+    }
+    return true;
+}
+
+// Each line in file order: every catalogue row with that uid becomes a favourite, so a uid
+// listed twice gives two favourites.
+void TTController::markFavourites(const QStringList& lines) {
+    for (index = 0; index < lines.size(); ++index) {
+        const std::int32_t uid = TController::favouriteUid(lines[index]);
+        for (const auto& row : controller_.itemsChannel) {
+            if (row->uid == uid) {
+                row->InFavorites = true;
+                controller_.addfavorites(*row, false);
+            }
+        }
+    }
+}
+
+void TTController::fillMainList() {
+    runOnUiThread([] { TController::view().addStaticAllItem(); });
+    fillWithProgress(3, LoaderView::List::Main, "Channel Add ", controller_.itemsChannel,
+                     [](LoaderView& view, Tchannel* row) { view.AddMain(row); });
+}
+
+void TTController::fillAlarmList() {
+    batch(LoaderView::List::Alarm, "Budd add ", [this](LoaderView& view) {
+        for (const auto& row : controller_.itemsChannel) {
+            view.addAlarmEntry(row->name);
+        }
+    });
+}
+
+template <typename Row, typename Add>
+void TTController::fillWithProgress(int msgIndex, LoaderView::List list, const char* errorPrefix,
+                                    const std::vector<std::unique_ptr<Row>>& rows, Add add) {
+    MsgIndex = msgIndex;
+    BufferLoad = 0;
+    batch(list, errorPrefix, [&](LoaderView& view) {
+        const auto count = static_cast<int>(rows.size());
+        for (index = 0; index < count; ++index) {
+            add(view, rows[static_cast<std::size_t>(index)].get());
+            BufferLoad = count == 1 ? 100.0 : index * 100.0 / (count - 1);
+            showStatus();
+        }
+    });
+}
+
+void TTController::batch(LoaderView::List list, const char* errorPrefix, const Fill& fill) {
+    try {
+        runOnUiThread([&] {
+            LoaderView& view = TController::view();
+            view.beginUpdate(list);
+            try {
+                fill(view);
+            } catch (...) {
+                view.endUpdate(list);
+                throw;
+            }
+            view.endUpdate(list);
+        });
+    } catch (const std::exception& error) {
+        showPlain(QString::fromLatin1(errorPrefix) + messageOf(error));
+    }
+}
+
+void TTController::restoreFirstStart() {
+    bool remFilters = false;
+    bool remLastRadio = false;
+    runOnUiThread([&] {
+        remFilters = RConfig->cRemFilters;
+        remLastRadio = RConfig->cRemLastRadio;
+    });
+    try {
+        if (remFilters) {
+            runOnUiThread([] { TController::view().firststartfilters(); });
+            runOnUiThread([] {
+                LoaderView& view = TController::view();
+                view.switchchan();
+                view.FilterSearch(QString());
+            });
+        }
+        if (remLastRadio) {
+            runOnUiThread([this] { restoreLastPlayed(); });
+        }
+    } catch (const std::exception& error) {
+        showPlain(messageOf(error));
+    }
+}
+
+void TTController::restoreLastPlayed() {
+    const int istype = RConfig->ReadInteger(QStringLiteral("istype"), -1);
+    const QString lastplayidmy = RConfig->ReadString(QStringLiteral("lastplayidmy"), QString());
+    LoaderView& view = TController::view();
+    const auto& channels = controller_.itemsChannel;
+    if ((istype == pmain || istype == pfavorites) && lastplayid >= 0 &&
+        static_cast<std::size_t>(lastplayid) < channels.size()) {
+        view.TwoClick(channels[static_cast<std::size_t>(lastplayid)].get());
+    }
+    if (istype == pmy && !lastplayidmy.isEmpty()) {
+        for (const auto& row : controller_.itemsMychannel) {
+            if (row->id == lastplayidmy) {
+                view.TwoClick(row.get());
+                break;
+            }
+        }
+    }
+}
+
+void TTController::startLogoPass() {
+    logosLoaded = false;
+    if (!TLoadImage::start(controller_)) {
+        logosLoaded = true;  // without a pass, a refresh must not stay refused
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "catalogue/LoaderView.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TController;
+
+// The catalogue loader: one thread per load, which frees itself when the load ends. It locks the
+// controls, gets the catalogue document, builds every record on its own thread, marks the
+// favourites, loads the own stations and hands the rows to the list views in batches on the UI
+// thread (each hop waits until the UI thread has run it), with a progress text in the title line.
+// The first load of a run also restores the filters and replays the last played station. A
+// successful load ends by unlocking the controls and starting the logo pass (TLoadImage); a load
+// that ends early (offline, no document, no favourites file) leaves the controls locked.
+//
+// Only one loader runs at a time: start() refuses while one runs. Thread priorities are per-thread
+// nice values on Linux; raising one needs a privilege, and without it the thread keeps the normal
+// priority.
+class TTController {
+public:
+    enum class Priority { AboveNormal, BelowNormal, Lowest };
+
+    // Starts a load on its own thread: above normal priority for the first load of a run, below
+    // normal for a refresh. False when a loader already runs or no thread could be made.
+    static bool start(TController& controller, bool firststart);
+    // True from start() until the loader thread has finished with every row it touches.
+    static bool running();
+    // Sets the priority of the calling thread as far as the system allows.
+    static void applyPriority(Priority priority);
+
+    TTController(TController& controller, bool firststart);
+
+    // The load, in its order. Never throws: every error is shown to the user.
+    void Execute();
+    // The title text chosen by MsgIndex; the percentage is BufferLoad rounded half away from
+    // zero, behind a space and before "%" (" 42%"). Runs on the UI thread (it reads the texts).
+    QString statusText() const;
+    void showStatus();         // UI thread
+    void restoreLastPlayed();  // UI thread: plays the station that played at the last close
+
+    int MsgIndex = 0;
+    double BufferLoad = 0;
+    int index = 0;
+    QStringList tmpfile;  // the own-stations file's lines while they are loaded
+    int lastplayid = -1;
+    bool firststart;
+
+private:
+    using Fill = std::function<void(LoaderView& view)>;
+
+    void load();
+    void showStatusOnUi();
+    void buildRecords();
+    void loadOwnStations();
+    bool fillFavourites();  // false when the favourites file is missing: the load ends
+    void markFavourites(const QStringList& lines);
+    void fillMainList();
+    void fillAlarmList();
+    template <typename Row, typename Add>
+    void fillWithProgress(int msgIndex, LoaderView::List list, const char* errorPrefix,
+                          const std::vector<std::unique_ptr<Row>>& rows, Add add);
+    void restoreFirstStart();
+    void startLogoPass();
+    // Runs `fill` on the UI thread inside a begin/end update of `list`; an error ends the batch,
+    // closes the update and is shown in a plain message box behind `errorPrefix`.
+    void batch(LoaderView::List list, const char* errorPrefix, const Fill& fill);
+
+    TController& controller_;
+    static std::atomic<bool> running_;
+};
