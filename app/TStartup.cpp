@@ -4,9 +4,14 @@
 #include "app/QuitSignals.h"
 #include "app/TMyLang.h"
 #include "app/TRConfig.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/TController.h"
+#include "catalogue/TTController.h"
 #include "platform/SingleInstance.h"
+#include "playback/TMultimedia.h"
 #include "ui/TMain.h"
 #include "ui/TMessager.h"
+#include "ui/TView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -113,7 +118,11 @@ bool TStartup::createSingletons() {
     try {
         RConfig = new TRConfig();
         MyLang = new TMyLang(RConfig->cLanguage);
-        // Then, in this order, as they are built: TController, TNews, TMultimedia, TView.
+        Controller = new TController();
+        // 4: TNews, the news feed, once it is built.
+        Multimedia = new TMultimedia();
+        View = new TView(Controller);
+        loaderView = View;
         return true;
     } catch (const std::exception& error) {
         Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));
@@ -128,6 +137,10 @@ void TStartup::createWindows() {
     // Then, in this order, as they are built: TInfo, THotKeys, TFFilters, Tmenutray, Tmenuchan,
     // TEqualForm, Tmenutitle, Tmenufavorite, Tradiobud, and last TConfig, whose creation starts
     // the catalogue loader.
+    Main->windowsCreated();
+    // The first catalogue load of the run. The settings window's creation handler takes this
+    // over once that window is built; its first step waits for the event loop.
+    TTController::start(*Controller, true);
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {

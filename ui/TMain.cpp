@@ -2,74 +2,62 @@
 
 #include "app/Notifier.h"
 #include "app/ProcessState.h"
+#include "app/TMyLang.h"
 #include "app/TRConfig.h"
-#include "ui/WindowDrag.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "playback/TEqualaizer.h"
+#include "playback/TMultimedia.h"
+#include "ui/OwnStationEditor.h"
+#include "ui/StyleBook.h"
+#include "ui/StyleSheetBuilder.h"
+#include "ui/TMainSpectrum.h"
+#include "ui/TStyle.h"
+#include "ui/TView.h"
+#include "ui/TitleScroller.h"
 
 #include <QCloseEvent>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QVBoxLayout>
-#include <QWindow>
+#include <QTimer>
 
 #include <algorithm>
 
 TMain* Main = nullptr;
+TController* Controller = nullptr;
+bool textInputActive = false;
 
 namespace {
 
-constexpr int kWidth = 452;
-constexpr int kMinStartHeight = 450;
-constexpr int kMinResizeHeight = 400;
-constexpr int kCollapsedHeight = 135;
-constexpr int kTopBarHeight = 34;
-constexpr int kCoverStripHeight = 96;
-constexpr int kPlayerBarHeight = 36;
-constexpr int kResizeStripHeight = 5;
-constexpr int kBarButtonSize = 22;
-constexpr std::array<int, 4> kPanelFlagDefaults{1, 1, 0, 1};
-
-// A plain dark look until the theme dresses the window from the style book.
-const char* const kLook = R"(
-#bg { background: #1f1f1f; border: 1px solid #333333; border-radius: 6px; }
-#lTop { background: #151515; border-top-left-radius: 6px; border-top-right-radius: 6px; }
-#TopTitle { color: #efefef; font-size: 13px; }
-#bgshadow { background: rgba(0, 0, 0, 128); }
-#bgmultibar { background: #262626; }
-#ClientPanel { background: #1f1f1f; }
-#BtnResize { background: #2a2a2a; border-bottom-left-radius: 6px;
-             border-bottom-right-radius: 6px; }
-#lTop QPushButton { color: #efefef; background: transparent; border: none; font-size: 13px; }
-#lTop QPushButton:hover { background: #333333; }
-#lTop QPushButton:checked { background: #3d5a80; }
-#BtnClose:hover { background: #c42b1c; }
-)";
-
-QPushButton* makeBarButton(const char* name, const QString& glyph, QWidget* parent) {
-    auto* button = new QPushButton(glyph, parent);
-    button->setObjectName(name);
-    button->setFixedSize(kBarButtonSize, kBarButtonSize);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QFrame* makeRegion(const char* name, int height) {
-    auto* region = new QFrame;
-    region->setObjectName(name);
-    region->setFixedHeight(height);
-    return region;
-}
+// The spectrum's colour until the theme gives its own.
+constexpr QRgb kSpectrumColour = 0xFFFF1300;
 
 bool isRememberedKind(play_type kind) {
     return kind == pmain || kind == pfavorites || kind == pmy;
 }
 
+// The window's style book, shared with every window through the theme manager; it lives as long
+// as the program.
+StyleBook& sharedStyleBook() {
+    static StyleBook book = StyleBook::shipped();
+    return book;
+}
+
 }  // namespace
+
+std::optional<QString> browseFolder(const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
 
 TMain::TMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName("Main");
@@ -77,6 +65,7 @@ TMain::TMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(kWidth);
     buildWindow();
+    connectControls();
     FormCreate();
 }
 
@@ -86,116 +75,124 @@ TMain::~TMain() {
     } catch (const std::exception& error) {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
     }
+    if (Multimedia != nullptr) {
+        Multimedia->setMsgTarget(nullptr);
+    }
 }
 
 void TMain::setPlayedSource(PlayedSource source) {
     playedSource_ = std::move(source);
 }
 
-void TMain::buildWindow() {
-    setStyleSheet(kLook);
-    auto* bg = new QFrame(this);
-    bg->setObjectName("bg");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The window's height is set by the program and the user alone, not by its content: a
-    // collapsed window simply clips everything below the player bar.
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
-    outer->addWidget(bg);
-
-    auto* clientPanel = new QFrame;
-    clientPanel->setObjectName("ClientPanel");
-    auto* body = new QVBoxLayout(bg);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(buildTopBar());
-    body->addWidget(makeRegion("bgshadow", kCoverStripHeight));
-    body->addWidget(buildPlayerBar());
-    body->addWidget(clientPanel, 1);
-    body->addWidget(buildResizeStrip());
-}
-
-QWidget* TMain::buildTopBar() {
-    lTop = makeRegion("lTop", kTopBarHeight);
-    attachWindowDrag(lTop);
-    auto* title = new QLabel("Tunavox", lTop);
-    title->setObjectName("TopTitle");
-    BtnFasten = makeBarButton("BtnFasten", QStringLiteral("\u25B2"), lTop);
-    BtnFasten->setCheckable(true);
-    BtnMinimize = makeBarButton("BtnMinimize", QStringLiteral("\u25AD"), lTop);
-    BtnSvernut = makeBarButton("BtnSvernut", QStringLiteral("\u2013"), lTop);
-    BtnClose = makeBarButton("BtnClose", QStringLiteral("\u2715"), lTop);
-
-    connect(BtnFasten, &QPushButton::clicked, this,
-            [](bool pressed) { RConfig->mFasten = pressed; });
-    connect(BtnMinimize, &QPushButton::clicked, this, [this] { setCollapsed(!collapsed_); });
-    connect(BtnSvernut, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* row = new QHBoxLayout(lTop);
-    row->setContentsMargins(10, 0, 6, 0);
-    row->setSpacing(2);
-    row->addWidget(title);
-    row->addStretch();
-    for (QPushButton* button : {BtnFasten, BtnMinimize, BtnSvernut, BtnClose}) {
-        row->addWidget(button);
-    }
-    return lTop;
-}
-
-QWidget* TMain::buildPlayerBar() {
-    QFrame* bar = makeRegion("bgmultibar", kPlayerBarHeight);
-    VolumeSlide = new QSlider(Qt::Horizontal, bar);
-    VolumeSlide->setObjectName("VolumeSlide");
-    VolumeSlide->setRange(0, 100);
-    VolumeSlide->setValue(100);
-    VolumeSlide->setFixedWidth(120);
-    connect(VolumeSlide, &QSlider::valueChanged, this, [](int value) { RConfig->mVolume = value; });
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->addStretch();
-    row->addWidget(VolumeSlide);
-    return bar;
-}
-
-QWidget* TMain::buildResizeStrip() {
-    BtnResize = makeRegion("BtnResize", kResizeStripHeight);
-    BtnResize->setCursor(Qt::SizeVerCursor);
-    BtnResize->installEventFilter(this);
-    return BtnResize;
-}
-
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == BtnResize && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle() != nullptr) {
-        windowHandle()->startSystemResize(Qt::BottomEdge);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void TMain::setStreamPlayingProbe(std::function<bool()> probe) {
+    streamPlayingProbe_ = std::move(probe);
 }
 
 void TMain::FormCreate() {
     logosLoaded = false;
-    // The theme manager, the view's lists, the news fetch and the spectrum display are set up
-    // here, in this order, as they are built.
-    readPanelFlags();
+    createTheme();
+    bindView();
+    // The news fetch starts here once the news feed exists.
+    spectrumSource_ = std::make_unique<TMainSpectrum>();
+    spectrum = std::make_unique<TEqualaizer>(Equalaizer->size(), QColor::fromRgba(kSpectrumColour),
+                                             *spectrumSource_);
     initMainWindow();
-}
-
-void TMain::readPanelFlags() {
-    for (std::size_t i = 0; i < panelFlags_.size(); ++i) {
-        panelFlags_[i] = RConfig->ReadInteger(QString("bmen%1").arg(i + 1), kPanelFlagDefaults[i]);
+    for (auto [button, style] :
+         {std::pair{pq1, "qhis"}, std::pair{pq2, "qmeds"}, std::pair{pq3, "qlows"}}) {
+        StyleSheetBuilder::setStyleName(button, QString::fromLatin1(style));
+    }
+    if (View != nullptr && View->bmen[0] == 1) {
+        btnShowDopcfg->setChecked(true);
+        cfgpanel->show();
+    }
+    btnRandom->setChecked(RConfig->mRandom);
+    if (Multimedia != nullptr) {
+        Multimedia->setMsgTarget(this);
     }
 }
 
+void TMain::createTheme() {
+    if (Style == nullptr) {
+        Style = new TStyle;
+        Style->create(sharedStyleBook());
+    }
+    if (View != nullptr) {
+        View->setStyleBook(Style->addrbook);
+    }
+}
+
+void TMain::bindView() {
+    cfgMainMy->setController(Controller);
+    if (View == nullptr) {
+        return;
+    }
+    TViewControls c;
+    c.MainList = MainList;
+    c.ListFavorit = ListFavorit;
+    c.ListMy = ListMy;
+    c.genre = genre;
+    c.subgenres = subgenres;
+    c.countries = countries;
+    c.BtnPlay = BtnPlay;
+    c.BtnPause = BtnPause;
+    c.btnprev = btnprev;
+    c.btnnext = btnnext;
+    c.BtnStop = BtnStop;
+    c.btnUpdate = btnUpdate;
+    c.BtnFasten = BtnFasten;
+    c.ComboBoxQuality = ComboBoxQuality;
+    c.BtnShowMain = BtnShowMain;
+    c.BtnShowFavorites = BtnShowFavorites;
+    c.BtnShowMy = BtnShowMy;
+    c.BtnShowSearchNew = BtnShowSearchNew;
+    c.btnShowDopcfg = btnShowDopcfg;
+    c.btnclearfav = btnclearfav;
+    c.bgswitchpanel = bgswitchpanel;
+    c.cfgpanel = cfgpanel;
+    c.cfgpanelPages = cfgpanelPages;
+    c.ClientPanel = ClientPanel;
+    c.staticsearchpanel = staticsearchpanel;
+    c.EditSerch = EditSerch;
+    c.bgNews = bgNews;
+    c.labelTitle = labelTitle;
+    c.labelTitle2 = labelTitle2;
+    c.fgenres = fgenres;
+    c.fsubgenres = fsubgenres;
+    c.fCountries = fCountries;
+    c.pgenre = pgenre;
+    c.psubgenres = psubgenres;
+    c.pCountries = pCountries;
+    c.drows = drows;
+    View->bind(c);
+    View->rowActions().hooks.showLogotype = [window = QPointer<TMain>(this)](const QImage& logo) {
+        if (window) {
+            window->Logotype->setPixmap(QPixmap::fromImage(logo));
+        }
+    };
+}
+
 void TMain::initMainWindow() {
-    // The theme manager and the window's text setter register here once they exist.
+    if (Style != nullptr) {
+        Style->addform(this);
+    }
+    if (MyLang != nullptr) {
+        MyLang->addform([window = QPointer<TMain>(this)] {
+            if (window) {
+                window->setTexts();
+            } else {
+                Notifier::Shows(QStringLiteral("MainForm lang fail"));
+            }
+        });
+    }
     setMinimumHeight(kMinResizeHeight);
     resize(kWidth, std::max(RConfig->mHeight, kMinStartHeight));
     restoreCompactMode();
     placeWindow();
     BtnFasten->setChecked(RConfig->mFasten);
     VolumeSlide->setValue(RConfig->mVolume);
+    volumeChanged(VolumeSlide->value());
+    showDefaultPictures();
+    setTexts();
 }
 
 void TMain::restoreCompactMode() {
@@ -221,20 +218,13 @@ void TMain::placeWindow() {
     move(RConfig->mLeft, RConfig->mTop);
 }
 
-void TMain::setCollapsed(bool collapse) {
-    if (collapse == collapsed_) {
-        return;
+void TMain::windowsCreated() {
+    {
+        const QSignalBlocker quiet(ComboBoxQuality);
+        ComboBoxQuality->setCurrentIndex(std::clamp(RConfig->mQuality, 0, 2));
     }
-    collapsed_ = collapse;
-    BtnResize->setVisible(!collapse);
-    if (collapse) {
-        MainStateminimize = height();
-        setMinimumHeight(kCollapsedHeight);
-        resize(kWidth, kCollapsedHeight);
-        return;
-    }
-    resize(kWidth, std::max(MainStateminimize, kMinResizeHeight));
-    setMinimumHeight(kMinResizeHeight);
+    showQuality(ComboBoxQuality->currentIndex());
+    creatingWindows_ = false;
 }
 
 void TMain::bringToFront() {
@@ -268,7 +258,15 @@ void TMain::closeEvent(QCloseEvent* event) {
 
 void TMain::FormClose() {
     // No companion program exists on Linux, so there is no other window to ask to close first.
-    writeLastPlayed(playedSource_ ? playedSource_() : std::nullopt);
+    if (playedSource_) {
+        writeLastPlayed(playedSource_());
+        return;
+    }
+    if (playedItem == nullptr) {
+        writeLastPlayed(std::nullopt);
+        return;
+    }
+    writeLastPlayed(PlayedInfo{playedItem->item_type, playedItem->id, playedItem->idmy});
 }
 
 void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {
@@ -285,8 +283,13 @@ void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {
 }
 
 void TMain::FormDestroy() {
-    for (std::size_t i = 0; i < panelFlags_.size(); ++i) {
-        RConfig->WriteInteger(QString("bmen%1").arg(i + 1), panelFlags_[i]);
+    const std::array<int, 4> flags =
+        View != nullptr ? View->bmen
+                        : std::array<int, 4>{
+                              RConfig->ReadInteger("bmen1", 1), RConfig->ReadInteger("bmen2", 1),
+                              RConfig->ReadInteger("bmen3", 0), RConfig->ReadInteger("bmen4", 1)};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        RConfig->WriteInteger(QString("bmen%1").arg(i + 1), flags[i]);
     }
     RConfig->WriteInteger("minimi", collapsed_ ? 1 : 0);
     // The tray icon (once it exists) is removed here, so that none is left behind.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -67,7 +68,7 @@ TEST_F(TMainTest, StartHeightIsAtLeast450AndCompactModeStartsAt135RememberingThe
         EXPECT_EQ(window->isCollapsed(), c.collapsed);
         EXPECT_EQ(window->BtnResize->isHidden(), c.collapsed);
         if (c.collapsed) {
-            EXPECT_EQ(window->MainStateminimize, c.rememberedFullHeight);
+            EXPECT_EQ(window->mainStateMinimize(), c.rememberedFullHeight);
         }
         window.reset();
     }

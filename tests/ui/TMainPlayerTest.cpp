@@ -1,0 +1,317 @@
+// The main window's player side with real widgets on the offscreen platform: the engine's status
+// notices, Stop, volume and mute across a restart, quality changes, the record button, the
+// catalogue reload, collapsing with the search bar open and the window texts in both languages.
+#include "ui/TMain.h"
+
+#include "app/Notifier.h"
+#include "app/ProcessState.h"
+#include "app/TMyLang.h"
+#include "app/TRConfig.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "platform/RegStore.h"
+#include "tests/support/TempHome.h"
+#include "ui/HintPopup.h"
+#include "ui/OwnStationEditor.h"
+#include "ui/TView.h"
+#include "ui/TitleScroller.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+class TMainPlayerTest : public ::testing::Test {
+protected:
+    TMainPlayerTest() {
+        RConfig = &config;
+        MyLang = &lang;
+        view = std::make_unique<TView>(nullptr);
+        view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
+                         [this] { return streamPlaying; }});
+        View = view.get();
+        loaderView = View;
+        Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
+        open();
+    }
+
+    ~TMainPlayerTest() override {
+        window.reset();
+        Notifier::setMessageBox({});
+        playedItem = selectedItem = lastChannel = nullptr;
+        loaderView = nullptr;
+        view.reset();
+        View = nullptr;
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    void open() {
+        window = std::make_unique<TMain>();
+        window->setStreamPlayingProbe([this] { return streamPlaying; });
+        window->windowsCreated();
+    }
+
+    // Program end and a new start, as far as the window and the settings go.
+    void restart() {
+        window.reset();
+        config.SaveConfiguration();
+        open();
+    }
+
+    QString gs(const char* key) const { return lang.gs(QString::fromLatin1(key)); }
+
+    TempHome home;
+    TRConfig config;
+    TMyLang lang{"ru"};
+    std::unique_ptr<TView> view;
+    std::unique_ptr<TMain> window;
+    std::vector<QByteArray> played;
+    std::vector<QString> shown;
+    bool streamPlaying = false;
+};
+
+struct NoticeCase {
+    int id;
+    QString text;
+    int num;
+    QString expected;
+};
+
+TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
+    const NoticeCase cases[] = {
+        {4, "", 0, ""},
+        {5, QString::fromUtf8("Подключаемся"), 0, QString::fromUtf8("Подключаемся")},
+        {6, "", 42, QString::fromUtf8("буфферизация - 42%")},
+        {7, "", 41, "not playing - 41"},
+        {3, "Artist - Track", 0, "Artist - Track"},
+    };
+    window->labelTitle->setText("previous");
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        window->MsgInfo(c.id, c.text, c.num);
+        EXPECT_EQ(window->labelTitle->text(), c.expected);
+        EXPECT_EQ(window->labelTitle2->text(), c.expected);
+    }
+}
+
+TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
+    window->title->Titlepos = -30;
+    window->MsgInfo(3, "Artist - Track", 0);
+    EXPECT_TRUE(window->animateTitle->isActive());
+    EXPECT_FALSE(window->labelTitle->isHidden());
+
+    window->MsgInfo(5, QString::fromUtf8("Подключаемся"), 0);
+    EXPECT_FALSE(window->animateTitle->isActive());
+    EXPECT_EQ(window->labelTitle->x(), 20);
+    EXPECT_EQ(window->labelTitle2->x(), 272);
+
+    window->MsgInfo(3, "Next Track", 0);
+    window->MsgInfo(8, "", 0);
+    EXPECT_FALSE(window->animateTitle->isActive());
+    EXPECT_EQ(window->labelTitle->text(), "Next Track") << "a stopped title fades, it stays";
+
+    window->MsgInfo(99, "", 0);
+    EXPECT_EQ(window->labelTitle->text(), "");
+}
+
+TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {
+    TMainItem row("itemchans", pmain);
+    row.Played = true;
+    playedItem = &row;
+    window->BtnPlay->hide();
+    window->BtnPause->show();
+    window->MsgInfo(3, "Artist - Track", 0);
+
+    window->BtnStop->click();
+    EXPECT_FALSE(row.Played);
+    EXPECT_EQ(playedItem, &row);
+    EXPECT_FALSE(window->BtnPlay->isHidden());
+    EXPECT_TRUE(window->BtnPause->isHidden());
+    EXPECT_FALSE(window->animateTitle->isActive());
+}
+
+TEST_F(TMainPlayerTest, MutedVolumeIsStoredAsZeroAndUnmuteRestoresTheSliderValue) {
+    window->VolumeSlide->setValue(60);
+    window->BtnVolume->click();
+    EXPECT_EQ(window->VolumeSlide->value(), 0);
+    EXPECT_EQ(config.mVolume, 0);
+    EXPECT_TRUE(window->BtnVolume->isHidden());
+    EXPECT_FALSE(window->BtnVolumeOff->isHidden());
+
+    window->BtnVolumeOff->click();
+    EXPECT_EQ(window->VolumeSlide->value(), 60);
+    EXPECT_EQ(config.mVolume, 60);
+    EXPECT_FALSE(window->BtnVolume->isHidden());
+
+    window->BtnVolume->click();
+    restart();
+    EXPECT_EQ(window->VolumeSlide->value(), 0);
+    EXPECT_EQ(platform::RegStore::forKey("Software\\Tunavox\\TVX").readInteger("vvol"), 0);
+}
+
+TEST_F(TMainPlayerTest, WheelOverTheVolumeSliderStepsByFiveWithinTheRange) {
+    struct WheelCase {
+        int start;
+        int delta;
+        int expected;
+    };
+    const WheelCase cases[] = {{50, 120, 55}, {50, -120, 45}, {98, 120, 100}, {3, -120, 0}};
+    for (const WheelCase& c : cases) {
+        window->VolumeSlide->setValue(c.start);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window->VolumeSlide, &wheel);
+        EXPECT_EQ(window->VolumeSlide->value(), c.expected);
+        EXPECT_EQ(config.mVolume, c.expected);
+    }
+}
+
+struct QualityCase {
+    const char* what;
+    play_type kind;
+    bool playing;
+    int newIndex;
+    std::vector<QByteArray> restarted;
+};
+
+TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRow) {
+    const QualityCase cases[] = {
+        {"paused catalogue row: only stored", pmain, false, 2, {}},
+        {"playing catalogue row", pmain, true, 2, {"http://s/a-low"}},
+        {"playing favourites row", pfavorites, true, 0, {"http://s/a-hi"}},
+        {"playing own station", pmy, true, 2, {}},
+    };
+    for (const QualityCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainItem row("itemchans", c.kind);
+        row.stream = "http://s/a";
+        playedItem = &row;
+        streamPlaying = c.playing;
+        played.clear();
+        {
+            const QSignalBlocker quiet(window->ComboBoxQuality);
+            window->ComboBoxQuality->setCurrentIndex(1);
+        }
+        config.mQuality = 1;
+        window->ComboBoxQuality->setCurrentIndex(c.newIndex);
+        EXPECT_EQ(config.mQuality, c.newIndex);
+        EXPECT_EQ(played, c.restarted);
+        playedItem = nullptr;
+    }
+}
+
+TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {
+    config.mQuality = 2;
+    TMain starting;
+    starting.ComboBoxQuality->setCurrentIndex(0);
+    EXPECT_EQ(config.mQuality, 2);
+    starting.windowsCreated();
+    EXPECT_EQ(starting.ComboBoxQuality->currentIndex(), 2);
+}
+
+TEST_F(TMainPlayerTest, RecordButtonDoesNothingWithoutARowAndRefusesWithoutAFolder) {
+    window->btnRec->click();
+    EXPECT_TRUE(shown.empty());
+
+    TMainItem row("itemchans", pmain);
+    playedItem = &row;
+    config.cFolderRec = home.root() + "/no-such-folder";
+    window->btnRec->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], gs("all_folderrec"));
+    EXPECT_EQ(window->btnRecTag, 0);
+    EXPECT_FALSE(window->TimerRec->isActive());
+}
+
+TEST_F(TMainPlayerTest, RecordButtonBlinksBetweenItsTwoStyles) {
+    const auto style = [&] { return window->btnRec->property("styleName").toString(); };
+    window->TimerrecTimer();
+    EXPECT_EQ(style(), "BtnRecordStaticStyle1");
+    window->TimerrecTimer();
+    EXPECT_EQ(style(), "BtnRecordStyle1");
+}
+
+TEST_F(TMainPlayerTest, ReloadIsRefusedWithErrLoadWhileLogosAreStillLoading) {
+    TMainItem row("itemchans", pmain);
+    playedItem = selectedItem = &row;
+    logosLoaded = false;
+    window->btnUpdate->setEnabled(true);
+    window->btnUpdate->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], gs("err_load"));
+    EXPECT_EQ(playedItem, &row) << "a refused reload changes nothing";
+    EXPECT_EQ(selectedItem, &row);
+}
+
+TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRestoresHeight) {
+    window->resize(TMain::kWidth, 640);
+    window->show();
+    window->BtnShowSearchNew->click();
+    ASSERT_TRUE(window->staticsearchpanel->isVisible());
+    window->EditSerch->setText("rock");
+
+    window->BtnMinimize->click();
+    EXPECT_EQ(window->height(), TMain::kCollapsedHeight);
+    EXPECT_FALSE(window->BtnShowSearchNew->isChecked());
+    EXPECT_FALSE(window->staticsearchpanel->isVisible());
+    EXPECT_EQ(window->EditSerch->text(), "rock");
+    EXPECT_EQ(View->MainStateminimize, 640);
+
+    window->BtnMinimize->click();
+    EXPECT_EQ(window->height(), 640);
+    EXPECT_TRUE(window->BtnResize->isVisible());
+}
+
+TEST_F(TMainPlayerTest, TextSetterPutsEachKeyOnItsControlInBothLanguages) {
+    for (const char* language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        lang.changelang(language);
+        const OwnStationEditor& editor = *window->cfgMainMy;
+        EXPECT_EQ(window->btnclearfav->text(), gs("btnclearfav"));
+        EXPECT_EQ(editor.bAdd->text(), gs("bAdd"));
+        EXPECT_EQ(editor.Button2->text(), gs("Button2"));
+        EXPECT_EQ(editor.lname->text(), gs("lname"));
+        EXPECT_EQ(window->EditSerch->placeholderText(), gs("h_serch"));
+        EXPECT_EQ(window->swTitle->text(), gs("mainpanel1"));
+        EXPECT_EQ(window->BtnPlay->property(HintPopup::kHintProperty).toString(), gs("h_play"));
+        EXPECT_EQ(window->BtnClose->property(HintPopup::kHintProperty).toString(), gs("all_close"));
+        EXPECT_EQ(View->itemAllRadio.name, gs("main_all_channel"));
+    }
+    EXPECT_NE(gs("bAdd"), TMyLang("ru").gs("bAdd")) << "the two languages differ";
+}
+
+TEST_F(TMainPlayerTest, SliderButtonHintFollowsItsPressedState) {
+    const auto hint = [&] { return window->btnslider->property(HintPopup::kHintProperty); };
+    EXPECT_EQ(hint().toString(), gs("h_showpanel"));
+    window->btnslider->click();
+    EXPECT_EQ(hint().toString(), gs("h_hidepanel"));
+    window->btnslider->click();
+    EXPECT_EQ(hint().toString(), gs("h_showpanel"));
+}
+
+TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->BtnShowMy->click();
+    OwnStationEditor& editor = *window->cfgMainMy;
+    editor.eUrl->setText("http://127.0.0.1:1/stream");
+    editor.bAdd->click();
+    EXPECT_TRUE(editor.eName->hasFocus());
+    EXPECT_TRUE(textInputActive);
+    EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace

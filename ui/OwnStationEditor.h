@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TController;
+class TMychannel;
+
+// The own-station editor of the panel bar: logo box, name, genre and stream address, with the
+// add, edit, apply, cancel and clear buttons. Adding and replacing go to the catalogue
+// controller, which stores the station and its picture; an error is shown in the message box
+// with the operation's prefix and leaves the editor as it was.
+class OwnStationEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit OwnStationEditor(QWidget* parent = nullptr);
+
+    void setController(TController* controller) { controller_ = controller; }
+
+    void bAddClick();
+    void btneditchannelClick();
+    void ApplyEditClick();
+    void EcancelClick();
+    void Button1Click();
+    void Button2Click();
+    void blogoClick();
+    // Shows `picture` in the logo box as the station's logo.
+    void setLogo(const QImage& picture);
+    const QImage& logo() const { return logo_; }
+
+    QPushButton* blogo = nullptr;
+    QLabel *llogotext = nullptr, *lname = nullptr, *Label2 = nullptr, *Label1 = nullptr;
+    QLineEdit *eName = nullptr, *Egenrem = nullptr, *eUrl = nullptr;
+    QWidget *lpaneladd = nullptr, *lpaneledit = nullptr;
+    QPushButton *bAdd = nullptr, *btneditchannel = nullptr, *ApplyEdit = nullptr,
+                *Ecancel = nullptr, *Button1 = nullptr, *Button2 = nullptr;
+    QImage ImageControl1;  // the empty logo shown when the editor is reset
+
+private:
+    QWidget* buildLogoColumn();
+    QWidget* buildFields();
+    QWidget* buildButtonRows();
+    // The own station that is the selected row, if any.
+    static TMychannel* selectedOwnStation();
+    // Runs `job`; an error is shown as `prefix` followed by its text. True when it succeeded.
+    static bool guarded(const QString& prefix, const std::function<void()>& job);
+
+    TController* controller_ = nullptr;
+    QImage logo_;
+};

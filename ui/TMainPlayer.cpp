@@ -1,0 +1,321 @@
+// The player side of the main window: the engine's status notices, the scrolling title, the play,
+// stop, volume, quality and record buttons, the title buttons and the spectrum picture.
+#include "ui/TMain.h"
+
+#include "app/Notifier.h"
+#include "app/ProcessState.h"
+#include "app/TMyLang.h"
+#include "app/TRConfig.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
+#include "playback/TEqualaizer.h"
+#include "playback/TMultimedia.h"
+#include "ui/StyleSheetBuilder.h"
+#include "ui/TView.h"
+#include "ui/TitleScroller.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cmath>
+
+namespace {
+
+enum Notice {
+    TitleNotice = 3,
+    OpeningNotice,
+    CreatedNotice,
+    BufferingNotice,
+    FailedNotice,
+    StoppedNotice
+};
+
+QString text(const char* key) {
+    return MyLang != nullptr ? MyLang->gs(QString::fromLatin1(key)) : QString::fromLatin1(key);
+}
+
+}  // namespace
+
+void TMain::connectPlayer() {
+    connect(btnprev, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->prevbtn();
+        }
+    });
+    connect(btnnext, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->nextbtn();
+        }
+    });
+    connect(BtnPlay, &QPushButton::clicked, this, [] {
+        if (View != nullptr && playedItem != nullptr) {
+            View->Resume();
+        }
+    });
+    connect(BtnPause, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->pause();
+        }
+    });
+    connect(BtnStop, &QPushButton::clicked, this, &TMain::Stop);
+    connect(btnUpdate, &QPushButton::clicked, this, &TMain::reloadCatalogue);
+    connect(BtnVolume, &QPushButton::clicked, this, &TMain::mute);
+    connect(BtnVolumeOff, &QPushButton::clicked, this, &TMain::unmute);
+    connect(VolumeSlide, &QSlider::valueChanged, this, &TMain::volumeChanged);
+    connect(btnRandom, &QPushButton::clicked, this,
+            [](bool pressed) { RConfig->mRandom = pressed; });
+    connect(BtnShowEqual, &QPushButton::clicked, this, [this](bool pressed) {
+        if (later.showEqualizer) {
+            later.showEqualizer(pressed);
+        }
+    });
+    connect(ComboBoxQuality, &QComboBox::currentIndexChanged, this, &TMain::qualityChanged);
+    connect(selectquality, &QPushButton::clicked, this, [this] {
+        const QPoint below = selectquality->mapTo(this, QPoint(0, selectquality->height() + 2));
+        pselectq->move(below);
+        pselectq->raise();
+        pselectq->setVisible(!pselectq->isVisible());
+    });
+    for (QPushButton* level : {pq1, pq2, pq3}) {
+        connect(level, &QPushButton::clicked, this, [this, level] {
+            ComboBoxQuality->setCurrentIndex(level == pq1 ? 0 : level == pq2 ? 1 : 2);
+            pselectq->hide();
+        });
+    }
+    connect(btnRec, &QPushButton::clicked, this, &TMain::btnRecClick);
+    connect(TimerRec, &QTimer::timeout, this, &TMain::TimerrecTimer);
+    connect(drows, &QTimer::timeout, this, &TMain::drowsTimer);
+    connect(animateTitle, &QTimer::timeout, this, &TMain::animateTitleTimer);
+    connect(Upnews, &QTimer::timeout, this, [this] {
+        if (later.refreshNews) {
+            later.refreshNews();
+        }
+    });
+    connect(btnsearchinet, &QPushButton::clicked, this, &TMain::searchInternet);
+    connect(btnsearchvideo, &QPushButton::clicked, this, &TMain::searchVideo);
+    connect(btncopytitle, &QPushButton::clicked, this, &TMain::copyTitle);
+}
+
+void TMain::MsgInfo(int id, const QString& str, int num) {
+    switch (id) {
+        case TitleNotice:
+            labelTitle->show();
+            title->setText(str);
+            animateTitle->start();
+            break;
+        case OpeningNotice:
+            title->setText(QString());
+            break;
+        case CreatedNotice:
+            animateTitle->stop();
+            title->reset();
+            title->setText(str);
+            break;
+        case BufferingNotice:
+            title->setText(QString::fromUtf8("буфферизация - %1%").arg(num));
+            break;
+        case FailedNotice:
+            title->setText(QStringLiteral("not playing - %1").arg(num));
+            break;
+        case StoppedNotice:
+            animateTitle->stop();
+            if (View != nullptr) {
+                View->opacititleOff();
+            }
+            break;
+        default:
+            labelTitle->clear();
+            break;
+    }
+}
+
+void TMain::animateTitleTimer() {
+    try {
+        title->tick();
+    } catch (const std::exception& error) {
+        Notifier::plainMessage(QStringLiteral("Animate Title ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TMain::Stop() {
+    if (btnRecTag == 1) {
+        btnRecClick();
+    }
+    if (Multimedia != nullptr) {
+        Multimedia->stop();
+    }
+    if (playedItem != nullptr && View != nullptr) {
+        // The row stays the played one, so Play starts it again.
+        View->rowActions().setPlayMarks(playedItem, false);
+    }
+    BtnPlay->show();
+    BtnPause->hide();
+    showDefaultPictures();
+    MsgInfo(StoppedNotice, QString(), 0);
+}
+
+void TMain::showDefaultPictures() {
+    Logotype->setPixmap(QPixmap::fromImage(RConfig->defLogo));
+    cover->setPixmap(QPixmap::fromImage(RConfig->defCover));
+}
+
+void TMain::reloadCatalogue() {
+    if (!logosLoaded) {
+        Notifier::Shows(text("err_load"));
+        return;
+    }
+    Stop();
+    selectedItem = nullptr;
+    playedItem = nullptr;
+    if (View != nullptr) {
+        for (QPropertyAnimation* fade : {View->optitle.data(), View->optitle2.data()}) {
+            if (fade != nullptr) {
+                fade->stop();
+                fade->setCurrentTime(0);
+            }
+        }
+        View->opacititleOn();
+    }
+    animateTitle->stop();
+    labelTitle->show();
+    title->reset();
+    if (Controller != nullptr) {
+        Controller->updatechannels();
+    }
+}
+
+void TMain::volumeChanged(int value) {
+    RConfig->mVolume = value;
+    Volumebar->setValue(value);
+    showVolumeButton(true);
+    if (Multimedia != nullptr) {
+        Multimedia->setvolume(value);
+    }
+}
+
+void TMain::showVolumeButton(bool speaker) {
+    BtnVolume->setVisible(speaker);
+    BtnVolumeOff->setVisible(!speaker);
+}
+
+void TMain::mute() {
+    savedVolume = VolumeSlide->value();
+    VolumeSlide->setValue(0);
+    showVolumeButton(false);
+}
+
+void TMain::unmute() {
+    VolumeSlide->setValue(savedVolume);
+    RConfig->mVolume = savedVolume;
+    showVolumeButton(true);
+    if (Multimedia != nullptr) {
+        Multimedia->setvolume(savedVolume);
+    }
+}
+
+bool TMain::streamPlaying() const {
+    if (streamPlayingProbe_) {
+        return streamPlayingProbe_();
+    }
+    return Multimedia != nullptr && Multimedia->isPlaying();
+}
+
+void TMain::qualityChanged(int index) {
+    showQuality(index);
+    if (creatingWindows_ || index < 0) {
+        return;
+    }
+    RConfig->mQuality = index;
+    const bool catalogueRow = playedItem != nullptr && (playedItem->item_type == pmain ||
+                                                        playedItem->item_type == pfavorites);
+    if (catalogueRow && streamPlaying() && View != nullptr) {
+        View->Play(playedItem);
+    }
+}
+
+void TMain::setRecordStyle(const char* style) {
+    StyleSheetBuilder::setStyleName(btnRec, QString::fromLatin1(style));
+}
+
+void TMain::btnRecClick() {
+    if (playedItem == nullptr) {
+        return;
+    }
+    if (btnRecTag != 1 && !QDir(RConfig->cFolderRec).exists()) {
+        if (later.showSettings) {
+            later.showSettings(QStringLiteral("switchRecord"));
+        }
+        Notifier::Shows(text("all_folderrec"));
+        return;
+    }
+    if (btnRecTag == 1) {
+        TimerRec->stop();
+        btnRecTag = 0;
+        setRecordStyle("BtnRecordStyle1");
+        if (Multimedia != nullptr) {
+            Multimedia->activrecording = false;
+            Multimedia->stoprec();
+        }
+        return;
+    }
+    if (Multimedia == nullptr) {
+        return;
+    }
+    if (!Multimedia->rec()) {
+        Notifier::Shows(text("record_fail"));
+        return;
+    }
+    Multimedia->activrecording = true;
+    TimerRec->start();
+    btnRecTag = 1;
+}
+
+void TMain::TimerrecTimer() {
+    setRecordStyle(timerRecTag == 0 ? "BtnRecordStaticStyle1" : "BtnRecordStyle1");
+    timerRecTag = timerRecTag == 0 ? 1 : 0;
+}
+
+void TMain::drowsTimer() {
+    if (RConfig->cchOffEqual || spectrum == nullptr) {
+        return;
+    }
+    try {
+        spectrum->draw();
+        Equalaizer->setPixmap(QPixmap::fromImage(spectrum->image()));
+    } catch (const std::exception& error) {
+        Notifier::Shows(QStringLiteral("Drow Equal Error ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TMain::openUrlWithTitle(const QString& service, const QString& path, const QString& key) {
+    QUrl url(RConfig->service(service) + path);
+    QUrlQuery query;
+    // Fully encoded, so that "&", "+" or "#" in a title stay part of the searched text.
+    query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(labelTitle->text())));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    QDesktopServices::openUrl(url);
+}
+
+void TMain::searchInternet() {
+    openUrlWithTitle(QStringLiteral("websearch"), QStringLiteral("/search"), QStringLiteral("q"));
+}
+
+void TMain::searchVideo() {
+    openUrlWithTitle(QStringLiteral("videosearch"), QStringLiteral("/results"),
+                     QStringLiteral("search_query"));
+}
+
+void TMain::copyTitle() {
+    QApplication::clipboard()->setText(labelTitle->text());
+}
