@@ -137,6 +137,11 @@ TEST_F(EngineTest, OpeningReportsStartCreatedRisingBufferThenTitleAndPlays) {
         last = log.all[i].num;
     }
     EXPECT_GT(last, 75);
+    // The title tag travels with the audio; when it reaches the tap just after the buffering
+    // wait, the opening first shows no title and the tag's title follows at once.
+    if (i < log.all.size() && log.all[i].id == 3 && log.all[i].text.isEmpty()) {
+        ++i;
+    }
     ASSERT_LT(i, log.all.size());
     EXPECT_EQ(log.all[i].id, 3);
     EXPECT_EQ(log.all[i].text, "Artist - Song");
