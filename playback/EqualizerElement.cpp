@@ -158,7 +158,7 @@ namespace {
 
 enum : guint { PROP_0, PROP_ENABLED, PROP_BAND0 };
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
     auto* self = TVX_EQUALIZER(object);
     EqualizerState& s = *self->state;
     GST_OBJECT_LOCK(self);
@@ -167,12 +167,12 @@ void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     } else if (id >= PROP_BAND0 && id < PROP_BAND0 + EqualizerBands::kCount) {
         s.gainDb[id - PROP_BAND0] = g_value_get_double(value);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     }
     GST_OBJECT_UNLOCK(self);
 }
 
-void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     auto* self = TVX_EQUALIZER(object);
     const EqualizerState& s = *self->state;
     GST_OBJECT_LOCK(self);
@@ -181,7 +181,7 @@ void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
     } else if (id >= PROP_BAND0 && id < PROP_BAND0 + EqualizerBands::kCount) {
         g_value_set_double(value, s.gainDb[id - PROP_BAND0]);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     }
     GST_OBJECT_UNLOCK(self);
 }

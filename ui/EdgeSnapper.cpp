@@ -3,7 +3,7 @@
 #include <algorithm>
 
 QPoint EdgeSnapper::snapToEdges(const QRect& proposed, const QRect& workArea) {
-    // QRect's right() and bottom() are one pixel inside; the spec-like arithmetic uses the edges.
+    // QRect's right() and bottom() are one pixel inside; snapping works on the outer edges.
     const int L = workArea.left(), T = workArea.top();
     const int R = workArea.left() + workArea.width(), B = workArea.top() + workArea.height();
     const int w = proposed.width(), h = proposed.height();
