@@ -2,13 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 #include "arclet/Arclet.h"
+#include "platform/HugePages.h"
 
 namespace arclet {
 
@@ -18,32 +18,6 @@ constexpr size_t kFirstChunk = 64 * 1024;
 constexpr size_t kOpenBlockSize = 64 * 1024;
 // Room for one byte past the limit (to notice an entry that outgrows it) and the NUL.
 constexpr size_t kCapacityLimit = ARCLET_MAX_ENTRY_SIZE + 2;
-// From this size on, the entry buffer is worth backing with huge pages.
-constexpr size_t kLargeBuffer = 4 * 1024 * 1024;
-constexpr size_t kHugePage = 2 * 1024 * 1024;
-
-// Writing tens of megabytes into a fresh buffer costs one page fault per 4 KiB, more than the
-// unpacking itself on some machines. Asking for transparent huge pages before the first write
-// makes that one fault per 2 MiB. Only whole huge pages inside the buffer are advised, and it is a
-// hint: without transparent huge pages nothing changes.
-void preferHugePages(char* buffer, size_t size) {
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
-    if (end > first) {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
-}
-
-// The first buffer of an entry. A large one starts on a huge page boundary, so that all of it
-// can be backed by huge pages; it is still freed with std::free.
-char* allocateBuffer(size_t capacity) {
-    if (capacity < kLargeBuffer) {
-        return static_cast<char*>(std::malloc(capacity));
-    }
-    const size_t rounded = (capacity + kHugePage - 1) & ~(kHugePage - 1);
-    return static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
-}
 
 }  // namespace
 
@@ -144,16 +118,16 @@ bool FirstEntryReader::reserve(size_t capacity) {
     if (capacity <= capacity_) {
         return capacity_ > size_ + 1;
     }
-    char* grown =
-        data_ ? static_cast<char*>(std::realloc(data_.get(), capacity)) : allocateBuffer(capacity);
+    char* grown = data_ ? static_cast<char*>(std::realloc(data_.get(), capacity))
+                        : static_cast<char*>(HugePages::allocate(capacity));
     if (!grown) {
         return false;
     }
     data_.release();
     data_.reset(grown);
     capacity_ = capacity;
-    if (capacity_ >= kLargeBuffer) {
-        preferHugePages(grown + size_, capacity_ - size_);
+    if (capacity_ >= HugePages::worthFrom) {
+        HugePages::prefer(grown + size_, capacity_ - size_);
     }
     return true;
 }

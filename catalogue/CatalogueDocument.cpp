@@ -2,8 +2,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
-
-#include <sys/mman.h>
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,41 +13,17 @@ namespace {
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// From this size on, the parse buffers are worth backing with huge pages.
-constexpr std::size_t largeDocument = 4 * 1024 * 1024;
-
-// The parser touches its buffers page by page; on a text of tens of megabytes the page faults of
-// those fresh buffers cost more than the parsing itself. Asking for transparent huge pages before
-// the first touch makes that one fault per 2 MiB instead of one per 4 KiB. Only the whole huge
-// pages inside the buffer are advised, and it is a hint: where the system has no transparent
-// huge pages nothing changes.
-constexpr std::size_t hugePage = 2 * 1024 * 1024;
-
-void preferHugePages(const void* buffer, std::size_t size) {
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (start + size) & ~(hugePage - 1);
-    if (end > first) {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
-}
-
 struct FreeText {
     void operator()(char* text) const { std::free(text); }
 };
 using TextBuffer = std::unique_ptr<char, FreeText>;
 
-// Room for the text and the padding the parser reads past its end. A large buffer starts on a
-// huge page boundary, so that all of it can be backed by huge pages.
+// Room for the text and the padding the parser reads past its end.
 TextBuffer paddedBuffer(std::size_t length) {
     const std::size_t size = length + simdjson::SIMDJSON_PADDING;
-    if (length < largeDocument) {
-        return TextBuffer(static_cast<char*>(std::malloc(size)));
-    }
-    const std::size_t rounded = (size + hugePage - 1) & ~(hugePage - 1);
-    TextBuffer buffer(static_cast<char*>(std::aligned_alloc(hugePage, rounded)));
-    if (buffer) {
-        preferHugePages(buffer.get(), rounded);
+    TextBuffer buffer(static_cast<char*>(HugePages::allocate(size)));
+    if (buffer && size >= HugePages::worthFrom) {
+        HugePages::prefer(buffer.get(), HugePages::roundUp(size));
     }
     return buffer;
 }
@@ -102,13 +77,13 @@ bool CatalogueDocument::parseText(std::string_view json) {
     if (!padded) {
         return false;
     }
-    if (length >= largeDocument) {
+    if (length >= HugePages::worthFrom) {
         // Sized for the worst text of `capacity` bytes, each buffer holds at least one entry
         // per byte of text.
-        preferHugePages(values_.tape.get(), capacity * sizeof(std::uint64_t));
-        preferHugePages(values_.string_buf.get(), capacity);
-        preferHugePages(parser.implementation->structural_indexes.get(),
-                        capacity * sizeof(std::uint32_t));
+        HugePages::prefer(values_.tape.get(), capacity * sizeof(std::uint64_t));
+        HugePages::prefer(values_.string_buf.get(), capacity);
+        HugePages::prefer(parser.implementation->structural_indexes.get(),
+                          capacity * sizeof(std::uint32_t));
     }
     std::memcpy(padded.get(), json.data(), length);
     std::memset(padded.get() + length, 0, simdjson::SIMDJSON_PADDING);
