@@ -1,5 +1,7 @@
 #include "ui/HintPopup.h"
 
+#include "ui/StyleSheetBuilder.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -23,14 +25,6 @@ const QMargins kMarginsBelow(2, 1, 2, 0);
 const QMargins kMarginsAbove(2, 0, 2, 2);
 
 HintPopup* sharedPopup = nullptr;
-
-QString cssColour(const QColor& colour) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
 
 // The window a control's box belongs to: the first window above the control.
 QWidget* windowOf(QWidget* control) {
@@ -202,7 +196,8 @@ void HintPopup::applyColours() {
         QStringLiteral("QFrame#hintBox { background: %1; border: 1px solid %2; "
                        "border-radius: 3px; } "
                        "QLabel { color: %3; background: transparent; border: none; }")
-            .arg(cssColour(fill_), cssColour(border_), cssColour(text_)));
+            .arg(StyleSheetBuilder::cssColour(fill_), StyleSheetBuilder::cssColour(border_),
+                 StyleSheetBuilder::cssColour(text_)));
 }
 
 void AttachHint(QWidget* control, const QString& text) {

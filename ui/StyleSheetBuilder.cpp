@@ -18,14 +18,6 @@ constexpr StateSelector kStates[] = {{"normal", ""},          {"focused", ":focu
                                      {"hot", ":hover"},       {"checked", ":checked"},
                                      {"pressed", ":pressed"}, {"disabled", ":disabled"}};
 
-QString cssColour(const QColor& colour) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
 QString cssUrl(const QString& path) {
     QString escaped = path;
     escaped.replace('\\', QLatin1String("\\\\")).replace('"', QLatin1String("\\\""));
@@ -41,7 +33,7 @@ QString selectorFor(const QString& styleName) {
 QString fontDeclarations(const StyleBook::Child& child) {
     QString css;
     if (child.color.isValid()) {
-        css += QStringLiteral(" color: %1;").arg(cssColour(child.color));
+        css += QStringLiteral(" color: %1;").arg(StyleSheetBuilder::cssColour(child.color));
     }
     if (child.fontSize > 0) {
         css += QStringLiteral(" font-size: %1px;").arg(child.fontSize);
@@ -62,7 +54,8 @@ QString childDeclarations(const StyleBook::Object& object, const QString& state)
         }
         const StyleBook::Child* foreground = object.child(QStringLiteral("foreground"));
         if (foreground != nullptr && foreground->color.isValid()) {
-            css += QStringLiteral(" color: %1;").arg(cssColour(foreground->color));
+            css +=
+                QStringLiteral(" color: %1;").arg(StyleSheetBuilder::cssColour(foreground->color));
         }
     } else if (text != nullptr && text->kind == StyleBook::ChildKind::ButtonText) {
         const QColor colour = state == QLatin1String("hot")       ? text->hot
@@ -70,7 +63,7 @@ QString childDeclarations(const StyleBook::Object& object, const QString& state)
                               : state == QLatin1String("focused") ? text->focused
                                                                   : QColor();
         if (colour.isValid()) {
-            css += QStringLiteral(" color: %1;").arg(cssColour(colour));
+            css += QStringLiteral(" color: %1;").arg(StyleSheetBuilder::cssColour(colour));
         }
     }
     const StyleBook::Child* picture = object.child(state);
@@ -136,4 +129,12 @@ void StyleSheetBuilder::setStyleName(QWidget* widget, const QString& styleName) 
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
+}
+
+QString StyleSheetBuilder::cssColour(const QColor& colour) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QWidget;
 class StyleBook;
 
@@ -27,4 +28,6 @@ public:
 
     static QString build(const StyleBook& book);
     static void setStyleName(QWidget* widget, const QString& styleName);
+    // A colour as a style sheet value, alpha included.
+    static QString cssColour(const QColor& colour);
 };

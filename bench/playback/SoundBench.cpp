@@ -31,16 +31,15 @@ std::vector<float> noise() {
     return pcm;
 }
 
-void equalizerAllBandsActive(benchmark::State& state) {
-    registerEqualizerElement();
-    GstHarness* h = gst_harness_new("tvxequalizer");
+GstHarness* stereoHarness(const char* element) {
+    GstHarness* h = gst_harness_new(element);
     gst_harness_set_src_caps_str(
         h, "audio/x-raw,format=F32LE,layout=interleaved,rate=44100,channels=2");
-    g_object_set(h->element, "enabled", TRUE, nullptr);
-    for (int band = 0; band < EqualizerBands::kCount; ++band) {
-        const std::string name = "band" + std::to_string(band);
-        g_object_set(h->element, name.c_str(), band % 2 ? -6.0 : 9.0, nullptr);
-    }
+    return h;
+}
+
+// Pushes one second of noise through the element per iteration, then tears the harness down.
+void pushSecondsThrough(GstHarness* h, benchmark::State& state) {
     const std::vector<float> pcm = noise();
     for (auto _ : state) {
         for (std::size_t i = 0; i < kBuffersPerSecond; ++i) {
@@ -51,22 +50,23 @@ void equalizerAllBandsActive(benchmark::State& state) {
     }
     gst_harness_teardown(h);
 }
+
+void equalizerAllBandsActive(benchmark::State& state) {
+    registerEqualizerElement();
+    GstHarness* h = stereoHarness("tvxequalizer");
+    g_object_set(h->element, "enabled", TRUE, nullptr);
+    for (int band = 0; band < EqualizerBands::kCount; ++band) {
+        const std::string name = "band" + std::to_string(band);
+        g_object_set(h->element, name.c_str(), band % 2 ? -6.0 : 9.0, nullptr);
+    }
+    pushSecondsThrough(h, state);
+}
 BENCHMARK(equalizerAllBandsActive)->Unit(benchmark::kMillisecond);
 
 // The buffer copy and harness round trip alone, to subtract from the figure above.
 void harnessRoundTripOnly(benchmark::State& state) {
-    GstHarness* h = gst_harness_new("identity");
-    gst_harness_set_src_caps_str(
-        h, "audio/x-raw,format=F32LE,layout=interleaved,rate=44100,channels=2");
-    const std::vector<float> pcm = noise();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kBuffersPerSecond; ++i) {
-            GstBuffer* in = gst_buffer_new_memdup(pcm.data(), pcm.size() * sizeof(float));
-            gst_harness_push(h, in);
-            gst_buffer_unref(gst_harness_pull(h));
-        }
-    }
-    gst_harness_teardown(h);
+    GstHarness* h = stereoHarness("identity");
+    pushSecondsThrough(h, state);
 }
 BENCHMARK(harnessRoundTripOnly)->Unit(benchmark::kMillisecond);
 
