@@ -29,6 +29,7 @@
 
 #include "arclet/Arclet.h"
 #include "platform/RegStore.h"
+#include "tests/support/ArchiveEntry.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -73,17 +74,6 @@ QByteArray readFile(const QString& path) {
 
 QString sampleList(const char* language) {
     return QStringLiteral(CATALOGUE_DIR "/list_%1.json").arg(QLatin1String(language));
-}
-
-// The first entry of an archive, or an empty array with the failure status.
-QByteArray unpack(const QString& path, const QByteArray& password, int* status) {
-    char* result = nullptr;
-    size_t size = 0;
-    *status = fromzip(reinterpret_cast<const char16_t*>(path.utf16()), password.constData(),
-                      &result, &size);
-    const QByteArray bytes(result, static_cast<qsizetype>(size));
-    fromzip_free(result);
-    return bytes;
 }
 
 // HTTP date of a file's modification time, as a server sends it in "Last-Modified".
@@ -301,11 +291,10 @@ TEST_F(KitTest, PublishesArchivesThatUnpackWithTheDefaultPasswordIntoTheSampleLi
     for (const char* language : {"ru", "en"}) {
         SCOPED_TRACE(language);
         const QString archive = downloadArchive(language, downloads);
-        int status = -1;
-        EXPECT_EQ(unpack(archive, kDefaultPassword, &status), readFile(sampleList(language)));
-        EXPECT_EQ(status, ARCLET_OK);
-        unpack(archive, "11111111111111", &status);
-        EXPECT_EQ(status, ARCLET_BAD_DATA);
+        const ArchiveEntry entry = ArchiveEntry::unpack(archive, kDefaultPassword);
+        EXPECT_EQ(entry.status, ARCLET_OK);
+        EXPECT_EQ(entry.bytes, readFile(sampleList(language)));
+        EXPECT_EQ(ArchiveEntry::unpack(archive, "11111111111111").status, ARCLET_BAD_DATA);
     }
 }
 
@@ -487,17 +476,15 @@ TEST_F(KitTest, PublishesWithTheArchivePasswordOfTheServicesKey) {
 
     QTemporaryDir downloads;
     const QString archive = downloadArchive("en", downloads);
-    int status = -1;
-    EXPECT_EQ(unpack(archive, configured, &status), readFile(sampleList("en")));
-    unpack(archive, kDefaultPassword, &status);
-    EXPECT_EQ(status, ARCLET_BAD_DATA);
+    EXPECT_EQ(ArchiveEntry::unpack(archive, configured).bytes, readFile(sampleList("en")));
+    EXPECT_EQ(ArchiveEntry::unpack(archive, kDefaultPassword).status, ARCLET_BAD_DATA);
 
     services.remove(QStringLiteral("zippass"));
     ASSERT_EQ(stopKit().exitCode, 0);
     restart = startKit();
     ASSERT_EQ(restart.exitCode, 0) << restart.errors.toStdString();
-    unpack(downloadArchive("en", downloads), kDefaultPassword, &status);
-    EXPECT_EQ(status, ARCLET_OK);
+    EXPECT_EQ(ArchiveEntry::unpack(downloadArchive("en", downloads), kDefaultPassword).status,
+              ARCLET_OK);
 }
 
 // The "Services" key decides whether a run uses the kit, and the kit fills in what is unset.

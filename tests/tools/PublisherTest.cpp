@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "arclet/Arclet.h"
+#include "tests/support/ArchiveEntry.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ QByteArray readAll(const QString& path) {
     QFile in(path);
     EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
     return in.readAll();
-}
-
-// The first entry of an archive, or an empty array with the failure status.
-QByteArray unpack(const QString& path, int* status) {
-    char* result = nullptr;
-    size_t size = 0;
-    *status = fromzip(reinterpret_cast<const char16_t*>(path.utf16()), kPassword.constData(),
-                      &result, &size);
-    const QByteArray bytes(result, static_cast<qsizetype>(size));
-    fromzip_free(result);
-    return bytes;
 }
 
 class PublisherTest : public ::testing::Test {
@@ -75,10 +65,9 @@ TEST_F(PublisherTest, PublishesTheSampleListsThatTheLibraryReadsBackByteForByte)
                                       sample("ru"), QStringLiteral("--en"), sample("en")});
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         for (const char* language : {"ru", "en"}) {
-            int status = -1;
-            const QByteArray bytes = unpack(archive(language), &status);
-            EXPECT_EQ(status, ARCLET_OK) << language;
-            EXPECT_EQ(bytes, readAll(sample(language))) << language;
+            const ArchiveEntry entry = ArchiveEntry::unpack(archive(language), kPassword);
+            EXPECT_EQ(entry.status, ARCLET_OK) << language;
+            EXPECT_EQ(entry.bytes, readAll(sample(language))) << language;
         }
     }
 }
