@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -118,19 +121,119 @@ TEST(StyleBookTest, shippedBookHoldsTheStylesTheWindowsName) {
     }
 }
 
-TEST(StyleBookTest, topPanelPicturesAreDarkImagesAsWideAsTheWindow) {
-    const StyleBook book = StyleBook::shipped();
-    for (int i = 0; i <= 5; ++i) {
-        const StyleBook::Object* skin = book.find(QStringLiteral("zskin%1").arg(i));
-        ASSERT_NE(skin, nullptr) << i;
-        EXPECT_EQ(skin->kind, StyleBook::ObjectKind::Image);
-        EXPECT_EQ(skin->image.width(), 452);
-        EXPECT_GE(skin->image.height(), 120);
-        EXPECT_LT(qGray(skin->image.pixel(10, skin->image.height() - 10)), 80) << "dark at " << i;
+// A top-panel style the settings window offers: its picture's size, or none for the plain one.
+struct TopPanelStyle {
+    QString name;
+    QSize pictureSize;
+};
+
+constexpr int kPanelPictures = 30;
+const QSize kPanelSize(452, 130);
+const QSize kPreviewSize(120, 35);
+
+QString panelName(int index) {
+    return QStringLiteral("zskin%1").arg(index);
+}
+
+QString previewName(int index) {
+    return QStringLiteral("zskini%1").arg(index);
+}
+
+std::vector<TopPanelStyle> topPanelStyles() {
+    std::vector<TopPanelStyle> styles = {{"zskin-1", {}}, {"zskinmy", kPanelSize}};
+    for (int i = 0; i < kPanelPictures; ++i) {
+        styles.push_back({panelName(i), kPanelSize});
+        styles.push_back({previewName(i), kPreviewSize});
     }
-    const StyleBook::Object* own = book.find(QStringLiteral("zskinmy"));
-    ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->kind, StyleBook::ObjectKind::Image);
+    return styles;
+}
+
+// Mean absolute difference per channel between two pictures of the same size, over a rectangle.
+double difference(const QImage& a, const QImage& b, const QRect& area) {
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * area.width() * area.height());
+}
+
+TEST(StyleBookTest, everyTopPanelStyleIsInTheBookWithAPictureOfItsSize) {
+    const StyleBook book = StyleBook::shipped();
+    for (const TopPanelStyle& style : topPanelStyles()) {
+        SCOPED_TRACE(style.name.toStdString());
+        const StyleBook::Object* object = book.find(style.name);
+        ASSERT_NE(object, nullptr);
+        if (style.pictureSize.isEmpty()) {
+            EXPECT_EQ(object->kind, StyleBook::ObjectKind::Style);
+            EXPECT_TRUE(object->image.isNull());
+            EXPECT_TRUE(object->rules.value("normal").contains("background:"));
+            continue;
+        }
+        EXPECT_EQ(object->kind, StyleBook::ObjectKind::Image);
+        EXPECT_EQ(object->image.size(), style.pictureSize);
+        EXPECT_FALSE(object->source.isEmpty()) << "a picture without a file dresses no panel";
+    }
+}
+
+TEST(StyleBookTest, topPanelPicturesAreOpaqueAndDarkEnoughForLightText) {
+    const StyleBook book = StyleBook::shipped();
+    QStringList names = {"zskinmy"};
+    for (int i = 0; i < kPanelPictures; ++i) {
+        names.append(panelName(i));
+    }
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const StyleBook::Object* object = book.find(name);
+        ASSERT_NE(object, nullptr);
+        const QImage picture = object->image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull());
+        long long graySum = 0;
+        int bright = 0, seeThrough = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                graySum += qGray(pixel);
+                bright += qGray(pixel) > 80 ? 1 : 0;
+                seeThrough += qAlpha(pixel) < 255 ? 1 : 0;
+            }
+        }
+        const int pixels = picture.width() * picture.height();
+        EXPECT_EQ(seeThrough, 0);
+        EXPECT_LT(graySum / pixels, 55);
+        EXPECT_LT(bright, pixels / 100) << "only specks may be brighter than the grey text";
+    }
+}
+
+TEST(StyleBookTest, eachPreviewShowsItsOwnTopPanelPictureAndNoOther) {
+    const StyleBook book = StyleBook::shipped();
+    std::vector<QImage> shrunk;
+    for (int i = 0; i < kPanelPictures; ++i) {
+        const StyleBook::Object* panel = book.find(panelName(i));
+        ASSERT_NE(panel, nullptr) << i;
+        shrunk.push_back(
+            panel->image.convertToFormat(QImage::Format_ARGB32)
+                .scaled(kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const QRect inside = QRect(QPoint(0, 0), kPreviewSize).adjusted(3, 3, -3, -3);  // no frame
+    for (int i = 0; i < kPanelPictures; ++i) {
+        SCOPED_TRACE(previewName(i).toStdString());
+        const StyleBook::Object* preview = book.find(previewName(i));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(preview->image.size(), kPreviewSize);
+        const QImage shown = preview->image.convertToFormat(QImage::Format_ARGB32);
+        std::vector<double> differences;
+        for (const QImage& panel : shrunk) {
+            differences.push_back(difference(shown, panel, inside));
+        }
+        const auto nearest = std::min_element(differences.begin(), differences.end());
+        EXPECT_EQ(nearest - differences.begin(), i) << "looks most like another panel";
+        EXPECT_LT(differences[i], 3.0);
+    }
 }
 
 TEST(StyleBookTest, buttonStylesHavePicturesForTheirStates) {
