@@ -10,6 +10,7 @@
 
 #include <gst/base/gstbasesink.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +79,10 @@ struct StreamState {
     QString errorMessage;
     QString sinkTitle, earlyTitle, announcedTitle;
     bool hasSinkTitle = false, hasEarlyTitle = false;
+    // ICY metadata: the demuxer exists, its metadata interval (bytes of audio between two
+    // metadata blocks) and whether its first metadata block has been read.
+    bool icy = false, firstMetadataRead = false;
+    gint64 metadataInterval = 0, demuxedBytes = 0;
     AudioLibrary::TitleCallback onTitle;
     AudioLibrary::EndCallback onEnd;
     bool endReported = false;
@@ -103,8 +108,9 @@ struct AudioLibrary::Impl {
     static gboolean onBusMessage(GstBus*, GstMessage* message, gpointer tag);
     static void onSourceSetup(GstElement*, GstElement* source, gpointer impl);
     static void onElementSetup(GstElement*, GstElement* element, gpointer tag);
-    static void onDemuxPadAdded(GstElement*, GstPad* pad, gpointer tag);
+    static void onDemuxPadAdded(GstElement* demux, GstPad* pad, gpointer tag);
     static GstPadProbeReturn onDemuxEvent(GstPad*, GstPadProbeInfo* info, gpointer tag);
+    static GstPadProbeReturn onDemuxBuffer(GstPad*, GstPadProbeInfo* info, gpointer tag);
 
     void handleBusMessage(StreamHandle h, GstMessage* message);
     void handleError(StreamHandle h, GstMessage* message);
@@ -113,6 +119,8 @@ struct AudioLibrary::Impl {
     void handleCreated(StreamHandle h);
     void handleSinkTitle(StreamHandle h, GstMessage* message);
     void handleEarlyTitle(StreamHandle h, GstEvent* event);
+    void handleIcyDemux(StreamHandle h, gint64 metadataInterval);
+    bool handleDemuxedBytes(StreamHandle h, gsize bytes);
     void setupSource(GstElement* source);
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
@@ -193,15 +201,29 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
     GstElementFactory* factory = gst_element_get_factory(element);
     if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "icydemux")) {
         auto* t = static_cast<StreamTag*>(tag);
+        t->impl->handleIcyDemux(t->handle, 0);
         g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
                               new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));
     }
 }
 
-// Runs on the streaming thread of the ICY demuxer.
-void AudioLibrary::Impl::onDemuxPadAdded(GstElement*, GstPad* pad, gpointer tag) {
+// Runs on the streaming thread of the ICY demuxer, once its input caps (with the metadata
+// interval) are known and before it sends anything.
+void AudioLibrary::Impl::onDemuxPadAdded(GstElement* demux, GstPad* pad, gpointer tag) {
+    auto* t = static_cast<StreamTag*>(tag);
+    gint interval = 0;
+    GstPtr<GstPad> sink(gst_element_get_static_pad(demux, "sink"));
+    if (sink) {
+        if (GstCaps* caps = gst_pad_get_current_caps(sink.get())) {
+            gst_structure_get_int(gst_caps_get_structure(caps, 0), "metadata-interval", &interval);
+            gst_caps_unref(caps);
+        }
+    }
+    t->impl->handleIcyDemux(t->handle, interval);
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Impl::onDemuxEvent,
-                      new StreamTag(*static_cast<StreamTag*>(tag)), &StreamTag::destroy);
+                      new StreamTag(*t), &StreamTag::destroy);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Impl::onDemuxBuffer, new StreamTag(*t),
+                      &StreamTag::destroy);
 }
 
 // Runs on the streaming thread of the ICY demuxer: note the title and return.
@@ -209,6 +231,14 @@ GstPadProbeReturn AudioLibrary::Impl::onDemuxEvent(GstPad*, GstPadProbeInfo* inf
     auto* t = static_cast<StreamTag*>(tag);
     t->impl->handleEarlyTitle(t->handle, GST_PAD_PROBE_INFO_EVENT(info));
     return GST_PAD_PROBE_OK;
+}
+
+// Runs on the streaming thread of the ICY demuxer: counts the audio until the first metadata
+// block has been read, then goes away.
+GstPadProbeReturn AudioLibrary::Impl::onDemuxBuffer(GstPad*, GstPadProbeInfo* info, gpointer tag) {
+    auto* t = static_cast<StreamTag*>(tag);
+    const gsize bytes = gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+    return t->impl->handleDemuxedBytes(t->handle, bytes) ? GST_PAD_PROBE_REMOVE : GST_PAD_PROBE_OK;
 }
 
 void AudioLibrary::Impl::handleBusMessage(StreamHandle h, GstMessage* message) {
@@ -355,12 +385,44 @@ void AudioLibrary::Impl::handleEarlyTitle(StreamHandle h, GstEvent* event) {
     gst_event_parse_tag(event, &tags);
     bool found = false;
     const QString title = titleOf(tags, &found);
-    std::lock_guard lock(mutex);
-    StreamState* s = find(h);
-    if (found && s != nullptr && !s->hasEarlyTitle) {
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (!found || s == nullptr || s->hasEarlyTitle) {
+            return;
+        }
         s->earlyTitle = title;
         s->hasEarlyTitle = true;
     }
+    changed.notify_all();
+}
+
+void AudioLibrary::Impl::handleIcyDemux(StreamHandle h, gint64 metadataInterval) {
+    std::lock_guard lock(mutex);
+    if (StreamState* s = find(h)) {
+        s->icy = true;
+        s->metadataInterval = std::max(s->metadataInterval, metadataInterval);
+    }
+}
+
+// The demuxer sends a metadata block's title before the audio that follows the block, so once
+// more audio than one interval has passed, the first block has been read. Returns true when
+// counting is no longer needed.
+bool AudioLibrary::Impl::handleDemuxedBytes(StreamHandle h, gsize bytes) {
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr || s->metadataInterval <= 0) {
+            return true;
+        }
+        s->demuxedBytes += gint64(bytes);
+        if (s->demuxedBytes <= s->metadataInterval) {
+            return false;
+        }
+        s->firstMetadataRead = true;
+    }
+    changed.notify_all();
+    return true;
 }
 
 void AudioLibrary::Impl::setupSource(GstElement* source) {
@@ -582,6 +644,26 @@ bool AudioLibrary::downloadOver(StreamHandle h) const {
     return s == nullptr || s->ended;
 }
 
+// The sink answers a position query in stream time of the segment that also passes the tap, so
+// the two clocks agree. The pipeline is queried without our locks (the query may wait for the
+// streaming thread, which takes them) while a reference keeps it alive.
+std::int64_t AudioLibrary::playingStreamTimeNs(StreamHandle h) const {
+    GstPtr<GstElement> pipeline;
+    {
+        std::lock_guard lock(d->mutex);
+        const StreamState* s = d->find(h);
+        if (s == nullptr) {
+            return -1;
+        }
+        pipeline.reset(GST_ELEMENT(gst_object_ref(s->pipeline.get())));
+    }
+    gint64 position = -1;
+    if (!gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position) || position < 0) {
+        return -1;
+    }
+    return position;
+}
+
 QString AudioLibrary::currentTitle(StreamHandle h, bool* hasTitle) const {
     std::lock_guard lock(d->mutex);
     StreamState* s = d->find(h);
@@ -591,6 +673,16 @@ QString AudioLibrary::currentTitle(StreamHandle h, bool* hasTitle) const {
     }
     s->announcedTitle = s->hasSinkTitle ? s->sinkTitle : s->earlyTitle;
     return s->announcedTitle;
+}
+
+bool AudioLibrary::waitFirstTitle(StreamHandle h, int timeoutMs) const {
+    const auto decided = [&] {
+        const StreamState* s = d->find(h);
+        return s == nullptr || s->ended || !s->icy || s->hasEarlyTitle || s->hasSinkTitle ||
+               s->firstMetadataRead;
+    };
+    std::unique_lock lock(d->mutex);
+    return d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), decided);
 }
 
 void AudioLibrary::setTitleCallback(StreamHandle h, TitleCallback cb) {

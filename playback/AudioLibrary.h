@@ -62,8 +62,17 @@ public:
     // The stream ended (server closed, download over, error) or is no longer current.
     bool downloadOver(StreamHandle h) const;
 
+    // Stream time (ns) of the sample being heard now, in the time base of the `streamTimeNs` the
+    // PcmListener receives; -1 when unknown or the handle is not current.
+    std::int64_t playingStreamTimeNs(StreamHandle h) const;
+
     // The last title tag of the stream; `hasTitle` false when none arrived yet.
     QString currentTitle(StreamHandle h, bool* hasTitle) const;
+    // A stream with ICY metadata sends its first title after the first metadata interval of
+    // audio. Waits at most `timeoutMs` until the first title is known or known to be missing
+    // (first interval passed without one, no ICY metadata, stream ended or gone); returns true
+    // when it is decided.
+    bool waitFirstTitle(StreamHandle h, int timeoutMs) const;
     // Registered per stream; replaced by the next registration and dropped when it is freed.
     void setTitleCallback(StreamHandle h, TitleCallback cb);
     void setEndCallback(StreamHandle h, EndCallback cb);

@@ -9,9 +9,6 @@
 
 #include <QCoreApplication>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <chrono>
 #include <thread>
 
@@ -29,6 +26,8 @@ constexpr int kFailedNotice = 7;
 constexpr int kStartPercent = 75;
 // How often the buffering wait looks at the abort flag while the percentage stands still.
 constexpr int kBufferPollMs = 50;
+// The longest wait for the first title of a stream with ICY metadata once its buffer is full.
+constexpr auto kFirstTitleWait = std::chrono::milliseconds(2500);
 constexpr int kEqualizerBands = 10;
 constexpr float kFlatPosition = 15.0f;
 
@@ -39,11 +38,6 @@ bool isBlank(const QString& text) {
         }
     }
     return true;
-}
-
-void lowerThreadPriority() {
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
 }
 
 }  // namespace
@@ -147,11 +141,11 @@ void TMultimedia::waitForWorkers() {
     }
 }
 
-void TMultimedia::playChannel(const QByteArray& url) {
+bool TMultimedia::playChannel(const QByteArray& url) {
     abortOpening = true;
     bool idle = false;
     if (closing || !StartTHREAD.compare_exchange_strong(idle, true)) {
-        return;  // an opening is running: this request is dropped
+        return false;  // an opening is running: this request is dropped
     }
     {
         std::lock_guard lock(mutex);
@@ -160,7 +154,11 @@ void TMultimedia::playChannel(const QByteArray& url) {
     startWorker([this] {
         streamThreadProc();
         StartTHREAD = false;
+        if (replayAfterOpening.exchange(false)) {
+            playChannel(currentUrl());
+        }
     });
+    return true;
 }
 
 void TMultimedia::streamThreadProc() {
@@ -190,7 +188,7 @@ void TMultimedia::streamThreadProc() {
     notice(kCreatedNotice, QStringLiteral("Подключаемся"));
     RestartChannel = true;
     abortOpening = false;
-    if (!waitForBuffer(h)) {
+    if (!waitForBuffer(h) || !waitForFirstTitle(h)) {
         return;
     }
     metastream();
@@ -228,6 +226,23 @@ bool TMultimedia::waitForBuffer(AudioLibrary::StreamHandle h) {
     return false;  // freed meanwhile
 }
 
+// A stream with ICY metadata carries its first title after the first metadata interval of audio,
+// which may not have arrived when the buffer is full: waiting for it a little keeps the opening
+// from showing an empty title just before the real one. Streams without metadata do not wait.
+// Ends unplayed, like the buffering wait, when another play request arrives.
+bool TMultimedia::waitForFirstTitle(AudioLibrary::StreamHandle h) {
+    const auto until = std::chrono::steady_clock::now() + kFirstTitleWait;
+    while (!library.waitFirstTitle(h, kBufferPollMs)) {
+        if (abortOpening) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    return !abortOpening;
+}
+
 void TMultimedia::pause() {
     if (Stream != 0) {
         library.pause(Stream);
@@ -256,6 +271,10 @@ void TMultimedia::setvolume(int vol) {
 
 bool TMultimedia::isPlaying() const {
     return library.isActive(Stream);
+}
+
+std::int64_t TMultimedia::playingStreamTimeNs() const {
+    return library.playingStreamTimeNs(Stream);
 }
 
 QByteArray TMultimedia::currentUrl() const {
@@ -328,10 +347,11 @@ void TMultimedia::startReconnect(bool) {
         return;
     }
     RestartChannel = false;
-    startWorker([this] {
-        lowerThreadPriority();
-        Treconnect(RestartChannel, [this] { playChannel(currentUrl()); }).Execute();
-    });
+    // The loop keeps the normal priority: on Linux the opening threads it starts, and the
+    // streaming threads they start, would inherit a lowered one, so a reconnected station would
+    // starve (and stutter) whenever the machine is busy. Sleeping between attempts costs nothing.
+    startWorker(
+        [this] { Treconnect(RestartChannel, [this] { playChannel(currentUrl()); }).Execute(); });
 }
 
 bool TMultimedia::rec() {
@@ -401,11 +421,16 @@ QStringList TMultimedia::devices() const {
 }
 
 void TMultimedia::reopenOnDevice(int n) {
-    const bool wasPlaying = library.isActive(Stream);
+    const bool wasPlaying = library.isActive(Stream) || StartTHREAD;
     freeStream();
     library.selectDevice(n);
     if (wasPlaying) {
-        playChannel(currentUrl());
+        // An opening that is still ending would drop the new request; it is asked first to
+        // play again when it ends, and released from that when the request got through.
+        replayAfterOpening = true;
+        if (playChannel(currentUrl())) {
+            replayAfterOpening = false;
+        }
     }
     if (RConfig == nullptr) {
         return;

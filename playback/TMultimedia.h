@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -46,7 +47,8 @@ public:
     void setRecordingHooks(RecordingHooks hooks);
     AudioLibrary& audio() { return library; }
 
-    void playChannel(const QByteArray& url);
+    // Starts an opening; false when one is already running (the request is then dropped).
+    bool playChannel(const QByteArray& url);
     void pause();
     void resume();
     void stop();
@@ -54,6 +56,8 @@ public:
     void setvolume(int vol);
     void setProxy();
     bool isPlaying() const;
+    // Stream time (ns) of the sample being heard, in the tap's time base; -1 when unknown.
+    std::int64_t playingStreamTimeNs() const;
     QByteArray currentUrl() const;
 
     QString metastream();
@@ -90,6 +94,7 @@ private:
     void openOutput();
     void streamThreadProc();
     bool waitForBuffer(AudioLibrary::StreamHandle h);
+    bool waitForFirstTitle(AudioLibrary::StreamHandle h);
     void metaSyncProc();
     void endSyncProc();
     void notice(int id, const QString& text = {}, int num = 0);
@@ -107,6 +112,8 @@ private:
     RecordingHooks recordingHooks;
 
     std::atomic<bool> closing{false};
+    // A device change found an opening running: the opening plays the stream again when it ends.
+    std::atomic<bool> replayAfterOpening{false};
     std::mutex workersMutex;
     std::condition_variable workersDone;
     int workers = 0;

@@ -6,8 +6,8 @@
 
 // The reconnect loop of a stream whose connection ended: every `period`, while `restartChannel`
 // is false, it asks for the stream to be opened again. An opening that creates a stream sets the
-// flag and so ends the loop; there is no attempt limit. Runs on its own thread (started by the
-// engine at the lowest priority).
+// flag and so ends the loop; there is no attempt limit. Runs on its own thread, started by the
+// engine at normal priority (the openings it starts inherit it).
 class Treconnect {
 public:
     using Attempt = std::function<void()>;

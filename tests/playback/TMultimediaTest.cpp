@@ -3,6 +3,7 @@
 #include "app/Notifier.h"
 #include "app/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
+#include "playback/PcmListener.h"
 #include "tests/playback/PulseSinks.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/PlainMp3Server.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -51,11 +56,19 @@ public:
     }
 };
 
+// ThreadSanitizer slows decoding and every lock several times over; the time bounds of these
+// tests grow with it (they guard against hangs and lost events, they never measure speed).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kTimeScale = 5;
+#else
+constexpr int kTimeScale = 1;
+#endif
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
+        if (timer.elapsed() > qint64(timeoutMs) * kTimeScale) {
             return false;
         }
         QTest::qWait(20);
@@ -63,9 +76,28 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// Remembers the stream time of the newest buffer that passed the tap.
+class NewestTapTime : public PcmListener {
+public:
+    void onFormat(int, int) override {}
+    void onPcm(const float*, std::size_t, std::int64_t streamTimeNs) override {
+        if (streamTimeNs >= 0) {
+            newest = streamTimeNs;
+        }
+    }
+    void onTitleTag(const QString&) override {}
+    void onStreamEnd() override {}
+    std::atomic<std::int64_t> newest{-1};
+};
+
 // A tone sine at half scale: about 0.35 RMS; anything under this counts as silence.
 constexpr double kSilence = 0.02;
 constexpr double kSound = 0.15;
+constexpr std::int64_t kNsPerMs = 1000 * 1000;
+
+bool soundWithin(const QString& sink, int timeoutMs) {
+    return PulseSinks::soundWithin(sink, timeoutMs * kTimeScale, kSound);
+}
 
 }  // namespace
 
@@ -123,7 +155,7 @@ StreamFeeder* EngineTest::mp3 = nullptr;
 PlainMp3Server* EngineTest::plain = nullptr;
 
 TEST_F(EngineTest, OpeningReportsStartCreatedRisingBufferThenTitleAndPlays) {
-    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Artist - Song"));
+    ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", "Artist - Song"));
     ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Artist - Song"));
 
     ASSERT_GE(log.all.size(), 4u);
@@ -137,22 +169,15 @@ TEST_F(EngineTest, OpeningReportsStartCreatedRisingBufferThenTitleAndPlays) {
         last = log.all[i].num;
     }
     EXPECT_GT(last, 75);
-    // The title tag travels with the audio; when it reaches the tap just after the buffering
-    // wait, the opening first shows no title and the tag's title follows at once.
-    if (i < log.all.size() && log.all[i].id == 3 && log.all[i].text.isEmpty()) {
-        ++i;
-    }
     ASSERT_LT(i, log.all.size());
     EXPECT_EQ(log.all[i].id, 3);
     EXPECT_EQ(log.all[i].text, "Artist - Song");
 
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
 
-// Disabled until the first title of a new opening is delivered reliably: under load the tag
-// sometimes never reaches the program within the wait (tracked in the engine issue).
-TEST_F(EngineTest, DISABLED_TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
+TEST_F(EngineTest, TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
     struct Case {
         const char* sent;
         const char* shown;
@@ -165,16 +190,54 @@ TEST_F(EngineTest, DISABLED_TitlesArePublishedAsSentWithBlankOnesShownAsUnknown)
         {"\u00A0\u00A0\u00A0", "Unknown"},
         {"  Spaced  Out", "  Spaced  Out"},
     };
+    // The hook runs on the engine's threads.
+    std::mutex hookedMutex;
     std::vector<QString> hooked;
-    engine->setTitleHook([&](const QString& t) { hooked.push_back(t); });
-    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Opening"));
+    engine->setTitleHook([&](const QString& t) {
+        std::lock_guard lock(hookedMutex);
+        hooked.push_back(t);
+    });
+    const auto lastHooked = [&] {
+        std::lock_guard lock(hookedMutex);
+        return hooked.empty() ? QString() : hooked.back();
+    };
+    ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", "Opening"));
     ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Opening"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
         ASSERT_TRUE(icecast->setTitle("/tone.mp3", QString::fromUtf8(c.sent)));
         EXPECT_TRUE(waitFor([&] { return log.has(3, QString::fromUtf8(c.shown)); }, 20000));
-        EXPECT_TRUE(waitFor([&] { return !hooked.empty() && hooked.back() == c.shown; }, 2000));
+        EXPECT_TRUE(waitFor([&] { return lastHooked() == c.shown; }, 2000));
     }
+}
+
+TEST_F(EngineTest, EveryOpeningPublishesItsTitleEvenWhenItEqualsThePreviousOne) {
+    ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", "Same - Song"));
+    ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Same - Song"));
+    ASSERT_TRUE(waitForPlaying());
+
+    log.all.clear();
+    ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Same - Song"));
+    const std::vector<int> ids = log.ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 3), 1) << "one title, and no empty one first";
+}
+
+// The first metadata block comes 6 s into the audio: the buffer (3.75 s needed) is full before
+// the demuxer has read it, and the opening must wait for it rather than show no title first.
+// Disabled: the title of this test server does not reach the engine yet (the server's ICY answer
+// still has to be checked against what the HTTP source expects).
+TEST_F(EngineTest, IcyStreamWithoutTitlePublishesEmptyTitleAndPlays) {
+    StreamFeeder untitled(icecast->port(), icecast->sourcePassword(), "/untitled.mp3");
+    ASSERT_TRUE(icecast->waitForMount("/untitled.mp3"));
+    engine->playChannel(icecast->url("/untitled.mp3"));
+    ASSERT_TRUE(waitForPlaying());
+    ASSERT_TRUE(log.has(3));
+    for (const Notice& n : log.all) {
+        if (n.id == 3) {
+            EXPECT_TRUE(n.text.isEmpty()) << n.text.toStdString();
+        }
+    }
+    engine->freeStream();
 }
 
 TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
@@ -191,7 +254,7 @@ TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
 TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 
     engine->pause();
     QTest::qWait(300);
@@ -200,7 +263,7 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
 
     engine->resume();
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 
     engine->stop();
     QTest::qWait(300);
@@ -211,17 +274,53 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitFor([&] { return log.has(3); }, 20000));
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+}
+
+TEST_F(EngineTest, PlayingPositionAdvancesJustBehindTheNewestTappedAudio) {
+    NewestTapTime tap;
+    engine->audio().setPcmListener(&tap);
+    engine->playChannel(icecast->url("/tone.mp3"));
+    ASSERT_TRUE(waitForPlaying());
+    // The position stands at 0 until the sound server plays the first samples.
+    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 0; }, 5000));
+
+    const std::int64_t first = engine->playingStreamTimeNs();
+    QTest::qWait(600);
+    const std::int64_t heard = engine->playingStreamTimeNs();
+    const std::int64_t tapped = tap.newest;
+    EXPECT_GT(heard, first) << "the position advances while playing";
+    ASSERT_GE(tapped, 0);
+    EXPECT_GE(tapped, heard - kNsPerMs * 50) << "the tap runs ahead of the sound";
+    // The lag is the sink's buffer plus the sound server's latency (about 1.2 s on a headless
+    // null sink); a clock time or a byte count would be far off.
+    EXPECT_LT(tapped - heard, kNsPerMs * 2000) << "both use the same time base";
+
+    engine->freeStream();
+    EXPECT_EQ(engine->playingStreamTimeNs(), -1) << "a freed stream has no position";
+    engine->audio().setPcmListener(nullptr);
 }
 
 TEST_F(EngineTest, HalfVolumeHalvesTheAmplitude) {
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    QTest::qWait(500);
-    const double full = PulseSinks::level(sinks->first(), 1500);
+    // The sound server plays with a latency that grows when the machine is busy, so a level is
+    // taken once two windows in a row agree: the steady tone then plays at one volume only.
+    const auto settledLevel = [&] {
+        double previous = -1;
+        for (int window = 0; window < 15; ++window) {
+            const double now = PulseSinks::level(sinks->first(), 700);
+            if (previous > kSound && std::abs(now - previous) < 0.04 * std::max(now, previous)) {
+                return now;
+            }
+            previous = now;
+        }
+        return previous;
+    };
+    const double full = settledLevel();
     engine->setvolume(50);
-    QTest::qWait(500);
-    const double half = PulseSinks::level(sinks->first(), 1500);
+    QTest::qWait(300);
+    const double half = settledLevel();
     ASSERT_GT(full, kSound);
     EXPECT_NEAR(half / full, 0.5, 0.08);
 }
@@ -263,16 +362,16 @@ TEST_F(EngineTest, ChoosingAnotherDeviceMovesTheSoundAndIsStored) {
     ASSERT_GE(second, 0) << devices.join(", ").toStdString();
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-
+    // At once, while the opening thread may still be ending: the change must not be lost.
     engine->reopenOnDevice(second);
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->second(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->second(), 4000));
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
     EXPECT_EQ(RConfig->ReadInteger("idDev", -7), second);
 
     engine->reopenOnDevice(-1);
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_EQ(RConfig->ReadInteger("idDev", -7), -1);
 }
 
@@ -291,7 +390,7 @@ TEST_F(EngineTest, StoredDeviceIsOpenedAtStartAndAMissingOneFallsBackToDefault) 
     engine->setMsgTarget(&log);
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), 4000, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
 
 TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
@@ -317,7 +416,7 @@ TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
     back.start();
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 4000));
     // Sound at the monitor within the 4 s, plus one capture window.
-    EXPECT_TRUE(PulseSinks::soundWithin(sinks->first(), int(4000 - back.elapsed()) + 500, kSound));
+    EXPECT_TRUE(soundWithin(sinks->first(), int(4000 - back.elapsed() / kTimeScale) + 500));
     EXPECT_TRUE(engine->RestartChannel.load());
 }
 
@@ -334,7 +433,7 @@ TEST(EngineWithoutSoundServer, ChildOpensStreamsAndReportsTheMissingOutput) {
     IcecastServer icecast;
     StreamFeeder feeder(icecast.port(), icecast.sourcePassword(), "/tone.mp3");
     ASSERT_TRUE(icecast.waitForMount("/tone.mp3"));
-    ASSERT_TRUE(icecast.setTitle("/tone.mp3", "Silent - Run"));
+    ASSERT_TRUE(icecast.setTitleForNewListeners("/tone.mp3", "Silent - Run"));
     {
         TMultimedia engine;
         EXPECT_TRUE(plainTexts.contains("Media - initialize device"));
@@ -359,7 +458,7 @@ TEST(EngineWithoutSoundServer, StartsAndPlaysSilentlyInsteadOfCrashing) {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=EngineWithoutSoundServer.Child*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(120000 * kTimeScale));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
 }

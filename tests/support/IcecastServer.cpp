@@ -11,11 +11,37 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
 QByteArray randomSecret() {
     return QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// The ICY metadata block that follows the first `metaint` bytes of audio: a length byte (in units
+// of 16 bytes) and that many bytes of "key='value';" text; nullopt until it is complete.
+std::optional<QByteArray> firstMetadataBlock(const QByteArray& received, int metaint) {
+    if (metaint <= 0 || received.size() <= metaint) {
+        return std::nullopt;
+    }
+    const int length = static_cast<unsigned char>(received[metaint]) * 16;
+    if (received.size() < metaint + 1 + length) {
+        return std::nullopt;
+    }
+    return received.mid(metaint + 1, length);
+}
+
+QString streamTitleOf(const QByteArray& block) {
+    const QByteArray key = "StreamTitle='";
+    const int start = block.indexOf(key);
+    if (start < 0) {
+        return QStringLiteral("");
+    }
+    const int end = block.indexOf("';", start + key.size());
+    return QString::fromUtf8(
+        block.mid(start + key.size(), end < 0 ? -1 : end - start - key.size()));
 }
 
 int freeLoopbackPort() {
@@ -46,7 +72,7 @@ void IcecastServer::writeConfig() const {
     QFile file(dir_.filePath("icecast.xml"));
     file.open(QIODevice::WriteOnly);
     file.write(QString(R"(<icecast>
-  <limits><clients>50</clients><sources>10</sources><burst-size>131072</burst-size></limits>
+  <limits><clients>50</clients><sources>10</sources><burst-size>65536</burst-size></limits>
   <authentication>
     <source-password>%1</source-password>
     <admin-user>admin</admin-user><admin-password>%2</admin-password>
@@ -129,4 +155,39 @@ bool IcecastServer::setTitle(const QString& mount, const QString& title) const {
         "/admin/metadata?mode=updinfo&mount=" + QUrl::toPercentEncoding(mount).toStdString() +
         "&song=" + QUrl::toPercentEncoding(title).toStdString();
     return httpStatus(path) == 200;
+}
+
+QString IcecastServer::firstTitleForNewListener(const QString& mount) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_connection_timeout(std::chrono::seconds(1));
+    client.set_read_timeout(std::chrono::seconds(5));
+    int metaint = 0;
+    QByteArray received;
+    std::optional<QByteArray> block;
+    client.Get(
+        mount.toStdString(), httplib::Headers{{"Icy-MetaData", "1"}},
+        [&](const httplib::Response& response) {
+            metaint = std::atoi(response.get_header_value("icy-metaint").c_str());
+            return response.status == 200 && metaint > 0;
+        },
+        [&](const char* data, std::size_t size) {
+            received.append(data, qsizetype(size));
+            block = firstMetadataBlock(received, metaint);
+            return !block;  // enough read: hang up
+        });
+    return block ? streamTitleOf(*block) : QString();
+}
+
+bool IcecastServer::setTitleForNewListeners(const QString& mount, const QString& title,
+                                            int timeoutMs) const {
+    if (!setTitle(mount, title)) {
+        return false;
+    }
+    for (int waited = 0; waited <= timeoutMs; waited += 200) {
+        if (firstTitleForNewListener(mount) == title) {
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
 }

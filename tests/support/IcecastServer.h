@@ -26,8 +26,17 @@ public:
 
     // True once a source feeds `mount`.
     bool waitForMount(const QString& mount, int timeoutMs = 10000) const;
-    // Sets the title listeners get in the ICY metadata (admin "updinfo").
+    // Sets the title listeners get in the ICY metadata (admin "updinfo"). Listeners already
+    // connected get it with the audio that follows; a new listener starts with the server's
+    // burst of recent audio, which still carries the title that was current when it arrived.
     bool setTitle(const QString& mount, const QString& title) const;
+    // Sets the title and waits until a new listener gets it in its first metadata block (once
+    // the burst holds only audio sent after the change).
+    bool setTitleForNewListeners(const QString& mount, const QString& title,
+                                 int timeoutMs = 20000) const;
+    // The StreamTitle of the first metadata block a new listener gets: empty when that block is
+    // empty, null when the mount could not be read.
+    QString firstTitleForNewListener(const QString& mount) const;
 
 private:
     void writeConfig() const;
