@@ -74,6 +74,8 @@ std::unique_ptr<CatalogueDocument> unpack(const QString& archivePath) {
 
 }  // namespace
 
+TController* Controller = nullptr;
+
 TController::TController() = default;
 
 TController::~TController() = default;

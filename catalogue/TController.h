@@ -115,3 +115,6 @@ private:
     void storePicture(const QString& pictureName, const QImage& img);
     void deletePicture(const TMychannel& row) const;
 };
+
+// The process-wide catalogue controller, created at start-up after the language table.
+extern TController* Controller;

@@ -3,37 +3,29 @@
 #include "app/Notifier.h"
 #include "app/ProcessState.h"
 #include "app/TRConfig.h"
+#include "catalogue/JobThread.h"
 #include "catalogue/TController.h"
-#include "catalogue/TTController.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>
 
 #include <chrono>
-#include <system_error>
 #include <thread>
 
-std::atomic<bool> TLoadImage::running_{false};
+namespace {
+
+// One logo pass at a time, for the whole run.
+constinit JobThread logoPassThread;
+
+}  // namespace
 
 bool TLoadImage::start(const TController& controller) {
-    if (running_.exchange(true)) {
-        return false;
-    }
-    try {
-        std::thread([&controller] {
-            TTController::applyPriority(TTController::Priority::Lowest);
-            TLoadImage(controller).Execute();
-            running_ = false;
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        running_ = false;
-        return false;
-    }
+    return logoPassThread.start(JobThread::Priority::Lowest,
+                                [&controller] { TLoadImage(controller).Execute(); });
 }
 
 bool TLoadImage::running() {
-    return running_;
+    return logoPassThread.running();
 }
 
 bool TLoadImage::isPlainFileName(const QString& name) {

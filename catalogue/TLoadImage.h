@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
-
 class TController;
 
 // The logo pass: once per catalogue load, a thread at the lowest priority fetches the logo of
@@ -40,5 +38,4 @@ public:
 
 private:
     const TController& controller_;
-    static std::atomic<bool> running_;
 };

@@ -6,6 +6,7 @@
 #include "app/TRConfig.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/DataFileLines.h"
+#include "catalogue/JobThread.h"
 #include "catalogue/OwnStationLine.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
@@ -13,17 +14,12 @@
 
 #include <QFile>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <exception>
-#include <system_error>
-#include <thread>
-
-std::atomic<bool> TTController::running_{false};
 
 namespace {
+
+// One catalogue load at a time, for the whole run.
+constinit JobThread loaderThread;
 
 using platform::runOnUiThread;
 
@@ -40,48 +36,17 @@ void showPlain(const QString& text) {
     }
 }
 
-int niceValueOf(TTController::Priority priority) {
-    switch (priority) {
-        case TTController::Priority::AboveNormal:
-            return -5;
-        case TTController::Priority::BelowNormal:
-            return 5;
-        case TTController::Priority::Lowest:
-            return 19;
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool TTController::start(TController& controller, bool firststart) {
-    if (running_.exchange(true)) {
-        return false;
-    }
-    try {
-        auto loader = std::make_unique<TTController>(controller, firststart);
-        const Priority priority = firststart ? Priority::AboveNormal : Priority::BelowNormal;
-        std::thread([loader = std::move(loader), priority]() mutable {
-            applyPriority(priority);
-            loader->Execute();
-            loader.reset();
-            running_ = false;
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        running_ = false;
-        return false;
-    }
+    const auto priority =
+        firststart ? JobThread::Priority::AboveNormal : JobThread::Priority::BelowNormal;
+    return loaderThread.start(
+        priority, [&controller, firststart] { TTController(controller, firststart).Execute(); });
 }
 
 bool TTController::running() {
-    return running_;
-}
-
-void TTController::applyPriority(Priority priority) {
-    // Linux keeps a nice value per thread; a refused change leaves the thread as it was.
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, thread, niceValueOf(priority));
+    return loaderThread.running();
 }
 
 TTController::TTController(TController& controller, bool firststart)

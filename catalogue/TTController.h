@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,20 +19,14 @@ class TController;
 // successful load ends by unlocking the controls and starting the logo pass (TLoadImage); a load
 // that ends early (offline, no document, no favourites file) leaves the controls locked.
 //
-// Only one loader runs at a time: start() refuses while one runs. Thread priorities are per-thread
-// nice values on Linux; raising one needs a privilege, and without it the thread keeps the normal
-// priority.
+// Only one loader runs at a time: start() refuses while one runs.
 class TTController {
 public:
-    enum class Priority { AboveNormal, BelowNormal, Lowest };
-
     // Starts a load on its own thread: above normal priority for the first load of a run, below
     // normal for a refresh. False when a loader already runs or no thread could be made.
     static bool start(TController& controller, bool firststart);
     // True from start() until the loader thread has finished with every row it touches.
     static bool running();
-    // Sets the priority of the calling thread as far as the system allows.
-    static void applyPriority(Priority priority);
 
     TTController(TController& controller, bool firststart);
 
@@ -73,5 +66,4 @@ private:
     void batch(LoaderView::List list, const char* errorPrefix, const Fill& fill);
 
     TController& controller_;
-    static std::atomic<bool> running_;
 };

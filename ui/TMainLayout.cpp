@@ -1,22 +1,20 @@
-// Building the main window's regions, top to bottom, and dressing them from the style book.
+// Building the main window's head, top to bottom (top bar, cover strip with the title and the
+// spectrum, player bar), its frame and its timers, dressed from the style book. The lists and
+// their bars are built in TMainListsLayout.cpp.
 #include "ui/TMain.h"
 
-#include "ui/OwnStationEditor.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/StyledWidgets.h"
 #include "ui/TitleScroller.h"
-#include "ui/WindowDrag.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,8 +28,6 @@ constexpr int kCoverSize = 101;
 constexpr int kSpectrumWidth = 350;
 constexpr int kSpectrumHeight = 62;
 constexpr int kPlayerBarHeight = 36;
-constexpr int kSwitchBarHeight = 30;
-constexpr int kSearchBarHeight = 30;
 constexpr int kResizeStripHeight = 5;
 constexpr int kBarButton = 22;
 constexpr int kTitleButton = 16;
@@ -39,42 +35,10 @@ constexpr int kSlidingWidth = 137;
 constexpr int kBarMenuWidth = 142;
 constexpr int kTitleAreaX = 112;
 constexpr int kTitleAreaWidth = 272;
-constexpr int kPopupListHeight = 270;
-
-QPushButton* makeButton(const char* name, QSize size, QWidget* parent, bool stays = false) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFixedSize(size);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCheckable(stays);
-    StyleSheetBuilder::setStyleName(button, QString::fromLatin1(name) + "Style1");
-    return button;
-}
-
-QFrame* makeRegion(const char* name, const char* style, QWidget* parent = nullptr) {
-    auto* region = new QFrame(parent);
-    region->setObjectName(name);
-    StyleSheetBuilder::setStyleName(region, QString::fromLatin1(style));
-    return region;
-}
-
-QHBoxLayout* rowOf(QWidget* owner, int margin, int spacing) {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(margin, 0, margin, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
-QListView* makeList(const char* name, QWidget* parent) {
-    auto* list = new QListView(parent);
-    list->setObjectName(name);
-    list->setFrameShape(QFrame::NoFrame);
-    StyleSheetBuilder::setStyleName(list, QStringLiteral("listStyle1"));
-    return list;
-}
 
 }  // namespace
+
+using namespace styledwidgets;
 
 void TMain::buildWindow() {
     // The content keeps at least the resize minimum: a collapsed window clips what lies below the
@@ -303,125 +267,6 @@ QWidget* TMain::buildQualitySelector() {
     }
     pselectq->adjustSize();
     return holder;
-}
-
-QWidget* TMain::buildSwitchBar() {
-    bgswitchpanel = makeRegion("bgswitchpanel", "bgswitchpanelStyle1");
-    bgswitchpanel->setFixedHeight(kSwitchBarHeight);
-    btnShowDopcfg = makeButton("btnShowDopcfg", QSize(30, kSwitchBarHeight), bgswitchpanel, true);
-    swTitle = new QLabel(bgswitchpanel);
-    swTitle->setObjectName("swTitle");
-    StyleSheetBuilder::setStyleName(swTitle, QStringLiteral("swTitleStyle1"));
-    QFont titleFont = font();
-    titleFont.setPixelSize(15);
-    swTitle->setFont(titleFont);
-    const QSize panel(51, kSwitchBarHeight);
-    BtnShowMain = makeButton("BtnShowMain", panel, bgswitchpanel, true);
-    BtnShowFavorites = makeButton("BtnShowFavorites", panel, bgswitchpanel, true);
-    BtnShowMy = makeButton("BtnShowMy", panel, bgswitchpanel, true);
-    for (QPushButton* button : {BtnShowMain, BtnShowFavorites, BtnShowMy}) {
-        button->setAutoExclusive(true);
-    }
-    BtnShowMain->setChecked(true);
-    BtnShowSearchNew =
-        makeButton("BtnShowSearchNew", QSize(30, kSwitchBarHeight), bgswitchpanel, true);
-    QHBoxLayout* row = rowOf(bgswitchpanel, 4, 0);
-    row->addWidget(btnShowDopcfg);
-    row->addSpacing(6);
-    row->addWidget(swTitle, 1);
-    for (QPushButton* button : {BtnShowMain, BtnShowFavorites, BtnShowMy, BtnShowSearchNew}) {
-        row->addWidget(button);
-    }
-    return bgswitchpanel;
-}
-
-QWidget* TMain::buildPanelBar() {
-    cfgpanel = makeRegion("cfgpanel", "cfgpanelStyle1");
-    cfgpanel->setFixedHeight(50);
-    cfgpanel->hide();
-    cfgpanelPages = new QStackedWidget(cfgpanel);
-    cfgpanelPages->setObjectName("cfgpanelPages");
-    auto* fill = new QVBoxLayout(cfgpanel);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(cfgpanelPages);
-
-    cfgMainFav = new QWidget;
-    cfgMainFav->setObjectName("cfgMainFav");
-    auto* column = new QVBoxLayout(cfgMainFav);
-    column->setContentsMargins(8, 10, 8, 6);
-    column->setSpacing(8);
-    auto* filters = new QHBoxLayout;
-    filters->setSpacing(6);
-    const std::array<std::pair<QLabel**, const char*>, 3> labels{
-        {{&fgenres, "fgenres"}, {&fsubgenres, "fsubgenres"}, {&fCountries, "fCountries"}}};
-    for (const auto& [label, name] : labels) {
-        *label = new QLabel(cfgMainFav);
-        (*label)->setObjectName(name);
-        (*label)->setFixedHeight(26);
-        (*label)->setCursor(Qt::PointingHandCursor);
-        (*label)->installEventFilter(this);
-        StyleSheetBuilder::setStyleName(*label, QStringLiteral("fgenresStyle1"));
-        filters->addWidget(*label);
-    }
-    fgenres->setFixedWidth(135);
-    fCountries->setFixedWidth(139);
-    column->addLayout(filters);
-    btnclearfav = new QPushButton(cfgMainFav);
-    btnclearfav->setObjectName("btnclearfav");
-    btnclearfav->setCursor(Qt::PointingHandCursor);
-    btnclearfav->hide();  // shown with the favourites' panel bar only
-    StyleSheetBuilder::setStyleName(btnclearfav, QStringLiteral("btnclearfavStyle1"));
-    column->addWidget(btnclearfav, 0, Qt::AlignLeft);
-    column->addStretch();
-    cfgMainMy = new OwnStationEditor;
-    cfgpanelPages->addWidget(cfgMainFav);
-    cfgpanelPages->addWidget(cfgMainMy);
-    return cfgpanel;
-}
-
-QWidget* TMain::buildLists() {
-    // The lists are the pages of the stack themselves, so that the view shows a list only while
-    // its page is the current one.
-    ClientPanel = new QStackedWidget;
-    ClientPanel->setObjectName("ClientPanel");
-    MainList = makeList("MainList", ClientPanel);
-    ListFavorit = makeList("ListFavorit", ClientPanel);
-    ListMy = makeList("ListMy", ClientPanel);
-    for (QListView* list : {MainList, ListFavorit, ListMy}) {
-        ClientPanel->addWidget(list);
-    }
-    return ClientPanel;
-}
-
-QWidget* TMain::buildSearchBar() {
-    staticsearchpanel = makeRegion("staticsearchpanel", "bgswitchpanelStyle1");
-    staticsearchpanel->setFixedHeight(kSearchBarHeight);
-    staticsearchpanel->hide();
-    EditSerch = new QLineEdit(staticsearchpanel);
-    EditSerch->setObjectName("EditSerch");
-    EditSerch->setClearButtonEnabled(true);
-    QFont searchFont = font();
-    searchFont.setPixelSize(14);
-    EditSerch->setFont(searchFont);
-    StyleSheetBuilder::setStyleName(EditSerch, QStringLiteral("EditSerchStyle1"));
-    QHBoxLayout* row = rowOf(staticsearchpanel, 6, 0);
-    row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(EditSerch);
-    return staticsearchpanel;
-}
-
-void TMain::buildFilterPopups() {
-    const std::array<std::tuple<QFrame**, QListView**, const char*, const char*, int>, 3> popups{
-        {{&pgenre, &genre, "pgenre", "genre", 135},
-         {&psubgenres, &subgenres, "psubgenres", "subgenres", 149},
-         {&pCountries, &countries, "pCountries", "countries", 139}}};
-    for (const auto& [popup, list, popupName, listName, width] : popups) {
-        *popup = makeRegion(popupName, "cfgpanelStyle1", bg);
-        (*popup)->setFixedSize(width, kPopupListHeight);
-        (*popup)->hide();
-        *list = makeList(listName, *popup);
-        (*list)->setGeometry(0, 0, width, kPopupListHeight);
-    }
 }
 
 void TMain::showQuality(int index) {

@@ -4,6 +4,7 @@
 #include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
+#include "catalogue/TLoadImage.h"
 
 #include <QFileInfo>
 
@@ -24,7 +25,7 @@ Tchannel* rowAt(const Rows& rows, int index) {
 }
 
 QString existingFile(const QString& folder, const QString& name) {
-    if (!TRowActions::isPlainFileName(name)) {
+    if (!TLoadImage::isPlainFileName(name)) {
         return {};
     }
     const QString path = folder + name;
@@ -32,12 +33,6 @@ QString existingFile(const QString& folder, const QString& name) {
 }
 
 }  // namespace
-
-bool TRowActions::isPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1Char(':'));
-}
 
 QString TRowActions::logoFile(const TMainItem& row) {
     if (RConfig == nullptr) {

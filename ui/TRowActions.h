@@ -53,8 +53,6 @@ public:
     static QString logoFile(const TMainItem& row);
     // The row's logo picture: its file, or the default picture.
     static QImage ApplyState(const TMainItem& row);
-    // A logo name that stays inside its folder: not empty, no "/" "\" or ":", not "." or "..".
-    static bool isPlainFileName(const QString& name);
 
     Hooks hooks;
 

@@ -17,6 +17,18 @@ class TMainFilter;
 template <typename Row>
 class TRowListModel : public QAbstractListModel {
 public:
+    // Keeps a batch open for one scope and closes it however the scope ends.
+    class Batch {
+    public:
+        explicit Batch(TRowListModel& model) : model_(model) { model_.beginBatch(); }
+        ~Batch() { model_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TRowListModel& model_;
+    };
+
     explicit TRowListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;

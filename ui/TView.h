@@ -163,6 +163,8 @@ private:
     bool engineActive() const;
     QByteArray qualitySuffix() const;
     void showPlayButton(bool play);
+    // A seed for the random choice of Next.
+    static std::mt19937::result_type clockSeed();
     // The lower-cased names of the catalogue stations, in catalogue order, made at the first
     // search after a load, so that a keystroke does not lower-case 50 000 names again.
     const std::vector<QString>& lowerNames();

@@ -6,7 +6,13 @@ add_library(tvx_views STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TRowActions.cpp ${CMAKE_CURRENT_LIST_DIR}/TRowActions.h
     ${CMAKE_CURRENT_LIST_DIR}/TRowDelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/TRowDelegate.h
     ${CMAKE_CURRENT_LIST_DIR}/TViewControls.h
-    ${CMAKE_CURRENT_LIST_DIR}/TView.cpp ${CMAKE_CURRENT_LIST_DIR}/TView.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ViewControlOps.cpp ${CMAKE_CURRENT_LIST_DIR}/ViewControlOps.h
+    ${CMAKE_CURRENT_LIST_DIR}/TView.cpp ${CMAKE_CURRENT_LIST_DIR}/TView.h
+    ${CMAKE_CURRENT_LIST_DIR}/TViewLists.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TViewPanels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TViewSearch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TViewPlayback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TViewWindow.cpp)
 # The theme target is defined after ui/ (by the top-level CMakeLists); linking it by name is
 # resolved when the build is generated.
 target_link_libraries(tvx_views PUBLIC Qt6::Widgets tvx_catalogue tvx_appcore tvx_playback tvx_theme)

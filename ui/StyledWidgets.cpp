@@ -1,0 +1,45 @@
+#include "ui/StyledWidgets.h"
+
+#include "ui/StyleSheetBuilder.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+
+namespace styledwidgets {
+
+QPushButton* makeButton(const char* name, QSize size, QWidget* parent, bool stays) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(size);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCheckable(stays);
+    StyleSheetBuilder::setStyleName(button, QString::fromLatin1(name) + "Style1");
+    return button;
+}
+
+QFrame* makeRegion(const char* name, const char* style, QWidget* parent) {
+    auto* region = new QFrame(parent);
+    region->setObjectName(name);
+    StyleSheetBuilder::setStyleName(region, QString::fromLatin1(style));
+    return region;
+}
+
+QHBoxLayout* rowOf(QWidget* owner, int margin, int spacing) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(margin, 0, margin, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QListView* makeList(const char* name, QWidget* parent) {
+    auto* list = new QListView(parent);
+    list->setObjectName(name);
+    list->setFrameShape(QFrame::NoFrame);
+    StyleSheetBuilder::setStyleName(list, QStringLiteral("listStyle1"));
+    return list;
+}
+
+}  // namespace styledwidgets
