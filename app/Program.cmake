@@ -8,8 +8,8 @@ add_library(tvx_program STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TStartup.cpp ${CMAKE_CURRENT_LIST_DIR}/TStartup.h
     ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.h)
 target_link_libraries(tvx_program PUBLIC Qt6::Widgets
-                      PRIVATE tvx_appcore tvx_ui tvx_views tvx_theme tvx_playback tvx_catalogue
-                              tvx_platform)
+                      PRIVATE tvx_appcore tvx_ui tvx_views tvx_theme tvx_playback tvx_soundchain
+                              tvx_catalogue tvx_platform)
 
 add_executable(Tunavox ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 set_target_properties(Tunavox PROPERTIES OUTPUT_NAME Tunavox INSTALL_RPATH "$ORIGIN")

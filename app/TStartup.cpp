@@ -8,6 +8,7 @@
 #include "catalogue/TController.h"
 #include "catalogue/TTController.h"
 #include "platform/SingleInstance.h"
+#include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
 #include "ui/TMain.h"
 #include "ui/TMessager.h"
@@ -95,6 +96,7 @@ int TStartup::exec() {
     }
     releaseMessager();
     destroyWindows();
+    releaseSoundChain();
     return exitCode;
 }
 
@@ -121,6 +123,8 @@ bool TStartup::createSingletons() {
         Controller = new TController();
         // 4: TNews, the news feed, once it is built.
         Multimedia = new TMultimedia();
+        // Recording and the spectrum sit on the engine's tap; the main window connects to them.
+        soundChain = new SoundChain(*Multimedia);
         View = new TView(Controller);
         loaderView = View;
         return true;
@@ -161,4 +165,11 @@ void TStartup::releaseMessager() {
 void TStartup::destroyWindows() {
     delete Main;
     Main = nullptr;
+}
+
+// After the windows that draw from it. A recording still running is closed here, so its file is
+// complete (an MP3 gets its length frame, a WAV its sizes) when the program ends.
+void TStartup::releaseSoundChain() {
+    delete soundChain;
+    soundChain = nullptr;
 }

@@ -4,6 +4,8 @@
 #include "playback/RecordFileName.h"
 #include "playback/TMultimedia.h"
 
+SoundChain* soundChain = nullptr;
+
 SoundChain::SoundChain(TMultimedia& engine)
     : engine_(engine),
       recorder_(Recorder::Callbacks{
@@ -83,12 +85,11 @@ bool SoundChain::isPlaying() const {
 }
 
 bool SoundChain::getFFT(float* out128) {
-    if (!hasStream()) {
-        return false;
-    }
-    // The audio library reports no playing position yet: the newest samples the tap delivered
-    // are the closest known ones.
-    return spectrum_.spectrum(-1, out128);
+    return hasStream() && spectrumAt(engine_.playingStreamTimeNs(), out128);
+}
+
+bool SoundChain::spectrumAt(std::int64_t playingStreamTimeNs, float* out128) {
+    return spectrum_.spectrum(playingStreamTimeNs, out128);
 }
 
 // The engine's start hook: runs on the UI thread (record button), the opening thread (a new

@@ -54,7 +54,12 @@ public:
 
     bool hasStream() const override;
     bool isPlaying() const override;
+    // The spectrum of the sound heard now: the samples at the engine's playing position, since
+    // the tap runs ahead of the loudspeaker by the sink's buffer.
     bool getFFT(float* out128) override;
+    // The 128 magnitudes of the 256 samples that start at `playingStreamTimeNs` (the tap's time
+    // base); the newest samples when the time is -1 (unknown) or not reached yet.
+    bool spectrumAt(std::int64_t playingStreamTimeNs, float* out128);
 
 private:
     void startFile(bool slicetrack);
@@ -81,3 +86,7 @@ private:
     // Last, so that its thread (which calls back into the members above) ends first.
     Recorder recorder_;
 };
+
+// The process-wide sound chain, created at start-up right after the engine; the main window
+// draws its spectrum from it and shows its recording failures.
+extern SoundChain* soundChain;

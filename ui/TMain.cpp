@@ -5,19 +5,22 @@
 #include "app/TMyLang.h"
 #include "app/TRConfig.h"
 #include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
+#include "platform/UiThread.h"
+#include "playback/SoundChain.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/OwnStationEditor.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
-#include "ui/TMainSpectrum.h"
 #include "ui/TStyle.h"
 #include "ui/TView.h"
 #include "ui/TitleScroller.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +33,6 @@
 #include <algorithm>
 
 TMain* Main = nullptr;
-TController* Controller = nullptr;
 bool textInputActive = false;
 
 namespace {
@@ -47,6 +49,22 @@ bool isRememberedKind(play_type kind) {
 StyleBook& sharedStyleBook() {
     static StyleBook book = StyleBook::shipped();
     return book;
+}
+
+// The name of the row that plays now, for whole-stream recording files. Rows belong to the UI
+// thread; the opening thread asks through the blocking hop, as it does for its notices.
+QString playedStationName() {
+    QString name;
+    try {
+        platform::runOnUiThread([&name] {
+            if (playedItem != nullptr) {
+                name = playedItem->name;
+            }
+        });
+    } catch (const std::exception&) {
+        // The program is ending before the question could be answered: no name.
+    }
+    return name;
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ TMain::~TMain() {
     } catch (const std::exception& error) {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
     }
+    disconnectSoundChain();
     if (Multimedia != nullptr) {
         Multimedia->setMsgTarget(nullptr);
     }
@@ -93,9 +112,7 @@ void TMain::FormCreate() {
     createTheme();
     bindView();
     // The news fetch starts here once the news feed exists.
-    spectrumSource_ = std::make_unique<TMainSpectrum>();
-    spectrum = std::make_unique<TEqualaizer>(Equalaizer->size(), QColor::fromRgba(kSpectrumColour),
-                                             *spectrumSource_);
+    connectSoundChain();
     initMainWindow();
     for (auto [button, style] :
          {std::pair{pq1, "qhis"}, std::pair{pq2, "qmeds"}, std::pair{pq3, "qlows"}}) {
@@ -119,6 +136,38 @@ void TMain::createTheme() {
     if (View != nullptr) {
         View->setStyleBook(Style->addrbook);
     }
+}
+
+// The spectrum picture draws what the sound chain hears; the chain names whole-stream files after
+// the played row and reports failed recordings to this window.
+void TMain::connectSoundChain() {
+    if (soundChain == nullptr) {
+        return;
+    }
+    spectrum = std::make_unique<TEqualaizer>(Equalaizer->size(), QColor::fromRgba(kSpectrumColour),
+                                             *soundChain);
+    soundChain->setStationNameSource(&playedStationName);
+    soundChain->setFailureHook([window = QPointer<TMain>(this)](const QString& message) {
+        // Runs on the recorder thread. A queued call, not a blocking one: the UI thread may be
+        // waiting for the recorder (flushing, stopping) at this very moment.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, message] {
+                if (window) {
+                    window->recordingFailed(message);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMain::disconnectSoundChain() {
+    if (soundChain == nullptr || spectrum == nullptr) {
+        return;
+    }
+    soundChain->setFailureHook({});
+    soundChain->setStationNameSource({});
+    spectrum.reset();
 }
 
 void TMain::bindView() {

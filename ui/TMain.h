@@ -27,7 +27,6 @@ class QStackedWidget;
 class QTimer;
 class TController;
 class TEqualaizer;
-class TMainSpectrum;
 class TitleScroller;
 
 // The row that was playing when the main window closed, as far as the last-played settings need
@@ -94,6 +93,9 @@ public:
     void qualityChanged(int index);
     void btnRecClick();
     void TimerrecTimer();
+    // A running recording ended with an error (folder gone, disk full): the button stops
+    // blinking and the message is shown. UI thread.
+    void recordingFailed(const QString& message);
     void drowsTimer();
     void animateTitleTimer();
     void collapseOrExpand();
@@ -179,6 +181,7 @@ public:
 
     QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
     std::unique_ptr<TitleScroller> title;
+    // The spectrum picture's bars, drawn from the sound chain; none when no chain exists.
     std::unique_ptr<TEqualaizer> spectrum;
 
 Q_SIGNALS:
@@ -215,6 +218,8 @@ private:
 
     // Life cycle (TMain.cpp).
     void createTheme();
+    void connectSoundChain();
+    void disconnectSoundChain();
     void restoreCompactMode();
     void placeWindow();
     void writeLastPlayed(const std::optional<PlayedInfo>& played);
@@ -225,6 +230,7 @@ private:
     void showDefaultPictures();
     bool streamPlaying() const;
     void setRecordStyle(const char* style);
+    void stopRecordBlink();
     void openUrlWithTitle(const QString& service, const QString& path, const QString& key);
 
     // Windowing (TMainWindowing.cpp).
@@ -236,7 +242,6 @@ private:
 
     PlayedSource playedSource_;
     std::function<bool()> streamPlayingProbe_;
-    std::unique_ptr<TMainSpectrum> spectrumSource_;
     bool collapsed_ = false;
     bool creatingWindows_ = true;
     bool snapping_ = false;
@@ -247,7 +252,6 @@ private:
 // The process-wide main window, created first among the windows at start-up.
 extern TMain* Main;
 // The catalogue controller, created at start-up after the language table.
-extern TController* Controller;
 // True while one of the window's text fields has the focus: keyboard shortcuts then stay off.
 extern bool textInputActive;
 

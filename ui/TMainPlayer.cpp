@@ -11,6 +11,7 @@
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/TStyle.h"
 #include "ui/TView.h"
 #include "ui/TitleScroller.h"
 
@@ -260,9 +261,7 @@ void TMain::btnRecClick() {
         return;
     }
     if (btnRecTag == 1) {
-        TimerRec->stop();
-        btnRecTag = 0;
-        setRecordStyle("BtnRecordStyle1");
+        stopRecordBlink();
         if (Multimedia != nullptr) {
             Multimedia->activrecording = false;
             Multimedia->stoprec();
@@ -281,6 +280,21 @@ void TMain::btnRecClick() {
     btnRecTag = 1;
 }
 
+void TMain::stopRecordBlink() {
+    TimerRec->stop();
+    btnRecTag = 0;
+    setRecordStyle("BtnRecordStyle1");
+}
+
+void TMain::recordingFailed(const QString& message) {
+    // The engine has switched recording off already; the button follows, so that a blinking
+    // button never claims a recording that writes nothing.
+    if (btnRecTag == 1) {
+        stopRecordBlink();
+    }
+    Notifier::Shows(QStringLiteral("Record Error ") + message);
+}
+
 void TMain::TimerrecTimer() {
     setRecordStyle(timerRecTag == 0 ? "BtnRecordStaticStyle1" : "BtnRecordStyle1");
     timerRecTag = timerRecTag == 0 ? 1 : 0;
@@ -289,6 +303,9 @@ void TMain::TimerrecTimer() {
 void TMain::drowsTimer() {
     if (RConfig->cchOffEqual || spectrum == nullptr) {
         return;
+    }
+    if (Style != nullptr && Style->c_equalc != 0) {
+        spectrum->c_equalc = QColor::fromRgba(Style->c_equalc);
     }
     try {
         spectrum->draw();

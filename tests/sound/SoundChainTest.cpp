@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -324,7 +327,8 @@ TEST_F(SoundChainTest, spectrumPeaksAtTheBinOfThePlayingTone) {
     EXPECT_FALSE(chain->getFFT(bins)) << "no stream, no spectrum";
 
     playWithTitle("Tone");
-    recordFor(0.5);
+    // The spectrum is of the sound heard now, which starts with the decoder's silent lead-in.
+    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 300'000'000; }));
     EXPECT_TRUE(chain->hasStream());
     EXPECT_TRUE(chain->isPlaying());
     ASSERT_TRUE(chain->getFFT(bins));
@@ -335,4 +339,142 @@ TEST_F(SoundChainTest, spectrumPeaksAtTheBinOfThePlayingTone) {
     engine->pause();
     ASSERT_TRUE(waitFor([&] { return !chain->isPlaying(); }));
     EXPECT_TRUE(chain->hasStream());
+}
+
+namespace {
+
+constexpr int kHighBin = 30;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::int64_t framesToNs(std::uint64_t frames, int rate) {
+    return std::int64_t(frames) * kNsPerSecond / rate;
+}
+
+// Which FFT bin the test tone sits on at a stream time.
+using BinAt = std::function<int(std::int64_t streamTimeNs)>;
+
+// Interleaved frames of a sine (amplitude 0.5) on the centre of the bin `binAt` gives for each
+// frame's stream time, starting at `startNs`.
+std::vector<float> tone(const BinAt& binAt, std::size_t frames, int channels, int rate,
+                        std::int64_t startNs) {
+    std::vector<float> out(frames * channels);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int64_t t = startNs + framesToNs(i, rate);
+        const double hz = double(binAt(t)) * rate / SpectrumBuffer::kWindow;
+        const float v = float(0.5 * std::sin(2.0 * M_PI * hz * double(t) / kNsPerSecond));
+        std::fill_n(out.begin() + std::ptrdiff_t(i * channels), channels, v);
+    }
+    return out;
+}
+
+int peakBin(const float* bins) {
+    return int(std::max_element(bins, bins + SpectrumBuffer::kBins) - bins);
+}
+
+// Half a second of bin 10, half a second of bin 30, and again.
+constexpr std::int64_t kAlternationNs = kNsPerSecond / 2;
+int alternatingBin(std::int64_t streamTimeNs) {
+    return (streamTimeNs / kAlternationNs) % 2 == 0 ? kToneBin : kHighBin;
+}
+
+// A chain whose tap hears the alternating tone in place of the station's sound: the real tap
+// supplies the buffers' stream times and pace, the tone shows which samples a spectrum came from.
+class AlternatingToneChain : public SoundChain {
+public:
+    using SoundChain::SoundChain;
+
+    void onFormat(int sampleRate, int channels) override {
+        rate_ = sampleRate;
+        channels_ = channels;
+        SoundChain::onFormat(sampleRate, channels);
+    }
+    void onPcm(const float*, std::size_t frames, std::int64_t streamTimeNs) override {
+        if (streamTimeNs < 0 || rate_ <= 0) {
+            return;
+        }
+        const std::vector<float> samples =
+            tone(alternatingBin, frames, channels_, rate_, streamTimeNs);
+        SoundChain::onPcm(samples.data(), frames, streamTimeNs);
+        newestNs = streamTimeNs + framesToNs(frames, rate_);
+    }
+
+    // Stream time just after the newest frame the tap has delivered.
+    std::atomic<std::int64_t> newestNs{-1};
+
+private:
+    int rate_ = 0;  // streaming thread only
+    int channels_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SoundChainTest, spectrumAtAPlayingPositionIsTakenFromTheSamplesAtThatPosition) {
+    // Fed directly as the tap would: one second of bin 10, then half a second of bin 30.
+    constexpr std::size_t kBuffer = 1024;
+    constexpr std::int64_t kChangeNs = kNsPerSecond;
+    const BinAt changeAtOneSecond = [](std::int64_t t) {
+        return t < kChangeNs ? kToneBin : kHighBin;
+    };
+    chain->onFormat(kRate, 2);
+    for (std::uint64_t done = 0; done < std::uint64_t(1.5 * kRate); done += kBuffer) {
+        const std::int64_t at = framesToNs(done, kRate);
+        const std::vector<float> samples = tone(changeAtOneSecond, kBuffer, 2, kRate, at);
+        chain->onPcm(samples.data(), kBuffer, at);
+    }
+
+    struct PositionCase {
+        const char* what;
+        std::int64_t playingNs;
+        int expectedPeak;
+    };
+    const std::int64_t windowNs = framesToNs(SpectrumBuffer::kWindow, kRate);
+    const PositionCase cases[] = {
+        {"well before the change", kNsPerSecond / 2, kToneBin},
+        {"one window before the change", kChangeNs - windowNs - 1'000'000, kToneBin},
+        {"just after the change", kChangeNs + 1'000'000, kHighBin},
+        {"position unknown: the newest samples", -1, kHighBin},
+        {"position not reached yet: the newest samples", 10 * kNsPerSecond, kHighBin},
+    };
+    float bins[SpectrumBuffer::kBins];
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(chain->spectrumAt(c.playingNs, bins));
+        EXPECT_EQ(peakBin(bins), c.expectedPeak);
+        EXPECT_NEAR(bins[c.expectedPeak], 0.25f, 0.02f);
+    }
+}
+
+TEST_F(SoundChainTest, spectrumFollowsTheSoundHeardNowNotTheNewestSamplesOfTheTap) {
+    chain.reset();
+    AlternatingToneChain alternating(*engine);
+    playWithTitle("In Sync");
+
+    // Every 20 ms for three seconds: where the heard window lies within one half second, the
+    // spectrum must show that half's tone. The tap runs ahead of the loudspeaker by the sink's
+    // buffer, so at some of these moments its newest samples are already of the other tone.
+    const std::int64_t windowNs = framesToNs(SpectrumBuffer::kWindow, kRate);
+    float heard[SpectrumBuffer::kBins];
+    int checks = 0;
+    int checksWithTapAhead = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        QTest::qWait(20);
+        const std::int64_t newest = alternating.newestNs.load() - windowNs;
+        const std::int64_t before = engine->playingStreamTimeNs();
+        const bool got = alternating.getFFT(heard);
+        const std::int64_t after = engine->playingStreamTimeNs() + windowNs;
+        // Skips the decoder's silent start and windows that straddle a change of tone.
+        if (!got || before < kNsPerSecond / 10 || alternatingBin(before) != alternatingBin(after)) {
+            continue;
+        }
+        ++checks;
+        EXPECT_EQ(peakBin(heard), alternatingBin(before)) << "heard at " << before << " ns";
+        if (alternatingBin(newest) != alternatingBin(before)) {
+            ++checksWithTapAhead;
+        }
+    }
+    EXPECT_GT(checks, 50);
+    EXPECT_GT(checksWithTapAhead, 0) << "the tap never ran ahead into the other tone";
+    engine->freeStream();
 }

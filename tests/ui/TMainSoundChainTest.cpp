@@ -1,0 +1,205 @@
+// The main window with the real engine and sound chain, as the program wires them at start-up,
+// playing a live tone station from a real Icecast server: the spectrum bars follow the sound, the
+// record button writes the station into the recording folder, and a recording that fails stops
+// the button's blinking and says why.
+#include "ui/TMain.h"
+
+#include "app/Notifier.h"
+#include "app/TRConfig.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "playback/SoundChain.h"
+#include "playback/TEqualaizer.h"
+#include "playback/TMultimedia.h"
+#include "tests/sound/PcmPipeline.h"
+#include "tests/support/IcecastServer.h"
+#include "tests/support/StreamFeeder.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+// The station's tone sits on FFT bin 10, which is bar 5 of the display (bars show bins 5 to 22).
+constexpr int kToneBin = 10;
+constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
+constexpr int kToneBar = kToneBin - TEqualaizer::kFirstBin;
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+PcmCapture decodeMp3(const QString& path) {
+    return runPcmPipeline("filesrc location=\"" + path.toStdString() +
+                          "\" ! id3demux ! mpegaudioparse ! mpg123audiodec ! audioconvert ! "
+                          "audio/x-raw,format=F32LE ! appsink name=sink");
+}
+
+class TMainSoundChainTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        icecast = new IcecastServer;
+        feeder = new StreamFeeder(icecast->port(), icecast->sourcePassword(), "/tone.mp3",
+                                  StreamFeeder::Format::Mp3, kToneHz);
+        icecast->waitForMount("/tone.mp3");
+    }
+    static void TearDownTestSuite() {
+        delete feeder;
+        delete icecast;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        RConfig = &config;
+        config.cBuffer = 0;
+        config.cFolderRec = folder.path() + '/';
+        config.cFormatRec = 0;
+        config.cchOffEqual = false;
+        engine = std::make_unique<TMultimedia>();
+        Multimedia = engine.get();
+        chain = std::make_unique<SoundChain>(*engine);
+        soundChain = chain.get();
+        Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
+        window = std::make_unique<TMain>();
+        window->windowsCreated();
+        station.name = "Radio 1";
+        playedItem = &station;
+    }
+
+    void TearDown() override {
+        engine->freeStream();
+        window.reset();
+        soundChain = nullptr;
+        chain.reset();
+        Multimedia = nullptr;
+        engine.reset();
+        Notifier::setMessageBox({});
+        playedItem = nullptr;
+        RConfig = nullptr;
+    }
+
+    // Plays the tone station with `title` on air until the window shows the title and the sound
+    // heard has passed the decoder's silent lead-in.
+    void play(const QString& title) {
+        ASSERT_TRUE(icecast->setTitle("/tone.mp3", title));
+        engine->playChannel(icecast->url("/tone.mp3"));
+        ASSERT_TRUE(waitFor([&] { return window->labelTitle->text() == title; }))
+            << "title not shown: " << title.toStdString();
+        ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 300'000'000; }));
+    }
+
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QString recordStyle() const { return window->btnRec->property("styleName").toString(); }
+    bool blinking() const { return window->btnRecTag == 1 && window->TimerRec->isActive(); }
+
+    static IcecastServer* icecast;
+    static StreamFeeder* feeder;
+    TempHome home;
+    TRConfig config;
+    QTemporaryDir folder;
+    std::unique_ptr<TMultimedia> engine;
+    std::unique_ptr<SoundChain> chain;
+    std::unique_ptr<TMain> window;
+    TMainItem station{"itemchans", pmain};
+    std::vector<QString> shown;
+};
+
+IcecastServer* TMainSoundChainTest::icecast = nullptr;
+StreamFeeder* TMainSoundChainTest::feeder = nullptr;
+
+TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) {
+    ASSERT_NE(window->spectrum, nullptr) << "the window draws from the sound chain";
+    play("Tone");
+    window->drowsTimer();
+    EXPECT_EQ(window->spectrum->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
+    EXPECT_EQ(window->spectrum->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
+    EXPECT_FALSE(window->Equalaizer->pixmap().isNull());
+
+    engine->pause();
+    ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }));
+    for (int frame = 0; frame < 9; ++frame) {
+        window->drowsTimer();
+    }
+    EXPECT_EQ(window->spectrum->barHeight(kToneBar), 0);
+}
+
+struct RecordCase {
+    const char* what;
+    bool slicetrack;
+    QString file;
+    QString titleTag;
+};
+
+TEST_F(TMainSoundChainTest, RecordButtonWritesThePlayingStationIntoTheRecordingFolder) {
+    play("Artist: Song (Live).");
+    const RecordCase cases[] = {
+        {"whole stream: the played row's name and the running number", false, "Radio 1 1.mp3",
+         "Radio 1 1"},
+        {"track by track: the clean title", true, "Artist Song Live.mp3", "Artist Song Live"},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.cSlicetrack = c.slicetrack;
+        window->btnRec->click();
+        EXPECT_TRUE(blinking());
+        EXPECT_TRUE(engine->activrecording.load());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(path(c.file)).size() > 16000; }))
+            << "nothing recorded into " << c.file.toStdString();
+
+        window->btnRec->click();
+        EXPECT_FALSE(blinking());
+        EXPECT_FALSE(engine->activrecording.load());
+        chain->flushRecording();
+        const PcmCapture recorded = decodeMp3(path(c.file));
+        EXPECT_GT(recorded.frames(), std::size_t(kRate / 2));
+        EXPECT_EQ(recorded.title, c.titleTag);
+    }
+    EXPECT_EQ(files(), QStringList({"Artist Song Live.mp3", "Radio 1 1.mp3"}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(TMainSoundChainTest, ARecordingThatFailsStopsTheBlinkingAndSaysWhyWhilePlaybackGoesOn) {
+    config.cSlicetrack = true;
+    play("Before");
+    window->btnRec->click();
+    ASSERT_TRUE(blinking());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path("Before.mp3")); }));
+
+    // The next track's file cannot be made in a folder that is gone.
+    ASSERT_TRUE(QDir(folder.path()).removeRecursively());
+    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "After"));
+
+    ASSERT_TRUE(waitFor([&] { return window->btnRecTag == 0; }));
+    EXPECT_FALSE(window->TimerRec->isActive());
+    EXPECT_EQ(recordStyle(), "BtnRecordStyle1");
+    EXPECT_FALSE(engine->activrecording.load());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].startsWith("Record Error ")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("After")) << "names the file that could not be made";
+    EXPECT_TRUE(engine->isPlaying());
+}
+
+}  // namespace
