@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPropertyAnimation>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <set>
 
 namespace {
@@ -130,6 +134,44 @@ TEST_F(TViewTest, FilterClicksAreRememberedPerPanelInTheSettings) {
     EXPECT_EQ(restarted.indexgenchan, 1);
     EXPECT_EQ(restarted.indexcouchan, 2);
     EXPECT_EQ(restarted.indexgenfav, 2);
+}
+
+TEST_F(TViewTest, AFilterClickStoresTheChosenRowsWhateverTheSettingsHeldBefore) {
+    // The view's remembered rows start at 0 while the settings may hold anything: a click must
+    // leave the settings equal to the shown choice in every case.
+    const struct {
+        const char* what;
+        std::function<void()> store;
+    } cases[] = {
+        {"nothing stored", [] {}},
+        {"another row stored", [] { RConfig->WriteInteger("idcm", 5); }},
+        {"the same rows stored as integers",
+         [] {
+             RConfig->WriteInteger("idgm", 0);
+             RConfig->WriteInteger("idcm", 0);
+         }},
+        {"the rows stored as text", [] { RConfig->WriteString("idcm", "0"); }},
+    };
+    f.choose(f.controls.countries, 0);
+    for (const auto& c : cases) {
+        c.store();
+        f.choose(f.controls.genre, 0);
+        EXPECT_EQ(RConfig->ReadInteger("idgm", 99), 0) << c.what;
+        EXPECT_EQ(RConfig->ReadInteger("idsgm", 99), 0) << c.what;
+        EXPECT_EQ(RConfig->ReadInteger("idcm", 99), 0) << c.what;
+    }
+}
+
+TEST_F(TViewTest, AFilterClickThatChangesNoStoredRowLeavesTheSettingsFileAlone) {
+    f.choose(f.controls.genre, 1);
+    const QString file = platform::RegStore::forKey("Software\\Tunavox\\TVX").filePath();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    f.choose(f.controls.genre, 1);  // every file write replaces the file: a new inode
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(RConfig->ReadInteger("idgm", 99), 1);
 }
 
 TEST_F(TViewTest, SwitchchanRestoresTheRememberedChoiceWithoutFiltering) {
