@@ -1,5 +1,6 @@
 #include "playback/AudioLibrary.h"
 
+#include "playback/DetectionBuffer.h"
 #include "playback/GstHandles.h"
 #include "playback/OutputDevices.h"
 #include "playback/StreamTap.h"
@@ -30,6 +31,9 @@ constexpr auto kCreateTimeout = std::chrono::seconds(15);
 constexpr unsigned kSourceTimeoutS = 5;
 // playbin3 reports 100 % buffering when this share of "buffer-duration" is filled.
 constexpr double kHighWatermark = 0.6;
+// The ICY demuxer detects the format from its first chunk: enough for several frames of any
+// bit rate, so MP3 and AAC are found with certainty.
+constexpr gsize kDetectionBytes = 16 * 1024;
 
 enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
 
@@ -202,6 +206,8 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
     if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "icydemux")) {
         auto* t = static_cast<StreamTag*>(tag);
         t->impl->handleIcyDemux(t->handle, 0);
+        GstPtr<GstPad> sink(gst_element_get_static_pad(element, "sink"));
+        DetectionBuffer::attach(sink.get(), kDetectionBytes);
         g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
                               new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));
     }

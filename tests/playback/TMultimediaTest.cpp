@@ -54,6 +54,15 @@ public:
         }
         return out;
     }
+    // The notices as "id:text:num" lines, to show what happened when a wait fails.
+    std::string describe() const {
+        std::string out;
+        for (const Notice& n : all) {
+            out += std::to_string(n.id) + ":" + n.text.toStdString() + ":" + std::to_string(n.num) +
+                   "\n";
+        }
+        return out;
+    }
 };
 
 // ThreadSanitizer slows decoding and every lock several times over; the time bounds of these
@@ -132,9 +141,13 @@ protected:
         RConfig = nullptr;
     }
 
-    bool playAndWaitForTitle(const QByteArray& url, const QString& title = {}) {
+    ::testing::AssertionResult playAndWaitForTitle(const QByteArray& url,
+                                                   const QString& title = {}) {
         engine->playChannel(url);
-        return waitFor([&] { return log.has(3, title); }, 20000);
+        if (waitFor([&] { return log.has(3, title); }, 20000)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "notices:\n" << log.describe();
     }
     bool waitForPlaying() {
         return waitFor([&] { return engine->isPlaying(); }, 20000);
