@@ -9,6 +9,7 @@
 #include "tests/support/PlainMp3Server.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,26 +65,6 @@ public:
         return out;
     }
 };
-
-// ThreadSanitizer slows decoding and every lock several times over; the time bounds of these
-// tests grow with it (they guard against hangs and lost events, they never measure speed).
-#if defined(__SANITIZE_THREAD__)
-constexpr int kTimeScale = 5;
-#else
-constexpr int kTimeScale = 1;
-#endif
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > qint64(timeoutMs) * kTimeScale) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // Remembers the stream time of the newest buffer that passed the tap.
 class NewestTapTime : public PcmListener {

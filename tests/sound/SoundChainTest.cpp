@@ -7,6 +7,7 @@
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,18 +41,6 @@ constexpr int kRate = 44100;
 // The tone sits on the centre of FFT bin 10 of a 256-sample window at 44.1 kHz.
 constexpr int kToneBin = 10;
 constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // The main window's part: keeps the titles the engine publishes (on the UI thread).
 class TitleLog : public MsgInfoTarget {

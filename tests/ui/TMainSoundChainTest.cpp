@@ -15,6 +15,7 @@
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,6 @@ constexpr int kRate = 44100;
 constexpr int kToneBin = 10;
 constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
 constexpr int kToneBar = kToneBin - TEqualaizer::kFirstBin;
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 PcmCapture decodeMp3(const QString& path) {
     return runPcmPipeline("filesrc location=\"" + path.toStdString() +
