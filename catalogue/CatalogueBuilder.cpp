@@ -72,6 +72,14 @@ void CatalogueBuilder::buildCountries() {
     inSection("create Countryes - ", [&] { buildFilters("countries", controller_.itemsCountrie); });
 }
 
+int CatalogueBuilder::buildAll() {
+    buildGenres();
+    buildSubGenres();
+    linkSubGenres();
+    buildCountries();
+    return buildStations();
+}
+
 void CatalogueBuilder::linkSubGenres() {
     inSection("create genres_subgenres - ", [&] {
         const auto subGenres = subGenresById(controller_);

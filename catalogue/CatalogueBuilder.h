@@ -30,6 +30,8 @@ public:
     // to replay at start (the last row whose id equals the stored "lastplayid" when "istype" is
     // 0 or 1), or -1.
     int buildStations();
+    // Every step above in order (each builds on the ones before it); returns buildStations().
+    int buildAll();
 
 private:
     using ElementVisitor = std::function<void(simdjson::dom::element)>;

@@ -130,13 +130,8 @@ void TTController::showStatusOnUi() {
 
 // Each step builds on the ones before it, so the first error skips the rest.
 void TTController::buildRecords() {
-    CatalogueBuilder builder(controller_);
     try {
-        builder.buildGenres();
-        builder.buildSubGenres();
-        builder.linkSubGenres();
-        builder.buildCountries();
-        lastplayid = builder.buildStations();
+        lastplayid = CatalogueBuilder(controller_).buildAll();
         loadOwnStations();
     } catch (const std::exception& error) {
         showPlain(QStringLiteral("Section Create ") + messageOf(error));

@@ -74,20 +74,11 @@ Unpacked unpack(const QString& archivePath) {
     return result;
 }
 
-void buildAll(TController& controller) {
-    CatalogueBuilder builder(controller);
-    builder.buildGenres();
-    builder.buildSubGenres();
-    builder.linkSubGenres();
-    builder.buildCountries();
-    builder.buildStations();
-}
-
 std::unique_ptr<TController> loadCatalogue(const QString& archivePath) {
     auto controller = std::make_unique<TController>();
     controller->jsonChannel = CatalogueDocument::parse(unpack(archivePath).view());
     if (controller->jsonChannel) {
-        buildAll(*controller);
+        CatalogueBuilder(*controller).buildAll();
     }
     return controller;
 }
@@ -136,7 +127,7 @@ void CatalogueBuild(benchmark::State& state) {
     controller.jsonChannel =
         CatalogueDocument::parse(unpack(BenchHome::instance().archivePath()).view());
     for (auto _ : state) {
-        buildAll(controller);
+        CatalogueBuilder(controller).buildAll();
     }
 }
 

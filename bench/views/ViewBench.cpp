@@ -53,12 +53,7 @@ struct Setting {
         json = SyntheticCatalogue::json(kStations);
         controller.jsonChannel =
             CatalogueDocument::parse({json.constData(), static_cast<std::size_t>(json.size())});
-        CatalogueBuilder builder(controller);
-        builder.buildGenres();
-        builder.buildSubGenres();
-        builder.linkSubGenres();
-        builder.buildCountries();
-        builder.buildStations();
+        CatalogueBuilder(controller).buildAll();
 
         auto* layout = new QVBoxLayout(&window);
         for (QListView** list :

@@ -19,12 +19,7 @@ ViewFixture::ViewFixture(const std::string& stations) {
             "genres_subgenres": {"1": [10], "2": [11]},
             "stations": [)" +
         stations + "]}");
-    CatalogueBuilder builder(controller);
-    builder.buildGenres();
-    builder.buildSubGenres();
-    builder.linkSubGenres();
-    builder.buildCountries();
-    builder.buildStations();
+    CatalogueBuilder(controller).buildAll();
 
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
