@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueBuilder.h"
 
-#include "app/TRConfig.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
 #include "catalogue/SortAlphabet.h"
 #include "catalogue/TController.h"
+#include "core/TRConfig.h"
 
 #include <unordered_map>
 

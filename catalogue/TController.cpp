@@ -1,14 +1,14 @@
 #include "catalogue/TController.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "arclet/Arclet.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>

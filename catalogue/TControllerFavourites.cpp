@@ -1,10 +1,10 @@
 // The favourites operations of TController (UI thread).
-#include "app/Notifier.h"
-#include "app/TRConfig.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/DataFileLines.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The own-station operations of TController (UI thread).
-#include "app/Notifier.h"
-#include "app/TRConfig.h"
 #include "catalogue/DataFileLines.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/OwnStationLine.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
 
 #include <QDateTime>
 #include <QFile>

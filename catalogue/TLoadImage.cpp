@@ -1,10 +1,10 @@
 #include "catalogue/TLoadImage.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
-#include "app/TRConfig.h"
 #include "catalogue/JobThread.h"
 #include "catalogue/TController.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TRConfig.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>

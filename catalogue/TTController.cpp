@@ -1,15 +1,15 @@
 #include "catalogue/TTController.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/DataFileLines.h"
 #include "catalogue/JobThread.h"
 #include "catalogue/OwnStationLine.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "platform/UiThread.h"
 
 #include <QFile>

@@ -1,13 +1,10 @@
 #include "playback/AudioLibrary.h"
 
 #include "playback/DetectionBuffer.h"
+#include "playback/EqualizerElement.h"
 #include "playback/GstHandles.h"
 #include "playback/OutputDevices.h"
 #include "playback/StreamTap.h"
-
-#ifdef TVX_HAVE_EQUALIZER_ELEMENT
-#include "playback/EqualizerElement.h"
-#endif
 
 #include <gst/base/gstbasesink.h>
 
@@ -159,9 +156,7 @@ struct AudioLibrary::Impl {
 
 AudioLibrary::Impl::Impl() {
     gst_init(nullptr, nullptr);
-#ifdef TVX_HAVE_EQUALIZER_ELEMENT
     registerEqualizerElement();
-#endif
     busThread = std::thread([this] { runBusThread(); });
 }
 

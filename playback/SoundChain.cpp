@@ -1,6 +1,6 @@
 #include "playback/SoundChain.h"
 
-#include "app/TRConfig.h"
+#include "core/TRConfig.h"
 #include "playback/RecordFileName.h"
 #include "playback/TMultimedia.h"
 

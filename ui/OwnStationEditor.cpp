@@ -1,10 +1,10 @@
 #include "ui/OwnStationEditor.h"
 
-#include "app/Notifier.h"
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMychannel.h"
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TRowActions.h"
 

@@ -2,12 +2,12 @@
 // stop, volume, quality and record buttons, the title buttons and the spectrum picture.
 #include "ui/TMain.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/StyleSheetBuilder.h"

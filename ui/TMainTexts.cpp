@@ -1,7 +1,7 @@
 // The main window's texts and hints in the active language.
 #include "ui/TMain.h"
 
-#include "app/TMyLang.h"
+#include "core/TMyLang.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
 #include "ui/TView.h"

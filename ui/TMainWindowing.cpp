@@ -3,12 +3,12 @@
 // the text fields.
 #include "ui/TMain.h"
 
-#include "app/Notifier.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/Tchannel.h"
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "ui/EdgeSnapper.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"

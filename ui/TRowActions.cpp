@@ -1,10 +1,10 @@
 #include "ui/TRowActions.h"
 
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 
 #include <QFileInfo>
 

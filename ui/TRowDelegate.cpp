@@ -1,9 +1,9 @@
 #include "ui/TRowDelegate.h"
 
-#include "app/TRConfig.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMychannel.h"
 #include "catalogue/Tchannel.h"
+#include "core/TRConfig.h"
 #include "ui/RowPainter.h"
 #include "ui/TRowActions.h"
 #include "ui/TRowListModel.h"

@@ -2,9 +2,9 @@
 // windows' list views and title labels, and the texts of the fixed rows.
 #include "ui/TView.h"
 
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/TController.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "ui/TRowDelegate.h"
 
 #include <QGraphicsOpacityEffect>

@@ -3,8 +3,8 @@
 // are remembered per panel.
 #include "ui/TView.h"
 
-#include "app/TRConfig.h"
 #include "catalogue/TController.h"
+#include "core/TRConfig.h"
 #include "ui/ViewControlOps.h"
 
 #include <QAbstractButton>

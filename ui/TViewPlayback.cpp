@@ -2,8 +2,8 @@
 // pause and resume, and the play buttons in step with the rows' playing marks.
 #include "ui/TView.h"
 
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
+#include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 #include "ui/ViewControlOps.h"
 

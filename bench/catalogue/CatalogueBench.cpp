@@ -3,10 +3,10 @@
 // load, the resident memory with the records built and the bytes each station costs.
 #include "SyntheticCatalogue.h"
 
-#include "app/TRConfig.h"
 #include "arclet/Arclet.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/TController.h"
+#include "core/TRConfig.h"
 #include "tools/publisher/ZipWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Plays one stream through the engine for a given time, so that its CPU share and resident memory
 // can be measured from outside: /usr/bin/time -v engine_load URL SECONDS.
 // Settings and data live in a throw-away folder; nothing of the user's is touched.
-#include "app/TRConfig.h"
+#include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 
 #include <QCoreApplication>

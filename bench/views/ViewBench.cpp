@@ -1,11 +1,11 @@
 // Speed of the catalogue list with 50 000 stations on real list views: filling it as the loader
 // does, one search keystroke and one genre change, each until the list has been redrawn.
 // Resident memory with the lists filled is reported as the counter "rss_MiB".
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "bench/catalogue/SyntheticCatalogue.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/TController.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "ui/StyleBook.h"
 #include "ui/TView.h"
 

@@ -1,7 +1,7 @@
-#include "app/TRConfig.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/TController.h"
+#include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "tests/support/TempHome.h"
 

@@ -1,9 +1,9 @@
 #include "CatalogueFixture.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/RowState.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
 
 #include <QCoreApplication>
 #include <QFile>

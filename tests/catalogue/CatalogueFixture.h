@@ -1,9 +1,9 @@
 #pragma once
 
 #include "RecordingView.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/TController.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CatalogueFixture.h"
 #include "LoopbackServer.h"
-#include "app/ProcessState.h"
 #include "catalogue/TLoadImage.h"
+#include "core/ProcessState.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

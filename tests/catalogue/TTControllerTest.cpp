@@ -1,9 +1,9 @@
 #include "CatalogueFixture.h"
 #include "LoopbackServer.h"
-#include "app/ProcessState.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
+#include "core/ProcessState.h"
 #include "platform/RegStore.h"
 #include "tools/publisher/ZipWriter.h"
 

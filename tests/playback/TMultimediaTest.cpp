@@ -1,7 +1,7 @@
 #include "playback/TMultimedia.h"
 
-#include "app/Notifier.h"
-#include "app/TRConfig.h"
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
 #include "tests/playback/PulseSinks.h"

@@ -1,6 +1,6 @@
 #include "playback/SoundChain.h"
 
-#include "app/TRConfig.h"
+#include "core/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"

@@ -1,6 +1,6 @@
 #include "ui/EdgeSnapper.h"
 
-#include "app/TRConfig.h"
+#include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "ui/TMain.h"
 

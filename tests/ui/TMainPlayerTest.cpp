@@ -3,13 +3,13 @@
 // catalogue reload, collapsing with the search bar open and the window texts in both languages.
 #include "ui/TMain.h"
 
-#include "app/Notifier.h"
-#include "app/ProcessState.h"
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TMainItem.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "tests/support/TempHome.h"
 #include "ui/HintPopup.h"

@@ -4,10 +4,10 @@
 // the button's blinking and says why.
 #include "ui/TMain.h"
 
-#include "app/Notifier.h"
-#include "app/TRConfig.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TMainItem.h"
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
 #include "playback/SoundChain.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"

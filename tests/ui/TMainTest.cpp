@@ -1,7 +1,7 @@
 #include "ui/TMain.h"
 
-#include "app/ProcessState.h"
-#include "app/TRConfig.h"
+#include "core/ProcessState.h"
+#include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "tests/support/TempHome.h"
 

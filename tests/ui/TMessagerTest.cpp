@@ -1,6 +1,6 @@
 #include "ui/TMessager.h"
 
-#include "app/TMyLang.h"
+#include "core/TMyLang.h"
 
 #include <gtest/gtest.h>
 

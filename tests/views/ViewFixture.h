@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/TMyLang.h"
-#include "app/TRConfig.h"
 #include "catalogue/TController.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "ui/TView.h"
 

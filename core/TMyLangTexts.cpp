@@ -1,7 +1,7 @@
 // The program's texts in Russian and English, compiled in. Each line is "key~text"; both lists
 // hold the same keys in the same order. Blanks around a text are trimmed when a list is loaded, so
 // a line may keep the spacing its text was written with.
-#include "app/TMyLang.h"
+#include "core/TMyLang.h"
 
 #include <span>
 

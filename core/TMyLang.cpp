@@ -1,6 +1,6 @@
-#include "app/TMyLang.h"
+#include "core/TMyLang.h"
 
-#include "app/Notifier.h"
+#include "core/Notifier.h"
 
 #include <stdexcept>
 

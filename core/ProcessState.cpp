@@ -1,4 +1,4 @@
-#include "app/ProcessState.h"
+#include "core/ProcessState.h"
 
 std::atomic<bool> serverOnline{true};
 std::atomic<bool> logosLoaded{false};

@@ -1,4 +1,4 @@
-#include "app/Notifier.h"
+#include "core/Notifier.h"
 
 #include "platform/UiThread.h"
 

@@ -1,6 +1,6 @@
-#include "app/TRConfig.h"
+#include "core/TRConfig.h"
 
-#include "app/Notifier.h"
+#include "core/Notifier.h"
 #include "platform/HttpClient.h"
 #include "platform/RegStore.h"
 #include "platform/SecretBox.h"
