@@ -58,6 +58,16 @@ QString titleOf(const GstTagList* tags, bool* found) {
     return *found ? QString::fromUtf8(title) : QString();
 }
 
+// Stations send ICY titles as bare bytes without naming their encoding. The ICY demuxer keeps a
+// title that is valid UTF-8 and otherwise tries the encoding this variable names before its
+// Latin-1 fallback. Many Russian stations send Windows-1251, which Latin-1 would turn into garbage
+// ("Музыка" into "Ìóçûêà"); the data files follow the same rule. A value the user set is kept.
+// Set before the first stream opens, so no streaming thread reads the environment meanwhile.
+void readLegacyTitlesAsWindows1251() {
+    static std::once_flag once;
+    std::call_once(once, [] { g_setenv("GST_ICY_TAG_ENCODING", "windows-1251", FALSE); });
+}
+
 struct MainContextUnref {
     void operator()(GMainContext* c) const { g_main_context_unref(c); }
 };
@@ -155,6 +165,7 @@ struct AudioLibrary::Impl {
 };
 
 AudioLibrary::Impl::Impl() {
+    readLegacyTitlesAsWindows1251();
     gst_init(nullptr, nullptr);
     registerEqualizerElement();
     busThread = std::thread([this] { runBusThread(); });
