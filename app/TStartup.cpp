@@ -10,9 +10,18 @@
 #include "platform/SingleInstance.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
+#include "ui/MainShortcuts.h"
+#include "ui/THotKeys.h"
+#include "ui/TInfo.h"
 #include "ui/TMain.h"
 #include "ui/TMessager.h"
+#include "ui/TRowActions.h"
 #include "ui/TView.h"
+#include "ui/Tmenuchan.h"
+#include "ui/Tmenufavorite.h"
+#include "ui/Tmenutitle.h"
+#include "ui/Tmenutray.h"
+#include "ui/TrayIcon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -138,13 +147,39 @@ void TStartup::createWindows() {
     Main = new TMain();
     // 2: TfUpdate, the update window.
     Messager = new TMessager(Main);
-    // Then, in this order, as they are built: TInfo, THotKeys, TFFilters, Tmenutray, Tmenuchan,
-    // TEqualForm, Tmenutitle, Tmenufavorite, Tradiobud, and last TConfig, whose creation starts
-    // the catalogue loader.
+    createMenusAndTray();
+    // Then, as they are built: TFFilters, TEqualForm (between the station and title menus),
+    // Tradiobud, and last TConfig, whose creation starts the catalogue loader.
     Main->windowsCreated();
     // The first catalogue load of the run. The settings window's creation handler takes this
     // over once that window is built; its first step waits for the event loop.
     TTController::start(*Controller, true);
+}
+
+// The information window, the shortcut list, the tray and the four menus, in start-up order. They
+// are children of the main window and end with it; the row actions and the main window reach
+// them through their hooks.
+void TStartup::createMenusAndTray() {
+    TRowActions& rows = View->rowActions();
+    auto* info = new TInfo(rows, Main);
+    rows.hooks.info = [info](Tchannel* row, const QImage& logo) { info->popup(row, logo); };
+    auto* hotKeys = new THotKeys(Main);
+    new MainShortcuts(*Main, [hotKeys] { hotKeys->showCentred(); });
+
+    auto* tray = new TrayIcon(*Main);
+    auto* trayMenu = new Tmenutray(
+        *Main, [tray] { tray->restoreFromTray(); }, Main);
+    tray->setMenu([trayMenu](QPoint at) { trayMenu->PopUp(at); });
+    Main->later.hideToTray = [tray] { tray->hideToTray(); };
+
+    auto* stationMenu = new Tmenuchan(rows, Main);
+    rows.hooks.stationMenu = [stationMenu](Tchannel* row, const QString& entry, QPoint at) {
+        stationMenu->popup(row, entry, at);
+    };
+    auto* titleMenu = new Tmenutitle(*Main, Main);
+    Main->later.titleMenu = [titleMenu](QPoint at) { titleMenu->PopUp(at); };
+    auto* favouritesMenu = new Tmenufavorite(rows, Main);
+    Main->later.favouritesMenu = [favouritesMenu](QPoint at) { favouritesMenu->popup(at); };
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {

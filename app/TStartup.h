@@ -28,6 +28,7 @@ private:
     bool anotherInstanceRaised(platform::SingleInstance& instance);
     bool createSingletons();
     void createWindows();
+    void createMenusAndTray();
     void connectWindows(platform::SingleInstance& instance);
     void releaseMessager();
     void destroyWindows();

@@ -1,0 +1,186 @@
+// The main window's keyboard shortcuts and its hiding into the tray, with the real window on the
+// offscreen platform: keys are released as the window system delivers them (to the focused
+// control, then up to the window), so typing in the search box is really typing.
+#include "ui/MainShortcuts.h"
+
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "ui/THotKeys.h"
+#include "ui/TMain.h"
+#include "ui/TView.h"
+#include "ui/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class MainShortcutsTest : public ::testing::Test {
+protected:
+    MainShortcutsTest() {
+        textInputActive = false;
+        RConfig = &config;
+        MyLang = &lang;
+        view = std::make_unique<TView>(nullptr);
+        View = view.get();
+        loaderView = View;
+        window = std::make_unique<TMain>();
+        window->windowsCreated();
+        hotKeys = new THotKeys(window.get());
+        new MainShortcuts(*window, [this] { hotKeys->showCentred(); });
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    ~MainShortcutsTest() override {
+        window.reset();
+        playedItem = selectedItem = lastChannel = nullptr;
+        loaderView = nullptr;
+        view.reset();
+        View = nullptr;
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    // Types into the search box, which then has the focus, as the user does.
+    void focusSearch() {
+        window->EditSerch->setFocus();
+        ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+    }
+    void focusList() {
+        window->MainList->setFocus();
+        ASSERT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+    }
+    // The stream plays: the player bar shows Pause instead of Play.
+    void showPlaying() {
+        window->BtnPlay->hide();
+        window->BtnPause->show();
+    }
+    QString gs(const char* key) const { return lang.gs(QString::fromLatin1(key)); }
+
+    TempHome home;
+    TRConfig config;
+    TMyLang lang{"en"};
+    std::unique_ptr<TView> view;
+    std::unique_ptr<TMain> window;
+    THotKeys* hotKeys = nullptr;
+};
+
+TEST_F(MainShortcutsTest, SpaceTypedInTheSearchBoxIsTextWhileF2AndF3StillSwitchStations) {
+    showPlaying();
+    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
+    QSignalSpy previous(window->btnprev, &QPushButton::clicked);
+    QSignalSpy next(window->btnnext, &QPushButton::clicked);
+    focusSearch();
+    QTest::keyClicks(window->EditSerch, "a b");
+    EXPECT_EQ(window->EditSerch->text(), "a b");
+    EXPECT_EQ(pauses.count(), 0);
+    QTest::keyClick(window->EditSerch, Qt::Key_F2);
+    QTest::keyClick(window->EditSerch, Qt::Key_F3);
+    EXPECT_EQ(previous.count(), 1);
+    EXPECT_EQ(next.count(), 1);
+
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_Space);
+    EXPECT_EQ(pauses.count(), 1) << "outside the text fields Space pauses";
+}
+
+TEST_F(MainShortcutsTest, SpacePlaysWhenThePlayButtonShows) {
+    QSignalSpy plays(window->BtnPlay, &QPushButton::clicked);
+    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_Space);
+    EXPECT_EQ(plays.count(), 1);
+    EXPECT_EQ(pauses.count(), 0);
+}
+
+TEST_F(MainShortcutsTest, LowerCaseVMutesAndUnmutesButCapsLockVDoesNothing) {
+    window->VolumeSlide->setValue(60);
+    focusList();
+    QTest::keyClick(window->MainList, 'V');  // Caps Lock on: the typed character is "V"
+    EXPECT_EQ(window->VolumeSlide->value(), 60);
+    EXPECT_FALSE(window->BtnVolume->isHidden());
+
+    QTest::keyClick(window->MainList, 'v');
+    EXPECT_EQ(window->VolumeSlide->value(), 0);
+    EXPECT_TRUE(window->BtnVolume->isHidden());
+    QTest::keyClick(window->MainList, 'v');
+    EXPECT_EQ(window->VolumeSlide->value(), 60);
+    EXPECT_FALSE(window->BtnVolume->isHidden());
+}
+
+TEST_F(MainShortcutsTest, UpAndDownMoveTheVolumeByFiveButNotWhileTyping) {
+    window->VolumeSlide->setValue(50);
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_Up);
+    EXPECT_EQ(window->VolumeSlide->value(), 55);
+    QTest::keyClick(window->MainList, Qt::Key_Down);
+    QTest::keyClick(window->MainList, Qt::Key_Down);
+    EXPECT_EQ(window->VolumeSlide->value(), 45);
+    focusSearch();
+    QTest::keyClick(window->EditSerch, Qt::Key_Up);
+    EXPECT_EQ(window->VolumeSlide->value(), 45);
+}
+
+TEST_F(MainShortcutsTest, CtrlFSwitchesToTheFavouritesPanelWithItsTitle) {
+    ASSERT_EQ(window->ClientPanel->currentIndex(), 0);
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window->BtnShowFavorites->isChecked());
+    EXPECT_FALSE(window->BtnShowMain->isChecked());
+    EXPECT_EQ(window->ClientPanel->currentIndex(), 1);
+    EXPECT_EQ(window->swTitle->text(), gs("mainpanel2"));
+    EXPECT_EQ(config.ReadString("saveStateoPanel", {}), "BtnShowFavorites");
+}
+
+TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEveryKey) {
+    QSignalSpy settings(window->btnshowconfig, &QPushButton::clicked);
+    focusSearch();
+    QTest::keyClick(window->EditSerch, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(settings.count(), 0) << "Ctrl+P is off while typing";
+    QTest::keyClick(window->EditSerch, Qt::Key_F1);
+    EXPECT_TRUE(hotKeys->isVisible());
+    EXPECT_EQ(hotKeys->lTitle->text(), gs("hk_lhotkey"));
+    EXPECT_EQ(hotKeys->lplaypause->text(), gs("hk_playpause"));
+    EXPECT_EQ(hotKeys->hlnext->text(), gs("btnnext"));
+    hotKeys->close();
+
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(settings.count(), 1);
+}
+
+// This platform has no notification area, like a desktop without one: hiding to the tray then
+// minimises, so the window can always be found again.
+TEST_F(MainShortcutsTest, MinimiseWithoutANotificationAreaOrWithTheTraySettingOffMinimises) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    auto* tray = new TrayIcon(*window);
+    window->later.hideToTray = [tray] { tray->hideToTray(); };
+    for (const bool trayOn : {false, true}) {
+        SCOPED_TRACE(trayOn ? "tray on" : "tray off");
+        config.cCheckTray = trayOn;
+        window->BtnSvernut->click();
+        EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
+        EXPECT_FALSE(tray->iconShown());
+        window->showNormal();
+        ASSERT_TRUE(waitFor([&] { return !window->isMinimized(); }, 5000));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "ui/Tmenuchan.h"
+
+#include "catalogue/Tchannel.h"
+#include "core/TMyLang.h"
+#include "ui/TRowActions.h"
+#include "ui/WindowRegistration.h"
+
+#include <QPushButton>
+
+Tmenuchan::Tmenuchan(TRowActions& actions, QWidget* parent)
+    : PopupMenu("Tmenuchan", QSize(184, 61), parent), actions_(actions) {
+    AddIzbst = addEntry("AddIzbst", [this] { actions_.CheckClick(Select); });
+    playit = addEntry("playit", [this] { actions_.TwoClick(Select); });
+    registerWindow(*this, [this] { setTexts(); });
+}
+
+void Tmenuchan::setTexts() {
+    playit->setText(MyLang->gs(QStringLiteral("menuchannel3")));
+    AddIzbst->setText(MyLang->gs(QStringLiteral("menuchannel1")));
+}
+
+void Tmenuchan::popup(Tchannel* row, const QString& firstEntry, QPoint globalPos) {
+    Select = row;
+    AddIzbst->setText(firstEntry);
+    openAt(globalPos);
+}

@@ -1,0 +1,65 @@
+#include "ui/ToolWindow.h"
+
+#include "ui/StyleSheetBuilder.h"
+#include "ui/StyledWidgets.h"
+#include "ui/WindowDrag.h"
+#include "ui/WindowRegistration.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTopBarHeight = 25;
+constexpr QSize kCloseSize{22, 22};
+}  // namespace
+
+ToolWindow::ToolWindow(const char* name, QSize size, QWidget* parent, Qt::WindowFlags extraFlags)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | extraFlags) {
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("Tunavox"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(size);
+
+    QFrame* bg = styledwidgets::makeRegion("bg", "BgConfigStyle1", this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(bg);
+
+    pantopbar = styledwidgets::makeRegion("pantopbar", "TopbarFormStyle1");
+    pantopbar->setFixedHeight(kTopBarHeight);
+    attachWindowDrag(pantopbar);
+    lTitle = new QLabel(pantopbar);
+    lTitle->setObjectName("lTitle");
+    StyleSheetBuilder::setStyleName(lTitle, QStringLiteral("acltoptitleStyle1"));
+    close_ = new QPushButton(pantopbar);
+    close_->setObjectName("btnclose");
+    close_->setFixedSize(kCloseSize);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setFocusPolicy(Qt::NoFocus);
+    StyleSheetBuilder::setStyleName(close_, QStringLiteral("BtnCloseStyle2"));
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    QHBoxLayout* bar = styledwidgets::rowOf(pantopbar, 8, 0);
+    bar->setContentsMargins(8, 0, 2, 0);
+    bar->addWidget(lTitle);
+    bar->addStretch();
+    bar->addWidget(close_);
+
+    body_ = new QWidget;
+    auto* column = new QVBoxLayout(bg);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(pantopbar);
+    column->addWidget(body_, 1);
+}
+
+void ToolWindow::registerWindow() {
+    ::registerWindow(*this, [this] { setTexts(); });
+}
+
+void ToolWindow::centreOn(const QRect& area) {
+    QRect box(QPoint(0, 0), size());
+    box.moveCenter(area.center());
+    move(box.topLeft());
+}

@@ -1,0 +1,54 @@
+#include "ui/TrayIcon.h"
+
+#include "resources/BuiltinPictures.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+QIcon programIcon() {
+    const QIcon icon = QApplication::windowIcon();
+    return icon.isNull() ? QIcon(BuiltinPictures::logo()) : icon;
+}
+}  // namespace
+
+// A child of the window: the icon goes when the window goes at program end.
+TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {}
+
+void TrayIcon::hideToTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window_.showMinimized();
+        return;
+    }
+    if (icon_ == nullptr) {
+        icon_ = new QSystemTrayIcon(programIcon(), this);
+        icon_->setToolTip(QStringLiteral("Tunavox"));
+        connect(icon_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) {
+                        restoreFromTray();
+                    } else if (reason == QSystemTrayIcon::Context && openMenu_) {
+                        openMenu_(QCursor::pos());
+                    }
+                });
+    }
+    window_.hide();
+    icon_->show();
+}
+
+void TrayIcon::restoreFromTray() {
+    if (icon_ == nullptr || !icon_->isVisible()) {
+        return;
+    }
+    icon_->hide();
+    window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+}
+
+bool TrayIcon::iconShown() const {
+    return icon_ != nullptr && icon_->isVisible();
+}

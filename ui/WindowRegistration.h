@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Every window of the program registers with the theme manager (which dresses it from the style
+// book) and then with the language table, whose setter it runs once at once; a language switch
+// runs the setter again for as long as the window exists. Either part is skipped while its
+// manager does not exist (tests build windows alone). UI thread only.
+void registerWindow(QWidget& window, std::function<void()> setTexts);
