@@ -10,6 +10,7 @@
 #include "platform/SingleInstance.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
+#include "settings/TConfig.h"
 #include "ui/MainShortcuts.h"
 #include "ui/THotKeys.h"
 #include "ui/TInfo.h"
@@ -148,12 +149,13 @@ void TStartup::createWindows() {
     // 2: TfUpdate, the update window.
     Messager = new TMessager(Main);
     createMenusAndTray();
-    // Then, as they are built: TFFilters, TEqualForm (between the station and title menus),
-    // Tradiobud, and last TConfig, whose creation starts the catalogue loader.
+    // Then, as they are built: TFFilters, TEqualForm (between the station and title menus), and
+    // last TConfig (with the alarm's station picker Tradiobud), whose creation starts the first
+    // catalogue load of the run; the loader's first step waits for the event loop.
     Main->windowsCreated();
-    // The first catalogue load of the run. The settings window's creation handler takes this
-    // over once that window is built; its first step waits for the event loop.
-    TTController::start(*Controller, true);
+    TConfigHooks settingsHooks;
+    settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
+    Config = new TConfig(std::move(settingsHooks));
 }
 
 // The information window, the shortcut list, the tray and the four menus, in start-up order. They
@@ -187,6 +189,7 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
     QObject::connect(&instance, &platform::SingleInstance::raiseRequested, Main,
                      &TMain::bringToFront);
     QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
+    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
 }
 
 void TStartup::releaseMessager() {
@@ -198,6 +201,8 @@ void TStartup::releaseMessager() {
 // The main window's destruction writes the window state and saves every setting; it must run
 // while the application object still exists.
 void TStartup::destroyWindows() {
+    delete Config;
+    Config = nullptr;
     delete Main;
     Main = nullptr;
 }

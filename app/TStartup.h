@@ -13,8 +13,9 @@ class SingleInstance;
 //     box ("Class_name - Exception - " + message) and ends the program before any window;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which close it the same way);
-//  4. the message box is released, then the main window, whose destruction saves every setting,
-//     then the sound chain, which closes a recording that still runs.
+//  4. the message box is released, then the settings window and the main window, whose
+//     destruction saves every setting, then the sound chain, which closes a recording that still
+//     runs.
 // The other singletons live until the process ends.
 class TStartup {
 public:

@@ -124,6 +124,7 @@ public:
 
     // Controls, named as the theme and the view controller know them.
     QFrame* bg = nullptr;
+    QFrame* staticTopPanel = nullptr;
     QFrame* lTop = nullptr;
     QWidget* barmenu = nullptr;
     QPushButton *BtnClose = nullptr, *BtnSvernut = nullptr, *BtnMinimize = nullptr,

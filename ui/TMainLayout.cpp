@@ -44,6 +44,10 @@ void TMain::buildWindow() {
     // The content keeps at least the resize minimum: a collapsed window clips what lies below the
     // player bar instead of squeezing it.
     bg = makeRegion("bg", "bgMainStyle1", this);
+    // The top-panel picture lies behind the top bar and the cover strip; the settings window
+    // chooses it.
+    staticTopPanel = makeRegion("staticTopPanel", "zskin0", bg);
+    staticTopPanel->setGeometry(0, 0, kWidth, TMain::kCollapsedHeight);
     auto* body = new QVBoxLayout(bg);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -104,9 +108,10 @@ QWidget* TMain::buildSlidingGroup() {
     bgslidele->setObjectName("bgslidele");
     bgslidele->setGeometry(kSlidingWidth, 0, kSlidingWidth, kTopBarHeight);
     const QSize size(kBarButton, kBarButton);
-    btnshowconfig = makeButton("btnshowconfig", size, bgslidele);
-    btnshowplaner = makeButton("btnshowplaner", size, bgslidele);
-    btnshowskins = makeButton("btnshowskins", size, bgslidele);
+    // The settings window keeps the button of its shown page pressed.
+    btnshowconfig = makeButton("btnshowconfig", size, bgslidele, true);
+    btnshowplaner = makeButton("btnshowplaner", size, bgslidele, true);
+    btnshowskins = makeButton("btnshowskins", size, bgslidele, true);
     btnUpdate = makeButton("btnUpdate", size, bgslidele);
     QHBoxLayout* row = rowOf(bgslidele, 0, 4);
     row->addStretch();

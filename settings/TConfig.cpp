@@ -1,0 +1,122 @@
+#include "settings/TConfig.h"
+
+#include "core/Notifier.h"
+#include "core/TRConfig.h"
+#include "settings/TPlanner.h"
+#include "ui/TMain.h"
+#include "ui/WindowDrag.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+
+TConfig* Config = nullptr;
+
+TConfig::TConfig(TConfigHooks hooks)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      hooks_(std::move(hooks)) {
+    setObjectName("Config");
+    setWindowTitle(QStringLiteral("Tunavox"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kWidth, kHeight);
+    fillDefaultHooks();
+    buildWindow();
+    connectControls();
+    FormCreate();
+}
+
+TConfig::~TConfig() = default;
+
+void TConfig::showPage(const QString& switchName) {
+    auto* pageSwitch = findChild<QPushButton*>(switchName);
+    if (pageSwitch == nullptr || mygroup->id(pageSwitch) < 0) {
+        pageSwitch = switchMain;
+    }
+    pageSwitch->setChecked(true);
+    switchPage(pageSwitch);
+    if (!isVisible()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+    if (pageSwitch == switchRecord) {
+        editPathRecDirecory->setFocus();
+    }
+}
+
+QAbstractButton* TConfig::mainWindowButtonOf(QAbstractButton* pageSwitch) const {
+    if (Main == nullptr) {
+        return nullptr;
+    }
+    if (pageSwitch == switchMain) {
+        return Main->btnshowconfig;
+    }
+    if (pageSwitch == switchPlaner) {
+        return Main->btnshowplaner;
+    }
+    if (pageSwitch == switchSkins) {
+        return Main->btnshowskins;
+    }
+    return nullptr;
+}
+
+void TConfig::switchPage(QAbstractButton* pageSwitch) {
+    if (Main != nullptr) {
+        for (QPushButton* button : {Main->btnshowconfig, Main->btnshowplaner, Main->btnshowskins}) {
+            button->setChecked(false);
+        }
+    }
+    Layout2->hide();
+    ClientPanel->setCurrentIndex(mygroup->id(pageSwitch));
+    if (QAbstractButton* pressed = mainWindowButtonOf(pageSwitch)) {
+        pressed->setChecked(true);
+    }
+    Layout2->setVisible(pageSwitch != switchPlaner && pageSwitch != switchUpdate);
+}
+
+void TConfig::save() {
+    try {
+        RConfig->SaveConfiguration();
+    } catch (const std::exception& error) {
+        Notifier::Shows(QString::fromUtf8(error.what()));
+    }
+}
+
+void TConfig::closeEvent(QCloseEvent* event) {
+    panelPlaner->closePicker();
+    if (Main != nullptr) {
+        for (QPushButton* button : {Main->btnshowconfig, Main->btnshowplaner, Main->btnshowskins}) {
+            button->setChecked(false);
+        }
+    }
+    save();
+    event->accept();
+}
+
+bool TConfig::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == TopBarConfig && type == QEvent::MouseButtonPress) {
+        panelPlaner->closePicker();
+        startWindowDrag(this, static_cast<QMouseEvent*>(event)->button());
+        return true;
+    }
+    if (watched == ClientPanel && type == QEvent::MouseButtonPress) {
+        panelPlaner->closePicker();
+    }
+    const bool textField = watched == EditServer || watched == EditPort ||
+                           watched == EditUsername || watched == EditPassword ||
+                           watched == editPathRecDirecory;
+    if (textField && type == QEvent::FocusIn) {
+        textInputActive = true;
+    } else if (textField && type == QEvent::FocusOut) {
+        textInputActive = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,135 @@
+// The appearance page: the main window's top-panel picture (31 built-in ones or the user's own),
+// its opacity and the spectrum switch. Picture choice, opacity and the own picture are written to
+// the store at once.
+#include "settings/TConfig.h"
+
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "ui/StyleBook.h"
+#include "ui/StyleSheetBuilder.h"
+#include "ui/TMain.h"
+#include "ui/TStyle.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+const QString kOwnPictureStyle = QStringLiteral("zskinmy");
+
+QString storedSkinStyle() {
+    return RConfig->ReadString(QStringLiteral("sk"), QStringLiteral("zskin0"));
+}
+
+}  // namespace
+
+void TConfig::restoreAppearance() {
+    const QString skinButtonName =
+        RConfig->ReadString(QStringLiteral("sn"), QStringLiteral("csk0"));
+    {
+        const QSignalBlocker quiet(buffOpacy);
+        buffOpacy->setValue(RConfig->ReadInteger(QStringLiteral("opacitym"), 100));
+    }
+    if (Main != nullptr) {
+        Main->setWindowOpacity(buffOpacy->value() / 100.0);
+    }
+    ePathCover->setText(RConfig->ReadString(QStringLiteral("myCoverskin"), QString()));
+    applyTopPanelStyle(storedSkinStyle());
+    for (QRadioButton* button : skinButtons) {
+        if (button->objectName() == skinButtonName) {
+            const QSignalBlocker quiet(skin);
+            button->setChecked(true);
+        }
+    }
+    const bool ownPicture = RConfig->ReadBoolean(QStringLiteral("chMySkin"), false);
+    chMySkin->setChecked(ownPicture);
+    btnSelectCover->setEnabled(ownPicture);
+    if (ownPicture && !ePathCover->text().isEmpty()) {
+        applyOwnPicture();
+    }
+}
+
+void TConfig::applyTopPanelStyle(const QString& styleName) {
+    if (Main != nullptr) {
+        StyleSheetBuilder::setStyleName(Main->staticTopPanel, styleName);
+        Main->staticTopPanel->update();
+    }
+}
+
+void TConfig::skinChosen(QRadioButton* button) {
+    const QString styleName = QStringLiteral("zskin%1").arg(skin->id(button));
+    applyTopPanelStyle(styleName);
+    RConfig->WriteString(QStringLiteral("sk"), styleName);
+    RConfig->WriteString(QStringLiteral("sn"), button->objectName());
+}
+
+void TConfig::opacityChanged(int percent) {
+    if (Main != nullptr) {
+        Main->setWindowOpacity(percent / 100.0);
+    }
+    RConfig->WriteInteger(QStringLiteral("opacitym"), percent);
+}
+
+void TConfig::ownPictureToggled(bool ticked) {
+    btnSelectCover->setEnabled(ticked);
+    RConfig->writeboolean(QStringLiteral("chMySkin"), ticked);
+    if (!ticked) {
+        applyTopPanelStyle(storedSkinStyle());
+        return;
+    }
+    if (ePathCover->text().isEmpty()) {
+        selectOwnPicture();
+        return;
+    }
+    applyOwnPicture();
+}
+
+void TConfig::selectOwnPicture() {
+    const std::optional<QString> file = hooks_.pickPicture(this);
+    if (!file) {
+        chMySkin->setChecked(false);
+        ownPictureToggled(false);
+        return;
+    }
+    ePathCover->setText(*file);
+    RConfig->WriteString(QStringLiteral("myCoverskin"), *file);
+    applyOwnPicture();
+}
+
+// False when the file is gone or is no picture: the user is told and the top panel keeps its look.
+bool TConfig::applyOwnPicture() {
+    const QString path = ePathCover->text();
+    const QImage picture(path);
+    if (!QFileInfo::exists(path) || picture.isNull()) {
+        const QString missing =
+            MyLang != nullptr ? MyLang->gs(QStringLiteral("fileselerr")) : QString();
+        Notifier::Shows(missing + path);
+        return false;
+    }
+    if (Main == nullptr || Style == nullptr || Style->addrbook == nullptr) {
+        return false;
+    }
+    Style->addrbook->setImage(kOwnPictureStyle, picture, path);
+    Style->addform(Main);
+    applyTopPanelStyle(kOwnPictureStyle);
+    return true;
+}
+
+void TConfig::offEqualToggled(bool ticked) {
+    RConfig->cchOffEqual = ticked;
+    if (ticked && Main != nullptr) {
+        QPixmap cleared(Main->Equalaizer->size());
+        cleared.fill(Qt::transparent);
+        Main->Equalaizer->setPixmap(cleared);
+    }
+}

@@ -1,0 +1,272 @@
+// The settings window's creation and the controls bound to the configuration store: the main,
+// proxy and record pages, the language and device boxes, the folder picker and the links.
+#include "settings/TConfig.h"
+
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "playback/TMultimedia.h"
+#include "settings/ChoiceBox.h"
+#include "settings/TPlanner.h"
+#include "settings/Tradiobud.h"
+#include "ui/TMain.h"
+#include "ui/TStyle.h"
+#include "ui/TView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QUrl>
+
+namespace {
+
+// The maker's pages behind the update page's link buttons, below the "site" service address.
+constexpr std::array<const char*, 5> kLinkPaths{"/mail.html", "/", "/social.html",
+                                                "/play-android.html", "/player-ios"};
+
+std::optional<QString> desktopFolderDialog(QWidget* parent, const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, RConfig->cFolderRec,
+                                                             QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<QString> desktopPictureDialog(QWidget* parent) {
+    const QString file = QFileDialog::getOpenFileName(
+        parent, QString(), QString(), QStringLiteral("png jpg jpeg (*.png *.jpg *.jpeg)"));
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+// A stored folder always ends with the separator, as the recorder joins file names to it.
+QString withSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+}  // namespace
+
+void TConfig::fillDefaultHooks() {
+    if (!hooks_.devices) {
+        hooks_.devices = [] {
+            return Multimedia != nullptr ? Multimedia->devices() : QStringList();
+        };
+    }
+    if (!hooks_.reopenOnDevice) {
+        hooks_.reopenOnDevice = [](int n) {
+            if (Multimedia != nullptr) {
+                Multimedia->reopenOnDevice(n);
+            }
+        };
+    }
+    if (!hooks_.pickFolder) {
+        hooks_.pickFolder = &desktopFolderDialog;
+    }
+    if (!hooks_.pickPicture) {
+        hooks_.pickPicture = &desktopPictureDialog;
+    }
+    if (!hooks_.openAddress) {
+        hooks_.openAddress = [](const QString& address) {
+            QDesktopServices::openUrl(QUrl(address));
+        };
+    }
+    if (!hooks_.reloadCatalogue) {
+        hooks_.reloadCatalogue = [] {
+            if (Main != nullptr) {
+                Main->btnUpdate->click();
+            }
+        };
+    }
+}
+
+void TConfig::FormCreate() {
+    initDevices();
+    if (hooks_.checkversionVX && !RConfig->ReadBoolean(QStringLiteral("updateVision"), false)) {
+        hooks_.checkversionVX(false);
+    }
+    hide();
+    lver->setText(QStringLiteral(" " TVX_VERSION));
+    if (Style != nullptr) {
+        Style->addform(this);
+    }
+    if (MyLang != nullptr) {
+        MyLang->addform([window = QPointer<TConfig>(this)] {
+            if (window) {
+                window->setTexts();
+            }
+        });
+    }
+    setControlsFromStore();
+    if (View != nullptr) {
+        View->setAlarmList(panelPlaner->picker()->SelectRadio);
+    }
+    restoreListPanel();
+    setTexts();
+    restoreAppearance();
+    if (View != nullptr) {
+        View->fastenApp();
+    }
+    if (hooks_.startCatalogueLoader) {
+        hooks_.startCatalogueLoader();
+    }
+}
+
+// Row 0 is the default output; device n follows at row n + 1. A stored device that is gone (a
+// removed headset) shows the default.
+void TConfig::initDevices() {
+    SelectDevices->clear();
+    SelectDevices->addItem(QString(), -1);  // dFirst, texted "all_default"
+    const QStringList names = hooks_.devices();
+    for (int n = 0; n < names.size(); ++n) {
+        SelectDevices->addItem(names.at(n), n);
+    }
+    const int stored = RConfig->ReadInteger(QStringLiteral("idDev"), -1);
+    const int row = stored + 1;
+    SelectDevices->setCurrentIndex(row >= 0 && row < SelectDevices->count() ? row : 0);
+}
+
+void TConfig::setControlsFromStore() {
+    const std::array<std::pair<QCheckBox*, bool>, 8> checks{{
+        {checkUpdate, RConfig->cGetautomaticLC},
+        {checkTTray, RConfig->cCheckTray},
+        {chRememberchannel, RConfig->cRemLastRadio},
+        {chRememberfilters, RConfig->cRemFilters},
+        {checkProxy, RConfig->cCheckProxy},
+        {SliceT, RConfig->cSlicetrack},
+        {chKray, RConfig->cchKray},
+        {chbOffEqual, RConfig->cchOffEqual},
+    }};
+    for (const auto& [check, ticked] : checks) {
+        const QSignalBlocker quiet(check);
+        check->setChecked(ticked);
+    }
+    EditServer->setText(RConfig->cAddres);
+    EditPort->setText(RConfig->cPort);
+    EditUsername->setText(RConfig->cLogin);
+    EditPassword->setText(RConfig->cPassword);
+    editPathRecDirecory->setText(RConfig->cFolderRec);
+    {
+        const QSignalBlocker quiet(bufbar);
+        bufbar->setValue(RConfig->cBuffer);
+    }
+    lBufferValue->setNum(bufbar->value());
+    const int language = selectLang->findData(RConfig->cLanguage);
+    selectLang->setCurrentIndex(language);
+}
+
+void TConfig::restoreListPanel() {
+    if (Main == nullptr) {
+        return;
+    }
+    const QString name =
+        RConfig->ReadString(QStringLiteral("saveStateoPanel"), QStringLiteral("BtnShowMain"));
+    QPushButton* button = name == QLatin1String("BtnShowFavorites") ? Main->BtnShowFavorites
+                          : name == QLatin1String("BtnShowMy")      ? Main->BtnShowMy
+                                                                    : Main->BtnShowMain;
+    button->setChecked(true);
+    Q_EMIT button->clicked(true);
+}
+
+void TConfig::connectControls() {
+    connect(mygroup, &QButtonGroup::buttonClicked, this, &TConfig::switchPage);
+    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnsave, &QPushButton::clicked, this, &TConfig::save);
+    connect(selectLang, &ChoiceBox::chosen, this, &TConfig::selectLanguage);
+    connect(SelectDevices, &ChoiceBox::chosen, this, &TConfig::selectDevice);
+    connect(bselectdir, &QPushButton::clicked, this, &TConfig::selectFolder);
+    connect(skin, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool on) {
+        if (on) {
+            skinChosen(static_cast<QRadioButton*>(button));
+        }
+    });
+    connect(buffOpacy, &QSlider::valueChanged, this, &TConfig::opacityChanged);
+    connect(chMySkin, &QCheckBox::clicked, this, &TConfig::ownPictureToggled);
+    connect(btnSelectCover, &QPushButton::clicked, this, &TConfig::selectOwnPicture);
+    connect(chbOffEqual, &QCheckBox::toggled, this, &TConfig::offEqualToggled);
+    connectStoreControls();
+    connectLinks();
+}
+
+void TConfig::connectStoreControls() {
+    const std::array<std::pair<QCheckBox*, bool TRConfig::*>, 7> checks{{
+        {checkUpdate, &TRConfig::cGetautomaticLC},
+        {chRememberchannel, &TRConfig::cRemLastRadio},
+        {chRememberfilters, &TRConfig::cRemFilters},
+        {checkTTray, &TRConfig::cCheckTray},
+        {chKray, &TRConfig::cchKray},
+        {checkProxy, &TRConfig::cCheckProxy},
+        {SliceT, &TRConfig::cSlicetrack},
+    }};
+    for (const auto& [check, field] : checks) {
+        connect(check, &QCheckBox::toggled, this,
+                [field](bool ticked) { RConfig->*field = ticked; });
+    }
+    const std::array<std::pair<QLineEdit*, QString TRConfig::*>, 4> fields{{
+        {EditServer, &TRConfig::cAddres},
+        {EditPort, &TRConfig::cPort},
+        {EditUsername, &TRConfig::cLogin},
+        {EditPassword, &TRConfig::cPassword},
+    }};
+    for (const auto& [edit, field] : fields) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this,
+                [field](const QString& text) { RConfig->*field = text; });
+    }
+    editPathRecDirecory->installEventFilter(this);
+    // The value is taken when the thumb is let go, not at every step of a drag.
+    connect(bufbar, &QSlider::valueChanged, this, [this](int value) {
+        lBufferValue->setNum(value);
+        if (!bufbar->isSliderDown()) {
+            RConfig->cBuffer = value;
+        }
+    });
+    connect(bufbar, &QSlider::sliderReleased, this, [this] { RConfig->cBuffer = bufbar->value(); });
+}
+
+void TConfig::connectLinks() {
+    connect(tbUpdates, &QPushButton::clicked, this, [this] {
+        if (hooks_.checkversionVX) {
+            hooks_.checkversionVX(true);
+        }
+    });
+    const std::array<QPushButton*, 5> links{btnu1, btnu2, btnu3, btnu4, btnu5};
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        connect(links[i], &QPushButton::clicked, this, [this, path = kLinkPaths[i]] {
+            hooks_.openAddress(RConfig->service(QStringLiteral("site")) + QLatin1String(path));
+        });
+    }
+}
+
+void TConfig::selectLanguage(int index) {
+    RConfig->cLanguage = selectLang->itemData(index).toString();
+    if (MyLang != nullptr) {
+        MyLang->changelang(RConfig->cLanguage);
+    }
+    if (View != nullptr) {
+        View->opacititleOn();
+    }
+    hooks_.reloadCatalogue();
+}
+
+void TConfig::selectDevice(int index) {
+    hooks_.reopenOnDevice(index - 1);
+}
+
+void TConfig::selectFolder() {
+    const QString title = MyLang != nullptr ? MyLang->gs(QStringLiteral("cfg_folder")) : QString();
+    const std::optional<QString> folder = hooks_.pickFolder(this, title);
+    if (!folder) {
+        return;
+    }
+    RConfig->cFolderRec = withSeparator(*folder);
+    editPathRecDirecory->setText(RConfig->cFolderRec);
+}

@@ -1,0 +1,238 @@
+#include "settings/TConfig.h"
+
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "platform/RegStore.h"
+#include "settings/ChoiceBox.h"
+#include "settings/TPlanner.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "ui/StyleSheetBuilder.h"
+#include "ui/TMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class TConfigTest : public ::testing::Test {
+protected:
+    TConfigTest() {
+        Notifier::setMessageBox([this](const QString& text) { messages << text; });
+    }
+
+    ~TConfigTest() override {
+        close();
+        Notifier::setMessageBox({});
+    }
+
+    void open(TConfigHooks hooks = {}) {
+        config = std::make_unique<TRConfig>();
+        RConfig = config.get();
+        lang = std::make_unique<TMyLang>(RConfig->cLanguage);
+        MyLang = lang.get();
+        main = std::make_unique<TMain>();
+        Main = main.get();
+        if (!hooks.devices) {
+            hooks.devices = [] { return QStringList{"NullOne", "NullTwo"}; };
+        }
+        if (!hooks.reopenOnDevice) {
+            hooks.reopenOnDevice = [this](int n) { reopened << n; };
+        }
+        settings = std::make_unique<TConfig>(std::move(hooks));
+        Config = settings.get();
+        Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    }
+
+    // Program end: the windows go, the main window saving every setting.
+    void close() {
+        settings.reset();
+        Config = nullptr;
+        main.reset();
+        Main = nullptr;
+        lang.reset();
+        MyLang = nullptr;
+        config.reset();
+        RConfig = nullptr;
+    }
+
+    QString gs(const char* key) const { return MyLang->gs(QString::fromLatin1(key)); }
+
+    TempHome home;
+    platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
+    std::unique_ptr<TRConfig> config;
+    std::unique_ptr<TMyLang> lang;
+    std::unique_ptr<TMain> main;
+    std::unique_ptr<TConfig> settings;
+    QStringList messages;
+    QList<int> reopened;
+};
+
+TEST_F(TConfigTest, WindowIsABorderlessAlwaysOnTopBoxCreatedHidden) {
+    open();
+    EXPECT_EQ(settings->size(), QSize(695, 500));
+    EXPECT_TRUE(settings->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(settings->topTitle->text(), gs("cfg_title"));
+}
+
+struct PageCase {
+    const char* pageSwitch;
+    const char* page;
+    bool saveBar;
+    QPushButton* TMain::*pressed;
+};
+
+TEST_F(TConfigTest, EachPageSwitchShowsItsPageTheSaveBarAndPressesItsMainWindowButton) {
+    open();
+    settings->show();
+    const PageCase cases[] = {
+        {"switchMain", "panelMain", true, &TMain::btnshowconfig},
+        {"switchPlaner", "panelPlaner", false, &TMain::btnshowplaner},
+        {"switchSkins", "panelSkins", true, &TMain::btnshowskins},
+        {"switchEqual", "panelEqual", true, nullptr},
+        {"switchRecord", "panelRec", true, nullptr},
+        {"switchUpdate", "panelUpdates", false, nullptr},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.pageSwitch);
+        QTest::mouseClick(settings->findChild<QPushButton*>(c.pageSwitch), Qt::LeftButton);
+        EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), c.page);
+        EXPECT_EQ(settings->Layout2->isVisible(), c.saveBar);
+        for (QPushButton* button : {main->btnshowconfig, main->btnshowplaner, main->btnshowskins}) {
+            EXPECT_EQ(button->isChecked(), c.pressed != nullptr && button == main.get()->*c.pressed)
+                << button->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(TConfigTest, MainWindowButtonsOpenTheWindowOnTheirPageAndClosingReleasesThem) {
+    open();
+    const std::pair<QPushButton * TMain::*, const char*> cases[] = {
+        {&TMain::btnshowplaner, "panelPlaner"},
+        {&TMain::btnshowskins, "panelSkins"},
+        {&TMain::btnshowconfig, "panelMain"},
+    };
+    for (const auto& [button, page] : cases) {
+        SCOPED_TRACE(page);
+        (main.get()->*button)->click();
+        EXPECT_TRUE(settings->isVisible());
+        EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), page);
+        EXPECT_TRUE((main.get()->*button)->isChecked());
+        settings->BtnClose->click();
+        EXPECT_FALSE(settings->isVisible());
+        EXPECT_FALSE((main.get()->*button)->isChecked());
+    }
+}
+
+TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
+    store.writeInteger("onproxy", 1);
+    store.writeText("onaddres", "proxy.example");
+    store.writeInteger("onbuffbar", 7);
+    open();
+    EXPECT_TRUE(settings->checkProxy->isChecked());
+    EXPECT_EQ(settings->EditServer->text(), "proxy.example");
+    EXPECT_EQ(settings->bufbar->value(), 7);
+    EXPECT_EQ(settings->EditPassword->echoMode(), QLineEdit::Password);
+
+    settings->checkProxy->click();
+    settings->chKray->click();
+    QTest::keyClicks(settings->EditUsername, "anna");
+    QTest::keyClicks(settings->EditPassword, "s3cret");
+    settings->bufbar->setValue(12);
+    EXPECT_FALSE(RConfig->cCheckProxy);
+    EXPECT_TRUE(RConfig->cchKray);
+    EXPECT_EQ(RConfig->cLogin, "anna");
+    EXPECT_EQ(RConfig->cPassword, "s3cret");
+    EXPECT_EQ(RConfig->cBuffer, 12);
+
+    settings->btnsave->click();
+    EXPECT_EQ(store.readInteger("onproxy"), 0);
+    EXPECT_EQ(store.readText("onlogin"), "anna");
+    EXPECT_EQ(store.readInteger("onbuffbar"), 12);
+    // The password stays protected in the store.
+    EXPECT_NE(store.readText("onpass").value_or(""), "s3cret");
+}
+
+TEST_F(TConfigTest, ClosingTheWindowSavesTheSettings) {
+    open();
+    settings->showPage("switchRecord");
+    settings->SliceT->click();
+    settings->BtnClose->click();
+    EXPECT_EQ(store.readInteger("onslicet"), 0);
+}
+
+TEST_F(TConfigTest, PortFieldRefusesLetters) {
+    open();
+    settings->EditPort->clear();
+    QTest::keyClicks(settings->EditPort, "8a0x8-0");
+    EXPECT_EQ(settings->EditPort->text(), "8080");
+    EXPECT_EQ(RConfig->cPort, "8080");
+}
+
+TEST_F(TConfigTest, TextFieldsTurnTheMainWindowShortcutsOffWhileFocused) {
+    open();
+    settings->showPage("switchEqual");
+    QApplication::setActiveWindow(settings.get());
+    settings->EditServer->setFocus();
+    ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+    settings->switchEqual->setFocus();
+    settings->checkProxy->setFocus();
+    EXPECT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+}
+
+TEST_F(TConfigTest, FolderPickerStoresTheChosenFolderWithASeparatorAndACancelChangesNothing) {
+    QString askedTitle;
+    std::optional<QString> answer = QStringLiteral("/srv/records");
+    TConfigHooks hooks;
+    hooks.pickFolder = [&](QWidget*, const QString& title) {
+        askedTitle = title;
+        return answer;
+    };
+    open(std::move(hooks));
+    settings->bselectdir->click();
+    EXPECT_EQ(askedTitle, gs("cfg_folder"));
+    EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
+    EXPECT_EQ(settings->editPathRecDirecory->text(), "/srv/records/");
+    answer.reset();
+    settings->bselectdir->click();
+    EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
+}
+
+TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
+    for (const QString& folder : {QString(), home.root() + "/gone/"}) {
+        SCOPED_TRACE(folder.toStdString());
+        store.writeText("onpath", folder);
+        open();
+        TMainItem station(QStringLiteral("itemchans"), pmain);
+        playedItem = &station;
+        main->btnRec->click();
+        playedItem = nullptr;
+        EXPECT_TRUE(settings->isVisible());
+        EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
+        EXPECT_EQ(settings->focusWidget(), settings->editPathRecDirecory);
+        EXPECT_EQ(messages.value(0), gs("all_folderrec"));
+        EXPECT_EQ(main->btnRecTag, 0);
+        messages.clear();
+        close();
+    }
+}
+
+}  // namespace
