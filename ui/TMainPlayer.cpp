@@ -253,7 +253,9 @@ void TMain::btnRecClick() {
     if (playedItem == nullptr) {
         return;
     }
-    if (btnRecTag != 1 && !QDir(RConfig->cFolderRec).exists()) {
+    // An empty folder setting would name the working directory: it counts as no folder.
+    const QString& folder = RConfig->cFolderRec;
+    if (btnRecTag != 1 && (folder.isEmpty() || !QDir(folder).exists())) {
         if (later.showSettings) {
             later.showSettings(QStringLiteral("switchRecord"));
         }
