@@ -7,6 +7,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "online/CoverLookups.h"
 #include "platform/SingleInstance.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
@@ -81,6 +82,8 @@ int TStartup::run(int& argc, char** argv) {
 
 TStartup::TStartup(QApplication& app) : app_(app) {}
 
+TStartup::~TStartup() = default;
+
 int TStartup::exec() {
     // Installed first, so that a quit signal is never lost once this instance runs: it waits in
     // its pipe until the event loop runs and then closes the main window.
@@ -97,6 +100,7 @@ int TStartup::exec() {
     try {
         createWindows();
         connectWindows(instance);
+        startOnlineServices();
         QObject::connect(&quitSignals, &QuitSignals::quitRequested, Main, &QWidget::close);
         Main->show();
         exitCode = app_.exec();
@@ -104,6 +108,7 @@ int TStartup::exec() {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
         exitCode = 1;
     }
+    stopOnlineServices();
     releaseMessager();
     destroyWindows();
     releaseSoundChain();
@@ -190,6 +195,28 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
                      &TMain::bringToFront);
     QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
     Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+}
+
+// Each published title starts a cover lookup, whose picture goes beside the title it was found
+// for.
+void TStartup::startOnlineServices() {
+    covers_ = std::make_unique<CoverLookups>(
+        RConfig->service(QStringLiteral("cover")),
+        CoverLookups::Window{[] { return Main->shownTitle(); },
+                             [](const QImage& cover) { Main->showCover(cover); }});
+    Multimedia->setTitleHook(
+        [covers = covers_.get()](const QString& title) { covers->start(title); });
+}
+
+// Before the windows go: the workers' results are meant for them. The objects themselves stay
+// until the end of the run, as an engine callback may still be on its way to them.
+void TStartup::stopOnlineServices() {
+    if (Multimedia != nullptr) {
+        Multimedia->setTitleHook({});
+    }
+    if (covers_) {
+        covers_->stop();
+    }
 }
 
 void TStartup::releaseMessager() {

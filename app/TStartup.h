@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+class CoverLookups;
 class QApplication;
 
 namespace platform {
@@ -13,9 +16,9 @@ class SingleInstance;
 //     box ("Class_name - Exception - " + message) and ends the program before any window;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which close it the same way);
-//  4. the message box is released, then the settings window and the main window, whose
-//     destruction saves every setting, then the sound chain, which closes a recording that still
-//     runs.
+//  4. the online services stop and wait for their workers; the message box is released, then
+//     the settings window and the main window, whose destruction saves every setting, then the
+//     sound chain, which closes a recording that still runs.
 // The other singletons live until the process ends.
 class TStartup {
 public:
@@ -24,6 +27,7 @@ public:
 
 private:
     explicit TStartup(QApplication& app);
+    ~TStartup();
 
     int exec();
     bool anotherInstanceRaised(platform::SingleInstance& instance);
@@ -31,9 +35,12 @@ private:
     void createWindows();
     void createMenusAndTray();
     void connectWindows(platform::SingleInstance& instance);
+    void startOnlineServices();
+    void stopOnlineServices();
     void releaseMessager();
     void destroyWindows();
     void releaseSoundChain();
 
     QApplication& app_;
+    std::unique_ptr<CoverLookups> covers_;
 };

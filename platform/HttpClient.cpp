@@ -58,6 +58,7 @@ struct HttpClient::Impl {
     bool followRedirects = false;
     QByteArray userAgent = "Tunavox/" TVX_VERSION;
     std::function<bool(qint64, qint64)> progress;
+    const std::atomic<bool>* abortFlag = nullptr;
 
     // State of the request under way; reset by perform().
     struct Transfer {
@@ -142,6 +143,11 @@ size_t HttpClient::Impl::onBody(const char* data, size_t size) {
 }
 
 int HttpClient::Impl::onProgress(curl_off_t total, curl_off_t now) {
+    // libcurl calls this about once a second even while nothing arrives.
+    if (abortFlag != nullptr && abortFlag->load()) {
+        t.failure = "aborted";
+        return 1;
+    }
     if (!progress || now == t.lastReported) {
         return 0;
     }
@@ -266,6 +272,10 @@ void HttpClient::setUserAgent(const QString& agent) {
 
 void HttpClient::setProgress(std::function<bool(qint64, qint64)> progress) {
     d->progress = std::move(progress);
+}
+
+void HttpClient::setAbortFlag(const std::atomic<bool>* flag) {
+    d->abortFlag = flag;
 }
 
 HttpResponse HttpClient::head(const QString& url) {

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,9 @@ public:
     void setUserAgent(const QString& agent);
     // Called while a body arrives; returning false aborts the request (HttpError "aborted").
     void setProgress(std::function<bool(qint64 received, qint64 total)> progress);
+    // A request under way ends soon (HttpError "aborted") once `*flag` turns true, also while it
+    // waits for a connection or for bytes; the flag must outlive the client. Null: no such flag.
+    void setAbortFlag(const std::atomic<bool>* flag);
 
     HttpResponse head(const QString& url);
     HttpResponse get(const QString& url);

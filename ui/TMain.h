@@ -84,6 +84,10 @@ public:
     void MsgInfo(int id, const QString& str, int num) override;
     // The main window's text setter (registered with the language table).
     void setTexts();
+    // The track title the window shows now, and the cover beside it (a null picture shows the
+    // default cover). Used by the cover lookups.
+    QString shownTitle() const;
+    void showCover(const QImage& picture);
 
     // Handlers of the window's controls, callable as the buttons call them.
     void Stop();

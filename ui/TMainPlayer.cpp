@@ -168,7 +168,15 @@ void TMain::Stop() {
 
 void TMain::showDefaultPictures() {
     Logotype->setPixmap(QPixmap::fromImage(RConfig->defLogo));
-    cover->setPixmap(QPixmap::fromImage(RConfig->defCover));
+    showCover(QImage());
+}
+
+QString TMain::shownTitle() const {
+    return labelTitle->text();
+}
+
+void TMain::showCover(const QImage& picture) {
+    cover->setPixmap(QPixmap::fromImage(picture.isNull() ? RConfig->defCover : picture));
 }
 
 void TMain::reloadCatalogue() {
