@@ -8,6 +8,8 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "online/CoverLookups.h"
+#include "online/TNews.h"
+#include "online/TNewsBanner.h"
 #include "platform/SingleInstance.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
@@ -26,8 +28,10 @@
 #include "ui/TrayIcon.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QIcon>
 #include <QMessageBox>
+#include <QStackedWidget>
 #include <QThread>
 
 #include <exception>
@@ -136,7 +140,7 @@ bool TStartup::createSingletons() {
         RConfig = new TRConfig();
         MyLang = new TMyLang(RConfig->cLanguage);
         Controller = new TController();
-        // 4: TNews, the news feed, once it is built.
+        News = new TNews();
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
@@ -198,7 +202,8 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
 }
 
 // Each published title starts a cover lookup, whose picture goes beside the title it was found
-// for.
+// for. The news banner lives in the main window's news strip and is shown on the catalogue page
+// only; the feed is fetched now and on the window's 30-minute timer.
 void TStartup::startOnlineServices() {
     covers_ = std::make_unique<CoverLookups>(
         RConfig->service(QStringLiteral("cover")),
@@ -206,6 +211,11 @@ void TStartup::startOnlineServices() {
                              [](const QImage& cover) { Main->showCover(cover); }});
     Multimedia->setTitleHook(
         [covers = covers_.get()](const QString& title) { covers->start(title); });
+
+    new TNewsBanner(Main->bgNews, *News, [] { return Main->ClientPanel->currentIndex() == 0; });
+    View->newsClosed = [] { return News->Closed; };
+    Main->later.refreshNews = [] { News->inits(); };
+    News->inits();
 }
 
 // Before the windows go: the workers' results are meant for them. The objects themselves stay
@@ -217,6 +227,7 @@ void TStartup::stopOnlineServices() {
     if (covers_) {
         covers_->stop();
     }
+    News->stop();
 }
 
 void TStartup::releaseMessager() {

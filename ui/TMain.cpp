@@ -111,7 +111,6 @@ void TMain::FormCreate() {
     logosLoaded = false;
     createTheme();
     bindView();
-    // The news fetch starts here once the news feed exists.
     connectSoundChain();
     initMainWindow();
     for (auto [button, style] :

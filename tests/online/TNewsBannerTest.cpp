@@ -1,0 +1,92 @@
+// The news banner on real widgets: where it appears, its buttons, the cross-fade between two
+// announcements, and the text drawn into it.
+#include "online/TNewsBanner.h"
+
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "online/TNews.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+namespace {
+
+TNewsItem item(int id) {
+    TNewsItem news;
+    news.id = id;
+    news.zag = QStringLiteral("Title %1").arg(id);
+    news.txt = QStringLiteral("Text %1").arg(id);
+    news.url = QStringLiteral("https://example.org/%1").arg(id);
+    news.setPicture({});
+    return news;
+}
+
+class TNewsBannerTest : public ::testing::Test {
+protected:
+    TNewsBannerTest() {
+        RConfig = &config;
+        MyLang = &lang;
+        bgNews.setFixedSize(460, 128);
+        bgNews.hide();
+        news.setUrlOpener([this](const QString& url) { opened << url; });
+        window.show();
+    }
+    ~TNewsBannerTest() override {
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    TempHome home;
+    TRConfig config;
+    TMyLang lang{"en"};
+    TNews news;
+    QWidget window;
+    QFrame& bgNews = *new QFrame(&window);
+    bool cataloguePage = true;
+    TNewsBanner* banner = new TNewsBanner(&bgNews, news, [this] { return cataloguePage; });
+    QStringList opened;
+};
+
+TEST_F(TNewsBannerTest, AppearsWithAnAnnouncementOnTheCataloguePageOnly) {
+    cataloguePage = false;
+    news.addFetched({item(3)}, {});
+    EXPECT_FALSE(bgNews.isVisible());
+    EXPECT_FALSE(news.Closed);  // the list view shows it on return to the catalogue
+
+    cataloguePage = true;
+    news.addFetched({item(4)}, {});
+    EXPECT_TRUE(bgNews.isVisible());
+    EXPECT_EQ(banner->logonews->pixmap().toImage().pixel(5, 5), 0xFF222222);
+    EXPECT_FALSE(banner->textnews->pixmap().isNull());
+}
+
+TEST_F(TNewsBannerTest, CloseFadesToTheNextAndHidesAfterTheLast) {
+    news.addFetched({item(7), item(9)}, {});
+    banner->closenews->click();
+    EXPECT_EQ(config.ReadInteger("idnewsvx", 0), 7);
+    EXPECT_EQ(banner->hinews->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(waitFor([this] { return banner->shnews->state() == QAbstractAnimation::Running; }));
+    EXPECT_TRUE(waitFor([this] { return banner->shnews->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_TRUE(bgNews.isVisible());
+
+    banner->closenews->click();
+    EXPECT_EQ(config.ReadInteger("idnewsvx", 0), 9);
+    EXPECT_FALSE(bgNews.isVisible());
+    EXPECT_TRUE(news.Closed);
+}
+
+TEST_F(TNewsBannerTest, TheOpenButtonOpensThePageAndKeepsTheAnnouncement) {
+    news.addFetched({item(5)}, {});
+    banner->nextNews->click();
+    EXPECT_EQ(opened, QStringList({"https://example.org/5"}));
+    EXPECT_TRUE(bgNews.isVisible());
+    EXPECT_EQ(config.ReadInteger("idnewsvx", 0), 0);
+}
+
+}  // namespace
