@@ -10,6 +10,7 @@
 #include "online/CoverLookups.h"
 #include "online/TNews.h"
 #include "online/TNewsBanner.h"
+#include "online/TfUpdate.h"
 #include "platform/SingleInstance.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
@@ -155,7 +156,7 @@ bool TStartup::createSingletons() {
 
 void TStartup::createWindows() {
     Main = new TMain();
-    // 2: TfUpdate, the update window.
+    fUpdate = new TfUpdate();
     Messager = new TMessager(Main);
     createMenusAndTray();
     // Then, as they are built: TFFilters, TEqualForm (between the station and title menus), and
@@ -164,6 +165,7 @@ void TStartup::createWindows() {
     Main->windowsCreated();
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
+    settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
     Config = new TConfig(std::move(settingsHooks));
 }
 
@@ -228,6 +230,9 @@ void TStartup::stopOnlineServices() {
         covers_->stop();
     }
     News->stop();
+    if (fUpdate != nullptr) {
+        fUpdate->stop();
+    }
 }
 
 void TStartup::releaseMessager() {
@@ -241,6 +246,8 @@ void TStartup::releaseMessager() {
 void TStartup::destroyWindows() {
     delete Config;
     Config = nullptr;
+    delete fUpdate;
+    fUpdate = nullptr;
     delete Main;
     Main = nullptr;
 }
