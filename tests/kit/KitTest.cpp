@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "arclet/Arclet.h"
+#include "platform/CodeSignature.h"
 #include "platform/RegStore.h"
 #include "tests/support/ArchiveEntry.h"
 #include "tests/support/TempHome.h"
@@ -319,15 +320,50 @@ TEST_F(KitTest, ServesAPngTileForTheLogoAddressOfEveryStation) {
     }
 }
 
-TEST_F(KitTest, ServesAnEmptyAnnouncementListAndAnUpdateDescriptionNamingThisVersion) {
+TEST_F(KitTest, ServesTwoAnnouncementsWithBannerPictures) {
     httplib::Client client("127.0.0.1", fallback());
     const auto news = client.Get("/list/message/tunavox_win/notifications.xml");
     ASSERT_TRUE(news);
     EXPECT_EQ(news->status, 200);
-    const QJsonDocument list = QJsonDocument::fromJson(QByteArray::fromStdString(news->body));
-    EXPECT_TRUE(list.isArray());
-    EXPECT_TRUE(list.array().isEmpty());
+    const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(news->body)).array();
+    ASSERT_EQ(list.size(), 2);
+    for (const QJsonValue& item : list) {
+        for (const char* member : {"id", "date", "zag", "zag_ru", "txt", "txt_ru", "logo", "url"}) {
+            EXPECT_TRUE(item.toObject().contains(QLatin1String(member))) << member;
+        }
+        const QString logo = QUrl(item[QStringLiteral("logo")].toString()).path();
+        const auto picture = client.Get(logo.toStdString());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(picture->body)).size(),
+                  QSize(460, 128));
+    }
+}
 
+TEST_F(KitTest, AnswersTheCoverSearchForItsOwnArtistsOnly) {
+    httplib::Client client("127.0.0.1", primary());
+    const auto search = [&client](const char* term) {
+        const auto answer = client.Get("/WebObjects/MZStoreServices.woa/wa/wsSearch?term=" +
+                                       QUrl::toPercentEncoding(QLatin1String(term)).toStdString() +
+                                       "&country=us&entity=album");
+        EXPECT_TRUE(answer && answer->status == 200);
+        return QJsonDocument::fromJson(answer ? QByteArray::fromStdString(answer->body) : "")
+            .object()[QStringLiteral("results")]
+            .toArray();
+    };
+    const QJsonArray albums = search("Lena Northlight ");
+    ASSERT_EQ(albums.size(), 3);
+    for (const QJsonValue& album : albums) {
+        const QString artwork = QUrl(album[QStringLiteral("artworkUrl100")].toString()).path();
+        const auto picture = client.Get(artwork.toStdString());
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(picture->body)).isNull());
+    }
+    EXPECT_TRUE(search("Unknown Band ").isEmpty());
+    EXPECT_TRUE(search("").isEmpty());
+}
+
+TEST_F(KitTest, PublishesThePlayersOwnVersionAndASignedInstaller) {
+    httplib::Client client("127.0.0.1", fallback());
     const auto update = client.Get("/player/player_win/update/update.xml");
     ASSERT_TRUE(update);
     EXPECT_EQ(update->status, 200);
@@ -339,9 +375,21 @@ TEST_F(KitTest, ServesAnEmptyAnnouncementListAndAnUpdateDescriptionNamingThisVer
         texts[name] = xml.readElementText();
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(texts.value(QStringLiteral("version")), QStringLiteral("TUNAVOX_" TVX_VERSION));
+    EXPECT_EQ(texts.value(QStringLiteral("version")), QStringLiteral("TUNAVOX_5.0.2"));
     EXPECT_FALSE(texts.value(QStringLiteral("ru")).isEmpty());
     EXPECT_FALSE(texts.value(QStringLiteral("en")).isEmpty());
+
+    const auto installer = client.Get("/player/player_win/update/TUNAVOX.exe");
+    const auto signature = client.Get("/player/player_win/update/TUNAVOX.exe.sig");
+    ASSERT_TRUE(installer && signature);
+    const QString key =
+        platform::RegStore::forKey(kServicesKey).readText(QStringLiteral("signkey")).value_or("");
+    EXPECT_TRUE(platform::verifyEd25519(QByteArray::fromStdString(installer->body),
+                                        QByteArray::fromStdString(signature->body), key));
+    EXPECT_TRUE(installer->body.starts_with("#!/bin/sh\n"));
+    const auto keyPermissions = QFileInfo(state() + "/secrets/sign-ed25519.pem").permissions();
+    EXPECT_FALSE(keyPermissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        << "the signing key stays private";
 }
 
 TEST_F(KitTest, ServesNothingOutsideItsFolderNorListsFolders) {
@@ -534,7 +582,7 @@ TEST_F(KitServicesKeyTest, ConfigureSetsOnlyTheUnsetServicesAndKeepsEverythingEl
         {"catalogue1", "http://127.0.0.1:18470"}, {"catalogue2", "http://127.0.0.1:18471"},
         {"news1", "http://127.0.0.1:9001"},       {"news2", "http://127.0.0.1:18471"},
         {"web1", "http://127.0.0.1:18470"},       {"web2", "http://127.0.0.1:18471"},
-        {"site", "http://127.0.0.1:18470"}};
+        {"site", "http://127.0.0.1:18470"},       {"cover", "http://127.0.0.1:18470"}};
     for (const auto& value : expected) {
         EXPECT_EQ(services().readText(QLatin1String(value.name)), QLatin1String(value.value))
             << value.name;

@@ -2,9 +2,9 @@
 
   list/list_ru/list_ru.zip, list/list_en/list_en.zip   catalogue archives (tvx-publish)
   logos/<slug>.png                                     one drawn tile per station
-  list/message/tunavox_win/notifications.xml           announcement list: JSON, empty
-  player/player_win/update/update.xml                  update description naming this version
   index.html                                           the maker's site
+
+(The online services' files come from kit_online.)
 
 Every file is rewritten only when its content changes, so that its modification time (the
 "Last-Modified" the player compares) stays put across restarts of the kit.
@@ -19,17 +19,8 @@ import subprocess
 
 DEFAULT_ZIPPASS = "46028170634062"
 ARCHIVES = ("list/list_ru/list_ru.zip", "list/list_en/list_en.zip")
-NEWS_PATH = "list/message/tunavox_win/notifications.xml"
-UPDATE_PATH = "player/player_win/update/update.xml"
 TILE_COLOURS = ["#d8573b", "#3b7dd8", "#2f9e6e", "#8e4fc9", "#d89a2b", "#c93f7a", "#2a8fa3",
                 "#5d6bd6", "#7a9a2f", "#b5652a"]
-UPDATE_TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
-<update>
-  <version>TUNAVOX_{version}</version>
-  <ru>Вы пользуетесь последней версией Tunavox {version}.</ru>
-  <en>You are using the latest version of Tunavox {version}.</en>
-</update>
-"""
 
 
 class KitError(Exception):
@@ -128,9 +119,6 @@ class SiteBuilder:
         os.chmod(self.www, 0o755)
         self.publish_catalogue()
         self.draw_logos()
-        write_if_changed(os.path.join(self.www, NEWS_PATH), b"[]\n")
-        update = UPDATE_TEMPLATE.format(version=html.escape(self.version))
-        write_if_changed(os.path.join(self.www, UPDATE_PATH), update.encode("utf-8"))
         write_if_changed(os.path.join(self.www, "index.html"), self.index_page().encode("utf-8"))
 
     def publish_catalogue(self):

@@ -2,7 +2,8 @@
 
 GET and HEAD of files, with "Last-Modified" taken from the file's modification time (and
 If-Modified-Since answered with 304). Nothing outside the folder is ever served: paths are
-resolved, symbolic links included, and must stay inside it; folders are never listed.
+resolved, symbolic links included, and must stay inside it; folders are never listed. The one
+answer that is made, not read from a file, is the cover search's.
 """
 
 import functools
@@ -11,6 +12,7 @@ import os
 import threading
 
 from kit_content import KitError
+from kit_online import SEARCH_PATH, cover_search_answer
 
 HOST = "127.0.0.1"
 
@@ -20,6 +22,28 @@ class KitRequestHandler(http.server.SimpleHTTPRequestHandler):
     sys_version = ""
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".zip": "application/zip", ".xml": "application/xml"}
+
+    def do_GET(self):
+        if not self.answer_search(send_body=True):
+            super().do_GET()
+
+    def do_HEAD(self):
+        if not self.answer_search(send_body=False):
+            super().do_HEAD()
+
+    def answer_search(self, send_body):
+        path, _, query = self.path.partition("?")
+        if path != SEARCH_PATH:
+            return False
+        host, port = self.server.server_address[:2]
+        body = cover_search_answer(query, "http://%s:%d" % (host, port))
+        self.send_response(200)
+        self.send_header("Content-Type", "text/javascript; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+        return True
 
     def translate_path(self, path):
         return os.path.realpath(super().translate_path(path))
