@@ -43,7 +43,6 @@ TfUpdate::TfUpdate()
           }
       }) {
     setObjectName("fUpdate");
-    setWindowTitle(QStringLiteral("Tunavox"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kWidth, kHeight);
     buildWindow();
@@ -135,6 +134,7 @@ QWidget* TfUpdate::buildTopBar() {
 
 void TfUpdate::setTexts() {
     lTitle->setText(text("update_title"));
+    setWindowTitle(QStringLiteral("Tunavox - ") + lTitle->text());
     versionPrefix_ = text("update_version");
     lcontent->setText(versionPrefix_);
     btndownload->setText(text("update_load"));
