@@ -83,8 +83,15 @@ void TNews::CloseNews() {
     }
 }
 
+// The address comes from the feed: only web pages are opened, never a local file or a program
+// that the desktop would start for another scheme.
 void TNews::openurl() const {
-    if (!itemsNews.isEmpty() && openUrl_) {
+    if (itemsNews.isEmpty() || !openUrl_) {
+        return;
+    }
+    const QUrl url(itemsNews.first().url);
+    if (url.isValid() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))) {
         openUrl_(itemsNews.first().url);
     }
 }

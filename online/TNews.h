@@ -38,7 +38,7 @@ public:
     void ShowNews();
     // Dismisses the announcement on show (the banner's close button).
     void CloseNews();
-    // Opens the page of the announcement on show (the banner's open button).
+    // Opens the web page (http or https) of the announcement on show (the banner's open button).
     void openurl() const;
     // Where pages open; the desktop's default handler unless a test sets another.
     void setUrlOpener(std::function<void(const QString&)> opener);

@@ -312,4 +312,17 @@ TEST_F(TNewsTest, OpeningAPageChangesNothingElse) {
     EXPECT_FALSE(news->Closed);
 }
 
+TEST_F(TNewsTest, OnlyWebPagesAreOpened) {
+    QStringList opened;
+    news->setUrlOpener([&opened](const QString& url) { opened << url; });
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "ssh://host", "", "http://example.org/a"}) {
+        TNewsItem item = NewsList::parse("[" + announcement("1") + "]", 0).items.first();
+        item.url = QString::fromLatin1(address);
+        news->itemsNews = {item};
+        news->openurl();
+    }
+    EXPECT_EQ(opened, QStringList({"http://example.org/a"}));
+}
+
 }  // namespace
