@@ -5,6 +5,7 @@
 #include "platform/RegStore.h"
 #include "platform/UiThread.h"
 #include "playback/MsgInfoTarget.h"
+#include "playback/StreamAddress.h"
 #include "playback/Treconnect.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,10 @@ void TMultimedia::streamThreadProc() {
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
 
+    if (!StreamAddress::isPlayable(url)) {
+        notice(kFailedNotice, {}, StreamAddress::refusedError);
+        return;
+    }
     const AudioLibrary::StreamHandle h = library.open(url);
     Stream = h;
     if (h == 0) {

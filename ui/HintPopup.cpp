@@ -69,6 +69,7 @@ QFrame* HintPopup::box() {
         box_->resize(kStartWidth, kLineHeight);
         box_->hide();
         label_ = new QLabel(box_);
+        label_->setTextFormat(Qt::PlainText);  // hints can carry station names and descriptions
         label_->setAlignment(Qt::AlignCenter);
         label_->setWordWrap(true);
         QFont font = label_->font();

@@ -141,6 +141,7 @@ QWidget* TMain::buildCoverStrip() {
     titleFont.setPixelSize(13);
     for (QLabel** label : {&labelTitle, &labelTitle2}) {
         *label = new QLabel(bganimatetitle);
+        (*label)->setTextFormat(Qt::PlainText);  // stations choose their own titles
         (*label)->setFont(titleFont);
         (*label)->setWordWrap(false);
         (*label)->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -34,6 +34,7 @@ QWidget* TMain::buildSwitchBar() {
     bgswitchpanel->setFixedHeight(kSwitchBarHeight);
     btnShowDopcfg = makeButton("btnShowDopcfg", QSize(30, kSwitchBarHeight), bgswitchpanel, true);
     swTitle = new QLabel(bgswitchpanel);
+    swTitle->setTextFormat(Qt::PlainText);
     swTitle->setObjectName("swTitle");
     StyleSheetBuilder::setStyleName(swTitle, QStringLiteral("swTitleStyle1"));
     QFont titleFont = font();
@@ -80,6 +81,7 @@ QWidget* TMain::buildPanelBar() {
         {{&fgenres, "fgenres"}, {&fsubgenres, "fsubgenres"}, {&fCountries, "fCountries"}}};
     for (const auto& [label, name] : labels) {
         *label = new QLabel(cfgMainFav);
+        (*label)->setTextFormat(Qt::PlainText);  // genre and country names come from the catalogue
         (*label)->setObjectName(name);
         (*label)->setFixedHeight(26);
         (*label)->setCursor(Qt::PointingHandCursor);

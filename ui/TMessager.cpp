@@ -80,6 +80,7 @@ void TMessager::buildWindow() {
     outer->addWidget(bg);
 
     LabelMain = new QLabel(bg);
+    LabelMain->setTextFormat(Qt::PlainText);  // messages carry server answers and file names
     LabelMain->setObjectName("LabelMain");
     LabelMain->setAlignment(Qt::AlignCenter);
     LabelMain->setWordWrap(true);

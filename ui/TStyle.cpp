@@ -97,6 +97,7 @@ void dress(QWidget* form, const QString& sheet) {
 
 void showInformation(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tunavox"), text);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }

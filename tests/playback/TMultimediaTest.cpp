@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
+#include "playback/StreamAddress.h"
 #include "tests/playback/PulseSinks.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/PlainMp3Server.h"
@@ -12,8 +13,11 @@
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -328,6 +332,43 @@ TEST_F(EngineTest, UnreachableStreamReportsFailureWithErrorNumber) {
     EXPECT_EQ(log.ids(), (std::vector<int>{4, 7}));
     EXPECT_NE(log.all.back().num, 0);
     EXPECT_FALSE(engine->isPlaying());
+}
+
+// One second of silence as a WAV file: a local file the audio library would play if asked.
+QByteArray silentWav() {
+    constexpr quint32 rate = 8000;
+    QByteArray samples(int(rate) * 2, '\0');
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples.size());
+    out.writeRawData(samples.constData(), int(samples.size()));
+    return wav;
+}
+
+TEST_F(EngineTest, AddressesThatAreNotWebStreamsAreRefusedWithTheFailureNotice) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("silence.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(silentWav());
+    file.close();
+    const QByteArray path = file.fileName().toUtf8();
+    for (const QByteArray& url : {"file://" + path, path, QByteArray("udp://127.0.0.1:5004"),
+                                  QByteArray("FILE://") + path}) {
+        SCOPED_TRACE(url.toStdString());
+        log.all.clear();
+        engine->playChannel(url);
+        ASSERT_TRUE(waitFor([&] { return log.has(7); }, 20000)) << log.describe();
+        EXPECT_EQ(log.all.back().num, StreamAddress::refusedError);
+        EXPECT_FALSE(engine->isPlaying());
+        ASSERT_TRUE(waitFor([&] { return !engine->StartTHREAD; }, 20000));
+    }
 }
 
 TEST_F(EngineTest, PlayRequestDuringBufferingEndsThatWaitAndIsDropped) {

@@ -71,6 +71,7 @@ TEST_F(HintPopupTest, startsHiddenWithoutParentWithItsStartSettings) {
     EXPECT_EQ(box->parentWidget(), nullptr);
     EXPECT_EQ(popup.label()->font().pixelSize(), 11);
     EXPECT_EQ(popup.label()->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(popup.label()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(HintPopupTest, boxWidthFollowsTheMeasuredTextWithinItsLimits) {

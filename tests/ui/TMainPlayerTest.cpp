@@ -107,6 +107,22 @@ TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
     }
 }
 
+// A station names its own titles and the catalogue its genres: markup in them is shown as the
+// characters it is made of, never rendered (a 3000-pixel picture would push the label that wide).
+TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiterally) {
+    const QString markup = R"(<h1>X</h1><img src="/usr/share/icons/x.png" width=3000>)";
+    window->MsgInfo(3, markup, 0);
+    window->fgenres->setText(markup);
+    for (const QLabel* label : {window->labelTitle, window->labelTitle2, window->fgenres}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->text(), markup);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const int literalWidth = label->fontMetrics().horizontalAdvance(markup);
+        EXPECT_GE(label->sizeHint().width(), literalWidth);
+        EXPECT_LT(label->sizeHint().width(), 3000);
+    }
+}
+
 TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
     window->title->Titlepos = -30;
     window->MsgInfo(3, "Artist - Track", 0);

@@ -93,6 +93,14 @@ TEST_F(TMessagerTest, SecondNoticeReplacesTheTextInTheSameWindow) {
     EXPECT_FALSE(box->isModal());
 }
 
+TEST_F(TMessagerTest, MarkupInAMessageIsShownAsItsCharacters) {
+    const QString reason = R"(HTTP 404 <b>Not</b><img src="/usr/share/icons/x.png" width=3000>)";
+    box->Shows(reason);
+    EXPECT_EQ(box->LabelMain->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->LabelMain->text(), reason);
+    EXPECT_LT(box->LabelMain->sizeHint().width(), 3000);
+}
+
 TEST_F(TMessagerTest, NoticeButtonHidesTheWindowAndKeepsTheText) {
     box->Shows("Connection failed");
     box->Button1->click();

@@ -1,0 +1,26 @@
+#include "playback/StreamAddress.h"
+
+#include <array>
+
+namespace StreamAddress {
+
+bool isPlayable(const QByteArray& url) {
+    static constexpr std::array<const char*, 4> schemes{"http", "https", "icy", "icyx"};
+    const qsizetype separator = url.indexOf("://");
+    if (separator <= 0) {
+        return false;
+    }
+    const QByteArray scheme = url.left(separator).toLower();
+    const QByteArray rest = url.mid(separator + 3);
+    if (rest.isEmpty() || rest.startsWith('/') || rest.startsWith('?') || rest.startsWith('#')) {
+        return false;  // no host
+    }
+    for (const char* allowed : schemes) {
+        if (scheme == allowed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace StreamAddress

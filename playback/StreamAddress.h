@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+// The rule for which station addresses the engine hands to the audio library. A catalogue row or
+// an own station names any text as its address, and the library would open local files
+// ("file://", a bare path) or listen on ports ("udp://") for some of them: only web streams are
+// played.
+namespace StreamAddress {
+
+// The error number a refused address reports in the engine's "opening failed" notice.
+constexpr int refusedError = 3;
+
+// True for an address with the scheme http, https or one of the ICY schemes ("icy", "icyx") that
+// the library reads as HTTP (any letter case), followed by "://" and a host.
+bool isPlayable(const QByteArray& url);
+
+}  // namespace StreamAddress
