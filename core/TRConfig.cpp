@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -154,9 +155,27 @@ QString dataFolder() {
     return folder;
 }
 
-// A stored password that is not a protected value is an older plain-text one.
-QString plainPassword(const QString& stored) {
-    return platform::SecretBox::unprotect(stored).value_or(stored);
+// The value SaveConfiguration stores for `setting`; nullopt when it keeps the stored one.
+std::optional<platform::RegValue> savedValue(const TRConfig& config, const Setting& setting,
+                                             bool keepStoredPassword) {
+    const QString name = nameOf(setting);
+    return std::visit(
+        [&](auto field) -> std::optional<platform::RegValue> {
+            const auto& value = config.*field;
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, int>) {
+                return platform::RegValue{name, static_cast<uint32_t>(value)};
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                return platform::RegValue{name, uint32_t(value ? 1 : 0)};
+            } else if (setting.role != Role::Secret) {
+                return platform::RegValue{name, value};
+            } else if (keepStoredPassword) {
+                return std::nullopt;
+            } else {
+                return platform::RegValue{name, platform::SecretBox::protect(value)};
+            }
+        },
+        setting.field);
 }
 
 }  // namespace
@@ -198,7 +217,7 @@ void TRConfig::loadSettings() {
                     if (setting.role == Role::Port && value.isEmpty()) {
                         value = QStringLiteral("0");
                     } else if (setting.role == Role::Secret) {
-                        value = plainPassword(value);
+                        value = readPassword(value);
                     }
                 }
             },
@@ -235,28 +254,47 @@ void TRConfig::WriteString(const QString& key, const QString& value) const {
     settingsStore().writeText(key, value);
 }
 
+// A stored password that is not a protected value is an older plain-text one. A protected value
+// that does not open (its key file lost or damaged) is never taken as the password: the password
+// reads as empty, and the value stays stored until a new password is saved.
+QString TRConfig::readPassword(const QString& stored) {
+    if (auto plain = platform::SecretBox::unprotect(stored)) {
+        return *plain;
+    }
+    if (!platform::SecretBox::isProtectedForm(stored)) {
+        return stored;
+    }
+    passwordUnreadable_ = true;
+    Notifier::plainMessage(QStringLiteral(
+        "The stored proxy password cannot be read (its key file is missing or damaged). "
+        "Enter the password again in the settings."));
+    return {};
+}
+
+// One rewrite of the store for every value. A value that cannot be made (the password cannot be
+// protected) is left out, the others are written, and the save then reports the failure.
 void TRConfig::SaveConfiguration() {
-    try {
-        for (std::string_view savedName : kSaveOrder) {
-            const Setting& setting = settingNamed(savedName);
-            const QString name = nameOf(setting);
-            std::visit(
-                [&](auto field) {
-                    const auto& value = this->*field;
-                    using Value = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<Value, int>) {
-                        WriteInteger(name, value);
-                    } else if constexpr (std::is_same_v<Value, bool>) {
-                        writeboolean(name, value);
-                    } else if (setting.role == Role::Secret) {
-                        WriteString(name, platform::SecretBox::protect(value));
-                    } else {
-                        WriteString(name, value);
-                    }
-                },
-                setting.field);
+    std::vector<platform::RegValue> values;
+    bool complete = true;
+    const bool keepStoredPassword = passwordUnreadable_ && cPassword.isEmpty();
+    for (std::string_view savedName : kSaveOrder) {
+        try {
+            if (auto value = savedValue(*this, settingNamed(savedName), keepStoredPassword)) {
+                values.push_back(std::move(*value));
+            }
+        } catch (const std::exception&) {
+            complete = false;
         }
+    }
+    try {
+        settingsStore().writeValues(values);
     } catch (const std::exception&) {
+        throw ConfigError("Error read config");
+    }
+    if (passwordUnreadable_ && !cPassword.isEmpty() && complete) {
+        passwordUnreadable_ = false;
+    }
+    if (!complete) {
         throw ConfigError("Error read config");
     }
 }

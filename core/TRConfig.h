@@ -34,7 +34,10 @@ public:
     void writeboolean(const QString& key, bool value) const;  // reports its own failure
     void WriteString(const QString& key, const QString& value) const;
 
-    void SaveConfiguration();  // throws ConfigError("Error read config")
+    // Writes every field-held setting in one rewrite of the store. A value that cannot be made is
+    // left out and the others are still written; then, or when the store cannot be written, it
+    // throws ConfigError("Error read config").
+    void SaveConfiguration();
 
     // Expands %NAME% references from the environment; %AppData% is $XDG_DATA_HOME (default
     // ~/.local/share).
@@ -95,8 +98,15 @@ public:
     // Band 0..9 of the equalizer sliders above (ceq1..ceq10).
     int& ceqBand(int band);
 
+    // True while the stored proxy password is a protected value that cannot be opened; cPassword
+    // is then empty, and saving keeps the stored value until a new password is set.
+    bool passwordUnreadable() const { return passwordUnreadable_; }
+
 private:
+    QString readPassword(const QString& stored);
     void loadSettings();  // every field-held setting, in table order; store errors go to the caller
+
+    bool passwordUnreadable_ = false;
 };
 
 // The process-wide instance, created first at start-up.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -231,23 +232,31 @@ void writeAll(int fd, const QByteArray& data, const QString& path) {
     }
 }
 
-// Puts `content` in place of `path`: a temporary file beside it is written and flushed to disk,
-// then renamed over the old file, so readers and crashes see either the old or the new file.
-void replaceFile(const QString& path, const QByteArray& content) {
-    const QString tempPath = path + ".tmp";
-    const QByteArray nativeTemp = QFile::encodeName(tempPath);
-    {
-        FdGuard fd(::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (fd.get() < 0) {
-            fail("Cannot create", tempPath);
-        }
+// Puts `content` in place of `path`: a temporary file of its own beside it (created exclusively,
+// so no link planted there is followed and no other writer's file is reused) is written and
+// flushed to disk, renamed over the old file, and the rename itself is flushed through the
+// folder. Readers and crashes see either the old or the new file.
+void replaceFile(const QString& path, const QByteArray& content, int folderFd) {
+    QByteArray nativeTemp = QFile::encodeName(path) + ".XXXXXX";
+    const QString tempPath = QFile::decodeName(nativeTemp);
+    FdGuard fd(::mkostemp(nativeTemp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail("Cannot create", tempPath);
+    }
+    try {
         writeAll(fd.get(), content, tempPath);
         if (::fsync(fd.get()) != 0) {
             fail("Cannot flush", tempPath);
         }
+        if (::rename(nativeTemp.constData(), QFile::encodeName(path).constData()) != 0) {
+            fail("Cannot replace", path);
+        }
+    } catch (...) {
+        ::unlink(nativeTemp.constData());
+        throw;
     }
-    if (::rename(nativeTemp.constData(), QFile::encodeName(path).constData()) != 0) {
-        fail("Cannot replace", path);
+    if (::fsync(folderFd) != 0) {
+        fail("Cannot flush", QFileInfo(path).absolutePath());
     }
 }
 
@@ -277,28 +286,33 @@ void rewrite(const QString& path, Change change) {
     for (const Line& line : lines) {
         content += line.raw + '\n';
     }
-    replaceFile(path, content);
+    replaceFile(path, content, folderFd.get());
 }
 
 // Replaces the first line of `name` with `newLine` (or appends it) and drops later duplicates.
-void putValue(const QString& path, const QString& name, const QByteArray& newLine) {
-    rewrite(path, [&](QList<Line>& lines) {
-        bool placed = false;
-        for (qsizetype i = 0; i < lines.size();) {
-            if (!sameName(lines[i], name)) {
-                ++i;
-            } else if (!placed) {
-                lines[i] = parseLine(newLine);
-                placed = true;
-                ++i;
-            } else {
-                lines.removeAt(i);
-            }
+void putLine(QList<Line>& lines, const QString& name, const QByteArray& newLine) {
+    bool placed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        if (!sameName(lines[i], name)) {
+            ++i;
+        } else if (!placed) {
+            lines[i] = parseLine(newLine);
+            placed = true;
+            ++i;
+        } else {
+            lines.removeAt(i);
         }
-        if (!placed) {
-            lines.append(parseLine(newLine));
-        }
-    });
+    }
+    if (!placed) {
+        lines.append(parseLine(newLine));
+    }
+}
+
+QByteArray lineOf(const RegValue& value) {
+    if (const auto* number = std::get_if<uint32_t>(&value.value)) {
+        return dwordLine(value.name, *number);
+    }
+    return textLine(value.name, std::get<QString>(value.value));
 }
 
 }  // namespace
@@ -332,7 +346,7 @@ std::optional<QString> RegStore::readText(const QString& name) const {
 }
 
 void RegStore::writeDword(const QString& name, uint32_t value) const {
-    putValue(path_, name, dwordLine(name, value));
+    writeValues({{name, value}});
 }
 
 void RegStore::writeInteger(const QString& name, int32_t value) const {
@@ -340,7 +354,15 @@ void RegStore::writeInteger(const QString& name, int32_t value) const {
 }
 
 void RegStore::writeText(const QString& name, const QString& value) const {
-    putValue(path_, name, textLine(name, value));
+    writeValues({{name, value}});
+}
+
+void RegStore::writeValues(const std::vector<RegValue>& values) const {
+    rewrite(path_, [&](QList<Line>& lines) {
+        for (const RegValue& value : values) {
+            putLine(lines, value.name, lineOf(value));
+        }
+    });
 }
 
 void RegStore::remove(const QString& name) const {

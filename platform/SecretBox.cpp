@@ -127,6 +127,11 @@ bool addContext(EVP_CIPHER_CTX* ctx) {
                             int(sizeof kContext - 1)) == 1;
 }
 
+QByteArray::FromBase64Result decodedForm(const QString& stored) {
+    return QByteArray::fromBase64Encoding(stored.toLatin1(),
+                                          QByteArray::AbortOnBase64DecodingErrors);
+}
+
 }  // namespace
 
 QString SecretBox::keyFilePath() {
@@ -157,12 +162,16 @@ QString SecretBox::protect(const QString& plain) {
     return QString::fromLatin1(out.toBase64());
 }
 
+bool SecretBox::isProtectedForm(const QString& stored) {
+    const auto decoded = decodedForm(stored);
+    return decoded && decoded.decoded.size() >= kNonceSize + kTagSize;
+}
+
 std::optional<QString> SecretBox::unprotect(const QString& stored) {
-    const auto decoded =
-        QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() < kNonceSize + kTagSize) {
+    if (!isProtectedForm(stored)) {
         return std::nullopt;
     }
+    const auto decoded = decodedForm(stored);
     Key key;
     if (!loadKey(key)) {
         return std::nullopt;

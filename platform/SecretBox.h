@@ -15,9 +15,14 @@ public:
     // Throws std::runtime_error when the key file cannot be made or read.
     static QString protect(const QString& plain);
 
-    // nullopt when `stored` is not Base64, too short, or fails authentication (not made by
-    // protect() with this user's key): the caller then takes `stored` as plain text.
+    // nullopt when `stored` is not a protected value or cannot be opened: the key file is
+    // missing or damaged, or it fails authentication (not made by protect() with this key).
     static std::optional<QString> unprotect(const QString& stored);
+
+    // True when `stored` has the form of a protected value (Base64 long enough for a nonce and a
+    // tag), whether or not it can be opened. A stored text without that form is an older plain
+    // one; one with it that does not open is unreadable, never a password.
+    static bool isProtectedForm(const QString& stored);
 
     static QString keyFilePath();
 };

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,14 +20,42 @@ constexpr int kAnswerTimeoutMs = 3000;
 const QByteArray kRaise = "raise\n";
 const QByteArray kRaised = "ok\n";
 
-// The per-user folder for the socket and its lock, and the name suffix that makes them per-user
-// where the folder is shared.
+constexpr int kPrivateFolderAttempts = 16;
+
+// A folder this user owns and no one else may enter.
+bool isPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Without a runtime folder the socket lives in a folder of this user's own in the shared
+// temporary folder ("tunavox-<uid>", mode 0700). A folder of that name that another account made
+// first, or that others may enter, is never used: the next name ("tunavox-<uid>-1", ...) is, so
+// no other account can answer in place of the running instance or keep this one from starting.
+// Empty when none can be had.
+QString privateTempFolder() {
+    const QString base = QDir::tempPath() + "/tunavox-" + QString::number(::getuid());
+    for (int attempt = 0; attempt < kPrivateFolderAttempts; ++attempt) {
+        const QString folder = attempt == 0 ? base : base + '-' + QString::number(attempt);
+        const QByteArray native = QFile::encodeName(folder);
+        ::mkdir(native.constData(), S_IRWXU);
+        if (isPrivateFolder(native)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+// The socket's path: in $XDG_RUNTIME_DIR (private to the user by definition), else in a private
+// folder of the temporary folder. Empty when there is no private place for it.
 QString basePath(const QString& name) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         return runtime + '/' + name;
     }
-    return QDir::tempPath() + '/' + name + '-' + QString::number(::getuid());
+    const QString folder = privateTempFolder();
+    return folder.isEmpty() ? QString() : folder + '/' + name;
 }
 
 }  // namespace
@@ -38,9 +67,7 @@ SingleInstance::~SingleInstance() {
     if (server_ != nullptr) {
         server_->close();
     }
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-    }
+    releaseLock();
 }
 
 QString SingleInstance::socketPath() const {
@@ -48,6 +75,9 @@ QString SingleInstance::socketPath() const {
 }
 
 bool SingleInstance::askRunningInstanceToRaise() {
+    if (socketPath_.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
@@ -66,13 +96,13 @@ bool SingleInstance::listen() {
     if (server_ != nullptr) {
         return true;
     }
+    if (socketPath_.isEmpty()) {
+        return false;
+    }
     const QByteArray lockFile = QFile::encodeName(lockPath_);
     lockFd_ = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (lockFd_ >= 0) {
-            ::close(lockFd_);
-            lockFd_ = -1;
-        }
+        releaseLock();
         return false;
     }
     // Holding the lock, any socket file found is stale: its owner has ended.
@@ -80,12 +110,22 @@ bool SingleInstance::listen() {
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketPath_)) {
+        // Not the running instance after all: the lock goes, so that a later attempt (or
+        // another start) can try again from the beginning.
         delete server;
+        releaseLock();
         return false;
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     return true;
+}
+
+void SingleInstance::releaseLock() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
 }
 
 void SingleInstance::acceptConnections() {

@@ -11,10 +11,11 @@ class QLocalSocket;
 namespace platform {
 
 // Keeps the program to one running instance per user. The running instance holds an exclusive
-// lock on a file in the user's runtime folder ($XDG_RUNTIME_DIR, else the temporary folder with
-// the user id in the name) and listens on a local socket beside it. A second start connects,
-// asks it to raise its window and ends. The system drops the lock when a process dies, so a
-// socket left by a killed instance never blocks the next start. Touches nothing but these two.
+// lock on a file in the user's runtime folder ($XDG_RUNTIME_DIR, else a folder of the user's own
+// with mode 0700 in the temporary folder, which no other account can take over) and listens on a
+// local socket beside it. A second start connects, asks it to raise its window and ends. The
+// system drops the lock when a process dies, so a socket left by a killed instance never blocks
+// the next start; a failed listen releases the lock. Touches nothing but these two.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    void releaseLock();
     void acceptConnections();
     void answer(QLocalSocket* peer);
 

@@ -17,10 +17,14 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -205,12 +209,58 @@ TEST_F(TRConfigTest, PlainPasswordIsReadAndStoredProtectedAtTheNextSave) {
 }
 
 TEST_F(TRConfigTest, StoredPasswordThatIsNotAProtectedValueIsTakenAsPlain) {
-    // Valid Base64 ("hello") and Base64 of a forged nonce, body and tag: neither unprotects.
-    for (const QString& stored : {QStringLiteral("aGVsbG8="),
-                                  QString::fromLatin1(QByteArray(40, 'x').toBase64()), QString()}) {
+    // Base64 too short for a nonce and a tag ("hello"), plain words, nothing.
+    for (const QString& stored :
+         {QStringLiteral("aGVsbG8="), QStringLiteral("correct horse"), QString()}) {
         SCOPED_TRACE(stored.toStdString());
         settingsStore().writeText("onpass", stored);
-        EXPECT_EQ(TRConfig().cPassword, stored);
+        const TRConfig cfg;
+        EXPECT_EQ(cfg.cPassword, stored);
+        EXPECT_FALSE(cfg.passwordUnreadable());
+    }
+    EXPECT_TRUE(plainShown.isEmpty());
+}
+
+// A protected password whose key file was lost or damaged, or a forged one, must not become the
+// password in its Base64 form: it reads as empty, the user is told, and it stays stored (the key
+// may come back from a backup) until a new password is saved.
+TEST_F(TRConfigTest, ProtectedPasswordThatCannotBeOpenedReadsAsEmptyAndStaysUntilReplaced) {
+    const auto loseKey = [] { QFile::remove(platform::SecretBox::keyFilePath()); };
+    const auto damageKey = [] {
+        QFile key(platform::SecretBox::keyFilePath());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(QByteArray(32, 'k'));
+    };
+    const auto forge = [] {
+        settingsStore().writeText("onpass", QString::fromLatin1(QByteArray(40, 'x').toBase64()));
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"key file lost", loseKey}, {"key file damaged", damageKey}, {"forged value", forge}};
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        settingsStore().writeText("onpass", platform::SecretBox::protect("old secret"));
+        spoil();
+        const QString stored = settingsStore().readText("onpass").value_or("");
+        plainShown.clear();
+        {
+            TRConfig cfg;
+            EXPECT_EQ(cfg.cPassword, "");
+            EXPECT_TRUE(cfg.passwordUnreadable());
+            EXPECT_EQ(plainShown.size(), 1);
+            cfg.cLogin = "saved anyway";
+            cfg.SaveConfiguration();
+        }
+        EXPECT_EQ(settingsStore().readText("onpass"), stored);
+        EXPECT_EQ(settingsStore().readText("onlogin"), "saved anyway");
+        {
+            TRConfig cfg;
+            cfg.cPassword = "typed again";
+            cfg.SaveConfiguration();
+            EXPECT_FALSE(cfg.passwordUnreadable());
+        }
+        const TRConfig again;
+        EXPECT_EQ(again.cPassword, "typed again");
+        EXPECT_FALSE(again.passwordUnreadable());
     }
 }
 
@@ -313,17 +363,43 @@ TEST_F(TRConfigTest, SavedFieldsComeBackInTheNextStore) {
     EXPECT_FALSE(storedNames().contains("activpl"));
 }
 
-TEST_F(TRConfigTest, SaveErrorStopsThePassAndKeepsWhatWasWrittenBefore) {
+TEST_F(TRConfigTest, AValueThatCannotBeMadeIsLeftOutTheOthersAreSavedAndTheSaveFails) {
     TRConfig cfg;
     cfg.cLogin = "before";
+    cfg.cPassword = "secret";
     cfg.cLanguage = "after";
     // A folder where the secret key file belongs: protecting "onpass" fails.
     ASSERT_TRUE(QDir().mkpath(platform::SecretBox::keyFilePath()));
 
     EXPECT_EQ(configErrorOf([&] { cfg.SaveConfiguration(); }), "Error read config");
     EXPECT_EQ(settingsStore().readText("onlogin"), "before");
-    EXPECT_EQ(storedNames().last(), "onlogin");
-    EXPECT_FALSE(settingsStore().readText("lang").has_value());
+    EXPECT_EQ(settingsStore().readText("lang"), "after");
+    EXPECT_EQ(storedNames().last(), "one10");
+    EXPECT_FALSE(storedNames().contains("onpass"));
+}
+
+// Every value in one rewrite: the settings file is renamed into place exactly once.
+TEST_F(TRConfigTest, SaveReplacesTheSettingsFileOnce) {
+    TRConfig cfg;
+    cfg.SaveConfiguration();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const QByteArray folder = QFile::encodeName(platform::RegStore::configFolder());
+    ASSERT_GE(inotify_add_watch(watch, folder.constData(), IN_MOVED_TO), 0);
+    cfg.mVolume = 12;
+    cfg.SaveConfiguration();
+    int replaced = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            replaced += QByteArray(event->name) == "TVX.reg" ? 1 : 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(TRConfig().mVolume, 12);
 }
 
 TEST_F(TRConfigTest, BooleanWriteErrorIsShownAndSwallowedButOtherWriteErrorsGoToTheCaller) {
@@ -339,8 +415,7 @@ TEST_F(TRConfigTest, BooleanWriteErrorIsShownAndSwallowedButOtherWriteErrorsGoTo
 
     plainShown.clear();
     EXPECT_EQ(configErrorOf([&] { cfg.SaveConfiguration(); }), "Error read config");
-    // The three leading booleans reported their failure; the first integer stopped the pass.
-    EXPECT_EQ(plainShown.size(), 3);
+    EXPECT_TRUE(plainShown.isEmpty()) << "the save reports its one failure to the caller";
 }
 
 TEST_F(TRConfigTest, BuiltInPicturesHaveTheirSizesAndFormats) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -11,6 +14,7 @@
 #include <QUuid>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -155,4 +159,76 @@ TEST_F(SingleInstanceTest, OnlyTheRaiseRequestRaises) {
     stranger.flush();
     EXPECT_FALSE(raised.wait(500));
     EXPECT_EQ(raised.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, AFailedListenReleasesTheLockSoThatTheNextAttemptWorks) {
+    const QString name = uniqueName();
+    SingleInstance instance(name);
+    // A folder at the socket path: it cannot be taken away, so listening fails.
+    ASSERT_TRUE(QDir().mkpath(instance.socketPath() + "/blocker"));
+    EXPECT_FALSE(instance.listen());
+    SingleInstance other(name);
+    ASSERT_TRUE(QDir(instance.socketPath()).removeRecursively());
+    EXPECT_TRUE(other.listen()) << "the failed attempt must not keep the lock";
+}
+
+namespace {
+
+// Without a runtime folder, with a temporary folder of the test's own.
+class SingleInstanceWithoutRuntimeTest : public SingleInstanceTest {
+protected:
+    SingleInstanceWithoutRuntimeTest() : oldTemp_(qgetenv("TMPDIR")) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+    }
+    ~SingleInstanceWithoutRuntimeTest() override { qputenv("TMPDIR", oldTemp_); }
+
+    QString folderOf(const QString& socketPath) const {
+        return QFileInfo(socketPath).absolutePath();
+    }
+    QString ownFolderName() const {
+        return temp_.path() + "/tunavox-" + QString::number(::getuid());
+    }
+
+private:
+    QTemporaryDir temp_;
+    QByteArray oldTemp_;
+};
+
+}  // namespace
+
+TEST_F(SingleInstanceWithoutRuntimeTest, TheSocketLivesInAFolderOnlyThisUserCanEnter) {
+    SingleInstance instance(uniqueName());
+    ASSERT_TRUE(instance.listen());
+    const QString folder = folderOf(instance.socketPath());
+    EXPECT_EQ(folder, ownFolderName());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+}
+
+// Another account that made the folder first (or one that others may enter) and answers in it
+// as if it were the running player must neither keep the player from starting nor be asked.
+TEST_F(SingleInstanceWithoutRuntimeTest, AFolderAnotherAccountPreparedIsNeverUsed) {
+    const QString name = uniqueName();
+    const QString taken = ownFolderName();
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    }
+    QLocalServer impostor;
+    impostor.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(impostor.listen(taken + '/' + name));
+    QObject::connect(&impostor, &QLocalServer::newConnection, [&impostor] {
+        QLocalSocket* peer = impostor.nextPendingConnection();
+        peer->write("ok\n");
+        peer->flush();
+    });
+
+    SingleInstance instance(name);
+    EXPECT_NE(folderOf(instance.socketPath()), taken);
+    EXPECT_FALSE(instance.askRunningInstanceToRaise());
+    EXPECT_TRUE(instance.listen());
 }
