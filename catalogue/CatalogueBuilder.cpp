@@ -6,7 +6,9 @@
 #include "catalogue/TController.h"
 #include "core/TRConfig.h"
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,16 @@ std::unordered_map<std::int32_t, TMainFilter*> subGenresById(const TController& 
     std::unordered_map<std::int32_t, TMainFilter*> byId;
     for (const auto& row : controller.itemsSubGenre) {
         byId[row->id] = row.get();
+    }
+    return byId;
+}
+
+// The genre rows of each id.
+std::unordered_map<std::int32_t, std::vector<TMainFilter*>> genresById(
+    const TController& controller) {
+    std::unordered_map<std::int32_t, std::vector<TMainFilter*>> byId;
+    for (const auto& row : controller.itemsGenre) {
+        byId[row->id].push_back(row.get());
     }
     return byId;
 }
@@ -80,32 +92,34 @@ int CatalogueBuilder::buildAll() {
     return buildStations();
 }
 
+// Each member's list is built once and shared by every genre row of its id, so the work and the
+// memory follow the size of the document, not its genre rows times its lists.
 void CatalogueBuilder::linkSubGenres() {
     inSection("create genres_subgenres - ", [&] {
         const auto subGenres = subGenresById(controller_);
+        const auto genres = genresById(controller_);
         const simdjson::dom::object links =
             JsonField::objectMember(documentRoot(controller_), "genres_subgenres");
         for (const simdjson::dom::key_value_pair link : links) {
             const std::string what =
                 "member name \"" + std::string(link.key) + "\" of \"genres_subgenres\"";
-            const std::int32_t genreId = JsonField::textToInteger(link.key, what);
+            const auto rows = genres.find(JsonField::textToInteger(link.key, what));
             simdjson::dom::array subGenreIds;
-            if (link.value.get(subGenreIds) != simdjson::SUCCESS) {
+            if (rows == genres.end() || link.value.get(subGenreIds) != simdjson::SUCCESS) {
                 continue;
             }
-            for (const auto& genre : controller_.itemsGenre) {
-                if (genre->id != genreId) {
-                    continue;
+            auto list = std::make_shared<SubFilterList::Rows>();
+            for (simdjson::dom::element subGenreId : subGenreIds) {
+                const auto found = subGenres.find(
+                    JsonField::toInteger(subGenreId, "an element of \"genres_subgenres\""));
+                if (found != subGenres.end()) {
+                    list->push_back(found->second);
                 }
-                // A later member for the same genre replaces the list of an earlier one.
-                genre->items_subfilters.clear();
-                for (simdjson::dom::element subGenreId : subGenreIds) {
-                    const auto found = subGenres.find(
-                        JsonField::toInteger(subGenreId, "an element of \"genres_subgenres\""));
-                    if (found != subGenres.end()) {
-                        genre->items_subfilters.push_back(found->second);
-                    }
-                }
+            }
+            // A later member for the same genre replaces the list of an earlier one.
+            const SubFilterList shared(std::move(list));
+            for (TMainFilter* genre : rows->second) {
+                genre->items_subfilters = shared;
             }
         }
     });

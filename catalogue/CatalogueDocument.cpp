@@ -54,6 +54,9 @@ std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(std::string_view jso
     if (json.starts_with(utf8ByteOrderMark)) {
         json.remove_prefix(utf8ByteOrderMark.size());
     }
+    if (json.size() > maxTextBytes) {
+        return nullptr;
+    }
     std::unique_ptr<CatalogueDocument> document(new CatalogueDocument);
     if (!document->parseText(json)) {
         return nullptr;
@@ -97,6 +100,7 @@ void CatalogueDocument::readGenreLabels() {
     try {
         for (simdjson::dom::element genre : JsonField::arrayMember(root_, "genres")) {
             genreLabels_.push_back(labelOf(genre));
+            labelsById_[genreLabels_.back().id].push_back(genreLabels_.size() - 1);
         }
     } catch (const CatalogueError& error) {
         genreLabelsError_ = error.text();
@@ -108,4 +112,19 @@ const std::vector<CatalogueDocument::GenreLabel>& CatalogueDocument::genreLabels
         throw CatalogueError(genreLabelsError_);
     }
     return genreLabels_;
+}
+
+const std::vector<std::size_t>& CatalogueDocument::labelsWithId(std::int32_t id) const {
+    static const std::vector<std::size_t> none;
+    genreLabels();  // throws when the labels cannot be read
+    const auto found = labelsById_.find(id);
+    return found == labelsById_.end() ? none : found->second;
+}
+
+void CatalogueDocument::chargeGenreText(qsizetype characters) const {
+    genreTextCharacters_ += characters;
+    if (genreTextCharacters_ > maxGenreTextCharacters) {
+        throw CatalogueError(QStringLiteral("the genre texts are larger than %1 characters")
+                                 .arg(maxGenreTextCharacters));
+    }
 }

@@ -4,9 +4,11 @@
 
 #include <simdjson.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One parsed catalogue document. It owns the parsed values (simdjson's tape and strings), so
@@ -23,9 +25,13 @@ public:
         QString spacedName;  // " " + name, as the station rows' genre text holds it
     };
 
+    // The real catalogue is a few megabytes; its parsed values take several times the text's
+    // size, so a text above this is refused before anything is allocated for it.
+    static constexpr std::size_t maxTextBytes = 64 * 1024 * 1024;
+
     // The document of a JSON text whose top-level value is an object; nullptr for anything else
-    // (not JSON, invalid UTF-8, another top-level value). A leading UTF-8 byte-order mark is
-    // skipped.
+    // (not JSON, invalid UTF-8, another top-level value, more than maxTextBytes). A leading UTF-8
+    // byte-order mark is skipped.
     static std::unique_ptr<CatalogueDocument> parse(std::string_view json);
 
     CatalogueDocument(const CatalogueDocument&) = delete;
@@ -37,6 +43,15 @@ public:
     // position (missing, not an array, an element that is not an object with at least two members,
     // a first member that is not an integer, a second member that is not a text).
     const std::vector<GenreLabel>& genreLabels() const;
+    // The positions in genreLabels() of the labels with `id`, in document order; empty for none.
+    // Throws like genreLabels().
+    const std::vector<std::size_t>& labelsWithId(std::int32_t id) const;
+
+    // The station rows' genre texts of one document together hold at most this many characters
+    // (the real catalogue's take well under a megabyte). chargeGenreText counts a new text against
+    // it and throws CatalogueError past it.
+    static constexpr qsizetype maxGenreTextCharacters = 64 * 1024 * 1024;
+    void chargeGenreText(qsizetype characters) const;
 
 private:
     CatalogueDocument() = default;
@@ -46,5 +61,8 @@ private:
     simdjson::dom::document values_;
     simdjson::dom::object root_;
     std::vector<GenreLabel> genreLabels_;
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> labelsById_;
     QString genreLabelsError_;
+    // Rows are built on one thread at a time (the loader, or the UI thread while it waits).
+    mutable qsizetype genreTextCharacters_ = 0;
 };

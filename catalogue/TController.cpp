@@ -12,7 +12,9 @@
 #include "platform/HttpClient.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <functional>
 #include <stdexcept>
@@ -45,18 +47,13 @@ void configure(platform::HttpClient& client) {
     client.setFollowRedirects(false);
     client.setConnectTimeoutMs(TController::connectTimeoutMs);
     client.setIdleTimeoutMs(TController::idleTimeoutMs);
+    client.setTotalTimeoutMs(TController::totalTimeoutMs);
     client.setMaxBytes(TController::maxArchiveBytes);
 }
 
 bool needsDownload(const QString& archivePath, const QString& lastModified) {
     return !QFile::exists(archivePath) ||
            RConfig->ReadString(QStringLiteral("updatenew"), QString()) != lastModified;
-}
-
-// Replaces the archive whole: written beside it and renamed, so readers never see half a file.
-bool writeArchive(const QString& archivePath, const QByteArray& bytes) {
-    QSaveFile file(archivePath);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // The first entry of the archive parsed as a JSON object, or nullptr.
@@ -70,6 +67,33 @@ std::unique_ptr<CatalogueDocument> unpack(const QString& archivePath) {
     }
     std::unique_ptr<char, decltype(&fromzip_free)> owned(text, &fromzip_free);
     return CatalogueDocument::parse(std::string_view(owned.get(), size));
+}
+
+std::unique_ptr<CatalogueDocument> unpackKept(const QString& archivePath) {
+    return QFile::exists(archivePath) ? unpack(archivePath) : nullptr;
+}
+
+// A downloaded archive is written to a file of its own beside the kept one, unpacked and parsed
+// from there, and takes the kept archive's place only when that works, so an answer that is no
+// catalogue (a captive portal's page sent with 200, a catalogue over the size limits) never
+// destroys the last good archive: that one is then used instead.
+std::unique_ptr<CatalogueDocument> takeDownloaded(const QString& archivePath,
+                                                  const QByteArray& bytes) {
+    QTemporaryFile candidate(archivePath + QStringLiteral(".XXXXXX"));
+    if (!candidate.open() || candidate.write(bytes) != bytes.size() || !candidate.flush() ||
+        ::fsync(candidate.handle()) != 0) {
+        return unpackKept(archivePath);
+    }
+    candidate.close();
+    std::unique_ptr<CatalogueDocument> document = unpack(candidate.fileName());
+    if (!document) {
+        return unpackKept(archivePath);
+    }
+    if (::rename(QFile::encodeName(candidate.fileName()).constData(),
+                 QFile::encodeName(archivePath).constData()) == 0) {
+        candidate.setAutoRemove(false);
+    }
+    return document;
 }
 
 }  // namespace
@@ -121,9 +145,7 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON() {
                 reportConnectionFailure(error);
                 return nullptr;
             }
-            if (!writeArchive(archivePath, archive)) {
-                return nullptr;
-            }
+            return takeDownloaded(archivePath, archive);
         }
         return unpack(archivePath);
     } catch (const std::exception&) {
@@ -148,9 +170,10 @@ void TController::forget(const TMainItem* row) {
 }
 
 bool TController::updatechannels() {
-    if (TTController::running() || TLoadImage::running()) {
+    if (TTController::running()) {
         return false;
     }
+    TLoadImage::stop();
     releaseFilterRows();
     releaseChannelRows();
     view().clearList(LoaderView::List::Alarm);

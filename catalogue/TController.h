@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LoaderView;
@@ -24,11 +25,13 @@ class QImage;
 //    plain HTTP ("127.0.0.1:8080" or "catalogue.example").
 //  - The archive is downloaded (GET, primary first again) when no local copy exists
 //    (Pathapp + "l" + language + ".zip") or when the server's "Last-Modified" differs from the
-//    stored "updatenew" text. It replaces the local copy atomically, so a failed or interrupted
-//    download never leaves a torn archive behind.
+//    stored "updatenew" text. It replaces the local copy only once it has been unpacked and
+//    parsed, and atomically, so a failed download or an answer that is no usable catalogue (a
+//    captive portal's page) never destroys the last good archive; that one is used instead.
 //  - When the local copy is up to date, that copy is unpacked and parsed instead.
-//  - Requests: no redirects, connect time-out 10 s, no byte for 30 s ends a request, answers
-//    above 64 MiB are refused, any answer other than 2xx is a failure.
+//  - Requests: no redirects, connect time-out 10 s, no byte for 30 s or 60 s in all end a
+//    request, answers above 64 MiB are refused (error answers too), any answer other than 2xx is
+//    a failure.
 //  - Both servers failing clears serverOnline and shows "connect_faill" followed by the error.
 //
 // The rows are built by CatalogueBuilder on the loader thread while the controls are locked.
@@ -41,14 +44,17 @@ class QImage;
 //    addrC is the catalogue row's index, and the catalogue row's addrF is the copy's index in
 //    itemsFavChannel while the station is a favourite. New favourites and own stations are shown
 //    at the top of their list.
-//  - An own station's picture lies in PathMyLogo under its picture file name; a name that is not
-//    a plain file name (a line edited by hand) is never read, written or deleted.
+//  - An own station's picture lies in PathMyLogo under its picture file name, which no other
+//    station shares; a name that is not a plain file name (a line edited by hand) is never read,
+//    written or deleted, and a picture is deleted only when no station uses it any more.
+//  - A favourites line that holds no uid (edited by hand, damaged) is skipped and kept.
 //  - A row taken out of the program no longer stays selectedItem, playedItem or lastChannel.
 class TController {
 public:
     static constexpr qint64 maxArchiveBytes = 64LL * 1024 * 1024;
     static constexpr long connectTimeoutMs = 10'000;
     static constexpr long idleTimeoutMs = 30'000;
+    static constexpr long totalTimeoutMs = 60'000;
 
     TController();
     ~TController();
@@ -65,7 +71,8 @@ public:
 
     // Refresh: takes every row out of the lists and releases it, then starts a loader thread for
     // a load that is not the first (below normal priority). Refused (false, nothing changes)
-    // while a loader or the logo pass of the previous load still runs, since both read the rows.
+    // while a loader runs. A logo pass of the previous load that still runs is stopped first
+    // (it reads the rows); the new load starts a pass of its own.
     bool updatechannels();
     void releaseFilterRows();
     void releaseChannelRows();
@@ -79,8 +86,9 @@ public:
     // line in the file, and the first copy in the list; a copy also unticks its catalogue row.
     void delfavorites(Tchannel& item);
     void clearfavorites();
-    // The uid a favourites line holds (decimal, blanks around it allowed); throws CatalogueError.
-    static std::int32_t favouriteUid(const QString& line);
+    // The uid a favourites line holds (decimal, blanks around it allowed); nullopt for a line that
+    // holds none, which readers skip and writers keep.
+    static std::optional<std::int32_t> favouriteUid(const QString& line);
 
     // Adds an own station at the top of its list, its line to the file and its picture (`img`,
     // or a copy of the default picture when `img` is empty). Returns the new row.
@@ -90,7 +98,9 @@ public:
     void clearmyall();  // deletes every own station
     void replacemychannel(TMychannel* tmp, const QString& name, const QString& genre,
                           const QString& url, const QImage& img);
-    void replacemychantofile(TMychannel* tmp);
+    // Writes the station's line in place of the line with its id; false (the user told) when the
+    // file is missing or cannot be written.
+    bool replacemychantofile(TMychannel* tmp);
 
     std::unique_ptr<CatalogueDocument> jsonChannel;
     std::vector<std::unique_ptr<TMainFilter>> itemsGenre;
@@ -112,8 +122,8 @@ private:
     // Takes the first copy with `uid` out of the favourites; the copies after it move up.
     void removeFavouriteCopy(std::int32_t uid);
     void renumberFavouritesFrom(std::size_t index);
-    void storePicture(const QString& pictureName, const QImage& img);
-    void deletePicture(const TMychannel& row) const;
+    bool storePicture(const QString& pictureName, const QImage& img);
+    void deleteUnusedPicture(const QString& picture) const;
 };
 
 // The process-wide catalogue controller, created at start-up after the language table.

@@ -1,5 +1,4 @@
 // The favourites operations of TController (UI thread).
-#include "catalogue/CatalogueError.h"
 #include "catalogue/DataFileLines.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
@@ -25,8 +24,8 @@ void releaseLater(std::unique_ptr<Tchannel> row) {
         QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
 }
 
-// The index of the first line holding `uid`, or -1. A line that is not an integer before it
-// throws, so that nothing is changed.
+// The index of the first line holding `uid`, or -1. Lines that are not a uid (edited by hand or
+// damaged) are passed over and stay in the file.
 qsizetype lineOfUid(const QStringList& lines, std::int32_t uid) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (TController::favouriteUid(lines[i]) == uid) {
@@ -38,13 +37,10 @@ qsizetype lineOfUid(const QStringList& lines, std::int32_t uid) {
 
 }  // namespace
 
-std::int32_t TController::favouriteUid(const QString& line) {
+std::optional<std::int32_t> TController::favouriteUid(const QString& line) {
     bool ok = false;
     const int value = line.trimmed().toInt(&ok, 10);
-    if (!ok) {
-        throw CatalogueError(QStringLiteral("'%1' is not a valid integer value").arg(line));
-    }
-    return value;
+    return ok ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
 void TController::addfavorites(Tchannel& item, bool flag) {

@@ -55,13 +55,32 @@ QString uniqueOwnStationId(const std::vector<std::unique_ptr<TMychannel>>& stati
     return id;
 }
 
+// The picture file name of a station named `name` added at `now`, used by no station and by no
+// file yet: a second station of that name within the same second gets "-2" (then "-3", ...)
+// before ".jpg", so that changing or deleting one never touches the other's picture.
+QString uniquePictureName(const std::vector<std::unique_ptr<TMychannel>>& stations,
+                          const QString& name, const QDateTime& now) {
+    const QString base = OwnStationLine::pictureName(name, now);
+    const QString stem = base.chopped(QStringLiteral(".jpg").size());
+    const auto taken = [&](const QString& picture) {
+        return std::any_of(stations.begin(), stations.end(),
+                           [&](const auto& row) { return row->image == picture; }) ||
+               QFile::exists(RConfig->PathMyLogo + picture);
+    };
+    QString picture = base;
+    for (int n = 2; taken(picture); ++n) {
+        picture = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".jpg");
+    }
+    return picture;
+}
+
 }  // namespace
 
 TMychannel* TController::addmy(const QString& name, const QString& genre, const QString& url,
                                const QImage& img) {
     const QDateTime now = QDateTime::currentDateTime();
     itemsMychannel.push_back(std::make_unique<TMychannel>(
-        uniqueOwnStationId(itemsMychannel, now), name, OwnStationLine::pictureName(name, now),
+        uniqueOwnStationId(itemsMychannel, now), name, uniquePictureName(itemsMychannel, name, now),
         genre, url.toLocal8Bit()));
     TMychannel* row = itemsMychannel.back().get();
     if (!ownStationsFileExists("File not found - ")) {
@@ -104,10 +123,11 @@ void TController::clearmy() {
         showError(error);
         return;
     }
+    QStringList pictures;
     LoaderView& list = view();
     list.beginUpdate(LoaderView::List::My);
     for (TMychannel* row : deleted) {
-        deletePicture(*row);
+        pictures << row->image;
         list.removeFromList(LoaderView::List::My, row);
         forget(row);
     }
@@ -115,6 +135,9 @@ void TController::clearmy() {
     std::erase_if(itemsMychannel, [&](const auto& row) {
         return std::find(deleted.begin(), deleted.end(), row.get()) != deleted.end();
     });
+    for (const QString& picture : pictures) {
+        deleteUnusedPicture(picture);
+    }
     showMyBorders();
 }
 
@@ -132,34 +155,42 @@ void TController::clearmyall() {
     }
     LoaderView& list = view();
     list.beginUpdate(LoaderView::List::My);
+    QStringList pictures;
     for (const auto& row : itemsMychannel) {
-        deletePicture(*row);
+        pictures << row->image;
         list.removeFromList(LoaderView::List::My, row.get());
         forget(row.get());
     }
     list.endUpdate(LoaderView::List::My);
     itemsMychannel.clear();
+    for (const QString& picture : pictures) {
+        deleteUnusedPicture(picture);
+    }
     showMyBorders();
 }
 
+// The new picture and line are written first; the old picture goes only once both are, so a
+// failed change never leaves the station's line pointing at a deleted picture.
 void TController::replacemychannel(TMychannel* tmp, const QString& name, const QString& genre,
                                    const QString& url, const QImage& img) {
     if (tmp == nullptr) {
         return;
     }
-    deletePicture(*tmp);
+    const QString oldPicture = tmp->image;
     tmp->name = name;
     tmp->genre = genre;
     tmp->stream = url.toLocal8Bit();
-    tmp->image = OwnStationLine::pictureName(name, QDateTime::currentDateTime());
-    storePicture(tmp->image, img);
-    replacemychantofile(tmp);
+    tmp->image = uniquePictureName(itemsMychannel, name, QDateTime::currentDateTime());
+    const bool pictureStored = storePicture(tmp->image, img);
+    if (replacemychantofile(tmp) && pictureStored) {
+        deleteUnusedPicture(oldPicture);
+    }
     view().refreshRow(tmp);
 }
 
-void TController::replacemychantofile(TMychannel* tmp) {
+bool TController::replacemychantofile(TMychannel* tmp) {
     if (!ownStationsFileExists("File not Found - ") || tmp == nullptr) {
-        return;
+        return false;
     }
     try {
         DataFileLines file = DataFileLines::read(RConfig->Myfile);
@@ -168,31 +199,37 @@ void TController::replacemychantofile(TMychannel* tmp) {
             file.lines[line] = OwnStationLine::ownStationLine(*tmp);
         }
         file.write(RConfig->Myfile);
+        return true;
     } catch (const std::exception& error) {
         showError(error);
+        return false;
     }
 }
 
-// An empty picture gets a copy of the default one; an existing file of that name then stays.
-void TController::storePicture(const QString& pictureName, const QImage& img) {
+// An empty picture gets a copy of the default one. False when nothing could be stored.
+bool TController::storePicture(const QString& pictureName, const QImage& img) {
     if (!TLoadImage::isPlainFileName(pictureName)) {
-        return;
+        return false;
     }
     const QString path = RConfig->PathMyLogo + pictureName;
     if (img.isNull()) {
-        QFile::copy(RConfig->defimages, path);
-        return;
+        return QFile::copy(RConfig->defimages, path);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "JPEG") || !file.commit()) {
         Notifier::Shows(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
                         file.errorString());
+        return false;
     }
+    return true;
 }
 
-void TController::deletePicture(const TMychannel& row) const {
-    if (TLoadImage::isPlainFileName(row.image)) {
-        QFile::remove(RConfig->PathMyLogo + row.image);
+// Stations made before picture names were unique may share one: it stays while any uses it.
+void TController::deleteUnusedPicture(const QString& picture) const {
+    const bool used = std::any_of(itemsMychannel.begin(), itemsMychannel.end(),
+                                  [&](const auto& row) { return row->image == picture; });
+    if (!used && TLoadImage::isPlainFileName(picture)) {
+        QFile::remove(RConfig->PathMyLogo + picture);
     }
 }
 

@@ -7,8 +7,12 @@
 #include "core/TRConfig.h"
 #include "platform/HttpClient.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -16,6 +20,14 @@ namespace {
 
 // One logo pass at a time, for the whole run.
 constinit JobThread logoPassThread;
+// Set by stop() until the pass it asked to end has ended.
+constinit std::atomic<bool> stopRequested{false};
+
+// The server part of a logo address ("host:port"), by which failed connections are counted.
+QString hostOf(const QString& address) {
+    const QUrl url(address);
+    return url.host() + QLatin1Char(':') + QString::number(url.port(-1));
+}
 
 }  // namespace
 
@@ -28,6 +40,18 @@ bool TLoadImage::running() {
     return logoPassThread.running();
 }
 
+void TLoadImage::stop() {
+    if (!running()) {
+        return;
+    }
+    stopRequested = true;
+    while (running()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopRequested = false;
+}
+
 bool TLoadImage::isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
@@ -35,32 +59,48 @@ bool TLoadImage::isPlainFileName(const QString& name) {
 }
 
 bool TLoadImage::downLoadImage(const QString& curl, const QString& ffile) {
+    return fetchLogo(curl, ffile) == Fetch::Stored;
+}
+
+TLoadImage::Fetch TLoadImage::fetchLogo(const QString& curl, const QString& ffile) {
     try {
         platform::HttpClient client;
         client.setFollowRedirects(false);
         client.setConnectTimeoutMs(connectTimeoutMs);
         client.setIdleTimeoutMs(idleTimeoutMs);
+        client.setTotalTimeoutMs(totalTimeoutMs);
         client.setMaxBytes(maxLogoBytes);
+        client.setAbortFlag(&stopRequested);
         RConfig->setproxy(client);
         client.getToFile(curl, ffile);
-        return true;
+        return Fetch::Stored;
+    } catch (const platform::HttpError& error) {
+        return error.noConnection() ? Fetch::NoConnection : Fetch::Failed;
     } catch (const std::exception&) {
-        return false;
+        return Fetch::Failed;
     }
 }
 
 TLoadImage::TLoadImage(const TController& controller) : controller_(controller) {}
 
 void TLoadImage::Execute() {
+    QHash<QString, int> failedConnections;
     try {
         for (const auto& row : controller_.itemsChannel) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stopRequested) {
+                break;
+            }
             if (!isPlainFileName(row->image)) {
                 continue;
             }
             const QString path = RConfig->PathLogo + row->image;
-            if (!QFile::exists(path)) {
-                downLoadImage(row->logo, path);
+            const QString host = hostOf(row->logo);
+            if (QFile::exists(path) || failedConnections.value(host) >= maxFailedConnections) {
+                continue;
+            }
+            if (fetchLogo(row->logo, path) == Fetch::NoConnection) {
+                ++failedConnections[host];
             }
         }
     } catch (const std::exception& error) {

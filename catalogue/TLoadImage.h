@@ -10,20 +10,27 @@ class TController;
 // file and no message (the next pass tries again); any other error ends the pass with
 // "Load Item " + its message. The pass ends by setting logosLoaded, also after an error.
 //
-// Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s ends a
-// request, answers above 2 MiB are refused. A cache file is written whole (beside its place and
-// renamed), so a row never shows half a logo.
+// Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s or 15 s in
+// all end a request, answers above 2 MiB are refused. A cache file is written whole (beside its
+// place and renamed), so a row never shows half a logo. A host that could not be reached 3 times
+// in one pass is not asked again in that pass, so a dead logo host costs 3 connect time-outs,
+// not one per station.
 class TLoadImage {
 public:
     static constexpr qint64 maxLogoBytes = 2LL * 1024 * 1024;
     static constexpr long connectTimeoutMs = 10'000;
     static constexpr long idleTimeoutMs = 15'000;
+    static constexpr long totalTimeoutMs = 15'000;
+    static constexpr int maxFailedConnections = 3;
 
     // Starts a pass on its own thread, which frees itself at the end. False when a pass already
     // runs or no thread could be made.
     static bool start(const TController& controller);
     // True from start() until the pass has finished reading the rows.
     static bool running();
+    // Asks a running pass to end (its request under way is aborted) and returns once it has,
+    // serving the UI thread's events meanwhile, since the pass may be waiting for them. UI thread.
+    static void stop();
 
     // A logo name that stays inside its folder: not empty, without "/", "\" and ":", and neither
     // "." nor "..". Only such names have cache files.
@@ -37,5 +44,9 @@ public:
     void Execute();  // the pass, on the calling thread
 
 private:
+    enum class Fetch { Stored, Failed, NoConnection };
+    // downLoadImage telling a host that could not be reached from other failures.
+    static Fetch fetchLogo(const QString& curl, const QString& ffile);
+
     const TController& controller_;
 };

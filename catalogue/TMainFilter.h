@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/SubFilterList.h"
+
 #include <QString>
 
 #include <simdjson.h>
@@ -24,8 +26,8 @@ public:
     QString name;  // also the row's text
     QString style;
     int height = rowHeight;
-    // Genre rows: the sub-genre rows of this genre (not owned); empty for the other lists.
-    std::vector<TMainFilter*> items_subfilters;
+    // Genre rows: the sub-genre rows of this genre; empty for the other lists.
+    SubFilterList items_subfilters;
 
 private:
     TMainFilter() = default;

@@ -183,12 +183,15 @@ bool TTController::fillFavourites() {
 }
 
 // Each line in file order: every catalogue row with that uid becomes a favourite, so a uid
-// listed twice gives two favourites.
+// listed twice gives two favourites. A line that holds no uid is skipped.
 void TTController::markFavourites(const QStringList& lines) {
     for (index = 0; index < lines.size(); ++index) {
-        const std::int32_t uid = TController::favouriteUid(lines[index]);
+        const std::optional<std::int32_t> uid = TController::favouriteUid(lines[index]);
+        if (!uid) {
+            continue;
+        }
         for (const auto& row : controller_.itemsChannel) {
-            if (row->uid == uid) {
+            if (row->uid == *uid) {
                 row->InFavorites = true;
                 controller_.addfavorites(*row, false);
             }

@@ -4,8 +4,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
 
-#include <QVarLengthArray>
-
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -132,30 +131,37 @@ std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_ty
     return row;
 }
 
+// The names of the labels of the station's genres in the document order of "genres". Each id
+// counts once, however often the station lists it: a few bytes of ids repeated must not multiply
+// the text.
 void Tchannel::buildGenreText(const CatalogueDocument& document) {
     if (genres.empty()) {
         return;
     }
-    // The document order of "genres" decides the order of the names, not the station's list.
-    QVarLengthArray<const QString*, 8> names;
-    qsizetype length = 0;
-    for (const CatalogueDocument::GenreLabel& label : document.genreLabels()) {
-        for (const std::int32_t genre : genres) {
-            if (genre == label.id) {
-                names.append(&label.spacedName);
-                length += label.spacedName.size();
-            }
-        }
+    std::vector<std::int32_t> ids = genres;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::size_t> positions;
+    for (const std::int32_t id : ids) {
+        const std::vector<std::size_t>& labels = document.labelsWithId(id);
+        positions.insert(positions.end(), labels.begin(), labels.end());
     }
-    if (names.size() <= 1) {
-        if (!names.isEmpty()) {
-            Fgenretxt = *names.front();  // shares the label's text
+    std::sort(positions.begin(), positions.end());
+    const std::vector<CatalogueDocument::GenreLabel>& labels = document.genreLabels();
+    if (positions.size() <= 1) {
+        if (!positions.empty()) {
+            Fgenretxt = labels[positions.front()].spacedName;  // shares the label's text
         }
         return;
     }
+    qsizetype length = 0;
+    for (const std::size_t position : positions) {
+        length += labels[position].spacedName.size();
+    }
+    document.chargeGenreText(length);
     Fgenretxt.reserve(length);
-    for (const QString* name : names) {
-        Fgenretxt += *name;
+    for (const std::size_t position : positions) {
+        Fgenretxt += labels[position].spacedName;
     }
 }
 

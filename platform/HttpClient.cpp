@@ -54,6 +54,7 @@ struct HttpClient::Impl {
     HttpProxy proxy;
     long connectTimeoutMs = kDefaultConnectTimeoutMs;
     long idleTimeoutMs = kDefaultIdleTimeoutMs;
+    long totalTimeoutMs = 0;  // none
     qint64 maxBytes = kDefaultMaxBytes;
     bool followRedirects = false;
     QByteArray userAgent = "Tunavox/" TVX_VERSION;
@@ -124,14 +125,16 @@ size_t HttpClient::Impl::onHeader(const char* data, size_t size) {
     return size;
 }
 
+// An error answer's body is not kept, but it counts against the cap like any other, so an
+// endless error page ends the request too.
 size_t HttpClient::Impl::onBody(const char* data, size_t size) {
-    if (!isSuccess(t.response.status)) {
-        return size;  // the body of an error answer is not kept
-    }
     t.received += qint64(size);
     if (t.received > maxBytes) {
         t.failure = "The answer is larger than the limit of " + sizeText(maxBytes);
         return 0;
+    }
+    if (!isSuccess(t.response.status)) {
+        return size;
     }
     if (t.file == nullptr) {
         t.response.body.append(data, qsizetype(size));
@@ -183,6 +186,7 @@ void HttpClient::Impl::applyOptions(const QByteArray& url) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     // curl measures stalls in whole seconds: a time-out below one second counts as one.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (idleTimeoutMs + 999) / 1000));
@@ -201,7 +205,12 @@ void HttpClient::Impl::raise(CURLcode code, const char* errorText) {
     if (!t.failure.isEmpty()) {
         throw HttpError(t.failure.toStdString());
     }
-    throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+    curl_off_t connectedAfter = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+    const bool noConnection =
+        code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+        code == CURLE_COULDNT_CONNECT || (code == CURLE_OPERATION_TIMEDOUT && connectedAfter == 0);
+    throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(code), noConnection);
 }
 
 HttpResponse HttpClient::Impl::perform(const QString& url, bool headOnly, QSaveFile* file) {
@@ -256,6 +265,10 @@ void HttpClient::setConnectTimeoutMs(long ms) {
 
 void HttpClient::setIdleTimeoutMs(long ms) {
     d->idleTimeoutMs = ms;
+}
+
+void HttpClient::setTotalTimeoutMs(long ms) {
+    d->totalTimeoutMs = ms;
 }
 
 void HttpClient::setMaxBytes(qint64 bytes) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -17,7 +18,15 @@ namespace platform {
 // message such as "HTTP 404 Not Found" or "Couldn't connect to server".
 class HttpError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HttpError(const std::string& message, bool noConnection = false)
+        : std::runtime_error(message), noConnection_(noConnection) {}
+
+    // True when no connection to the server (or the proxy) was made: the name did not resolve,
+    // the connection was refused or the connect time-out passed.
+    bool noConnection() const { return noConnection_; }
+
+private:
+    bool noConnection_;
 };
 
 struct HttpProxy {
@@ -38,7 +47,10 @@ struct HttpResponse {
 
 // One blocking HTTP(S) client over libcurl (one easy handle per client), for one worker thread.
 // Defaults: no redirects followed, connect time-out 10 s, idle time-out 30 s (no byte for that
-// long ends the request), size cap 64 MiB, the system's proxy environment ignored.
+// long ends the request), no total time limit (a download the user watches and can stop may take
+// long; requests of the program's own set one, so that a server trickling bytes cannot hold them),
+// size cap 64 MiB for every answer's body, error answers included (their bodies are read and
+// dropped), the system's proxy environment ignored.
 class HttpClient {
 public:
     HttpClient();
@@ -50,6 +62,7 @@ public:
     void clearProxy();
     void setConnectTimeoutMs(long ms);
     void setIdleTimeoutMs(long ms);
+    void setTotalTimeoutMs(long ms);  // 0: none
     void setMaxBytes(qint64 bytes);
     void setFollowRedirects(bool follow);
     void setUserAgent(const QString& agent);

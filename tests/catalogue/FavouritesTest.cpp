@@ -115,23 +115,24 @@ TEST_F(FavouritesTest, RemovingAUidListedTwiceDeletesOnlyItsFirstLine) {
     EXPECT_EQ(controller.itemsFavChannel[1]->name, "Beta");
 }
 
-TEST_F(FavouritesTest, ALineThatIsNotAnIntegerStopsARemovalBehindItBeforeAnyChange) {
-    writeFile(RConfig->Izbfile, "10\r\nabc\r\n20\r\n");
+// A line edited by hand or damaged must not make favourites impossible to remove: it stays in
+// the file and is passed over.
+TEST_F(FavouritesTest, ALineThatIsNotAUidIsKeptAndSkippedByARemoval) {
+    writeFile(RConfig->Izbfile, "10\r\nabc\r\n\xff\xfe\r\n20\r\n");
     for (int i = 0; i < 2; ++i) {
         row(i).InFavorites = true;
         controller.addfavorites(row(i), false);
     }
 
     untick(row(1));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("abc")) << messages[0].toStdString();
-    EXPECT_EQ(favouritesFile(), "10\r\nabc\r\n20\r\n");
-    EXPECT_EQ(view.names(List::Favourites), QStringList({"Beta", "Alpha"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(favouritesFile(), "10\r\nabc\r\n\xff\xfe\r\n");
+    EXPECT_EQ(view.names(List::Favourites), QStringList({"Alpha"}));
+    EXPECT_FALSE(row(1).InFavorites);
 
-    // A uid found before the bad line is removed as usual.
     untick(row(0));
-    EXPECT_EQ(favouritesFile(), "abc\r\n20\r\n");
-    EXPECT_EQ(view.names(List::Favourites), QStringList({"Beta"}));
+    EXPECT_EQ(favouritesFile(), "abc\r\n\xff\xfe\r\n");
+    EXPECT_TRUE(view.names(List::Favourites).isEmpty());
 }
 
 TEST_F(FavouritesTest, AMissingFavouritesFileIsReportedAndNothingIsStored) {

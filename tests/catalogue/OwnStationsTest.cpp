@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <vector>
+
 namespace {
 
 using List = LoaderView::List;
@@ -148,15 +150,43 @@ TEST_F(OwnStationsTest, StationsAddedWithinOneSecondGetIdsOfTheirOwn) {
     EXPECT_TRUE(added[1]->id.startsWith(added[0]->id.left(8)));
 }
 
-TEST_F(OwnStationsTest, AnExistingPictureIsNotReplacedByTheDefaultOne) {
-    const TMychannel* first = controller.addmy("Jazz", "", "http://x", picture(Qt::green));
-    const QByteArray stored = readFile(picturePath(*first));
-    TMychannel* second = controller.addmy("Jazz", "", "http://y", QImage());
-    if (second->image == first->image) {  // added within the same second
-        EXPECT_EQ(readFile(picturePath(*second)), stored);
-    } else {
-        EXPECT_EQ(readFile(picturePath(*second)), defaultBytes);
+TEST_F(OwnStationsTest, StationsOfOneNameAddedInOneSecondKeepPicturesOfTheirOwn) {
+    std::vector<TMychannel*> added;
+    for (const QColor colour : {Qt::green, Qt::blue, Qt::black}) {
+        added.push_back(controller.addmy("Jazz", "", "http://x", picture(colour)));
     }
+    std::vector<QByteArray> stored;
+    for (const TMychannel* row : added) {
+        stored.push_back(readFile(picturePath(*row)));
+    }
+    EXPECT_NE(added[0]->image, added[1]->image);
+    EXPECT_NE(added[1]->image, added[2]->image);
+    EXPECT_NE(added[0]->image, added[2]->image);
+    EXPECT_NE(stored[0], stored[1]) << "the second picture must not overwrite the first";
+
+    added[1]->selectable = true;
+    controller.clearmy();
+    EXPECT_EQ(readFile(picturePath(*added[0])), stored[0]);
+    EXPECT_EQ(readFile(picturePath(*added[2])), stored[2]);
+}
+
+// Lines written before picture names were unique may share one picture: it stays while a
+// station still uses it.
+TEST_F(OwnStationsTest, APictureTwoStationsShareStaysUntilTheLastOfThemGoes) {
+    writeFile(RConfig->PathMyLogo + "shared.jpg", "shared");
+    writeFile(RConfig->Myfile,
+              "@ID@_1|@TITLE@_A|@IMG@_shared.jpg|@URL@_http://a|\r\n"
+              "@ID@_2|@TITLE@_B|@IMG@_shared.jpg|@URL@_http://b|\r\n");
+    TMychannel* a = loadLine("@ID@_1|@TITLE@_A|@IMG@_shared.jpg|@URL@_http://a|");
+    TMychannel* b = loadLine("@ID@_2|@TITLE@_B|@IMG@_shared.jpg|@URL@_http://b|");
+
+    a->selectable = true;
+    controller.clearmy();
+    EXPECT_EQ(readFile(RConfig->PathMyLogo + "shared.jpg"), "shared");
+
+    controller.replacemychannel(b, "B2", "", "http://b", QImage());
+    EXPECT_FALSE(QFile::exists(RConfig->PathMyLogo + "shared.jpg"));
+    EXPECT_EQ(readFile(picturePath(*b)), defaultBytes);
 }
 
 TEST_F(OwnStationsTest, AddingWithoutTheFileKeepsTheStationOutOfTheListAndStoresNothing) {
@@ -188,11 +218,14 @@ TEST_F(OwnStationsTest, ChangingAStationRewritesItsLineAndPictureAndKeepsItsId) 
     EXPECT_EQ(fileLines(), QStringList({ownStationLine(*other), ownStationLine(*jazz)}));
     EXPECT_EQ(view.callsStartingWith("refresh"), QStringList({"refresh Blues"}));
 
-    // Without the file the station and its picture change, and the user is told.
+    // Without the file the station and its picture change, and the user is told; the picture
+    // the station's line still names stays.
+    const QString bluesPicture = picturePath(*jazz);
     ASSERT_TRUE(QFile::remove(RConfig->Myfile));
     controller.replacemychannel(jazz, "Soul", "", "http://soul", QImage());
     EXPECT_EQ(jazz->name, "Soul");
     EXPECT_EQ(readFile(picturePath(*jazz)), defaultBytes);
+    EXPECT_TRUE(QFile::exists(bluesPicture));
     EXPECT_EQ(messages, QStringList({"File not Found - " + RConfig->Myfile}));
     controller.replacemychannel(nullptr, "x", "", "", QImage());
     EXPECT_EQ(messages.size(), 1);

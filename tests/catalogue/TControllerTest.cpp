@@ -397,5 +397,41 @@ TEST_F(TControllerTest, GivesNothingForAnArchiveThatCannotBeUsedAndStaysOnline) 
         EXPECT_EQ(controller.downloadChannelJSON(), nullptr) << c.name;
         EXPECT_TRUE(messages.isEmpty()) << c.name;
         EXPECT_TRUE(serverOnline) << c.name;
+        // What could not be used is not kept.
+        EXPECT_EQ(QDir(RConfig->Pathapp).entryList(QDir::Files),
+                  QStringList({"favorites.vx", "mychanel.vx"}))
+            << c.name;
+    }
+}
+
+// A captive portal answers every address with its own page and 200; an archive can also be one
+// the player cannot use. Neither may replace the archive that worked: that one is used instead.
+TEST_F(TControllerTest, ADownloadThatIsNoUsableCatalogueKeepsAndUsesThePreviousArchive) {
+    const struct {
+        const char* name;
+        QByteArray served;
+    } cases[] = {
+        {"captive portal page", "<html><body>Please log in to the hotel network</body></html>"},
+        {"wrong password", zipOf(catalogueJson("x"), "12345678901234")},
+        {"entry is not JSON", zipOf("{\"stations\": [")},
+    };
+    for (const auto& c : cases) {
+        TempHome caseHome;
+        CatalogueServer server;
+        pointServicesAt(server.host(), unreachableHost);
+        const QByteArray previous = zipOf(catalogueJson("previous"));
+        placeLocalArchive(previous);
+        server.serve(englishPath, c.served, "Mon, 15 Dec 2025 10:00:00 GMT");
+
+        const auto document = controller.downloadChannelJSON();
+
+        EXPECT_EQ(versionOf(document.get()), "previous") << c.name;
+        EXPECT_EQ(server.requests(), QStringList({"HEAD " + englishPath, "GET " + englishPath}))
+            << c.name;
+        EXPECT_EQ(localArchive(), previous) << c.name;
+        EXPECT_EQ(QDir(RConfig->Pathapp).entryList(QDir::Files),
+                  QStringList({"favorites.vx", "len.zip", "mychanel.vx"}))
+            << c.name;
+        EXPECT_TRUE(messages.isEmpty()) << c.name;
     }
 }

@@ -157,3 +157,22 @@ TEST_F(TLoadImageTest, OnlyOnePassRunsAtATime) {
     }
     EXPECT_TRUE(logosLoaded);
 }
+
+// A dead logo host is given up after a few failed connections; rows of other hosts behind its
+// rows are still fetched, and the pass ends quietly.
+TEST_F(TLoadImageTest, ADeadHostIsGivenUpAndTheOtherHostsAreStillAsked) {
+    std::string stations;
+    for (int id = 1; id <= 50; ++id) {
+        stations +=
+            withLogo(id, "Dead", QStringLiteral("http://127.0.0.1:1/l/%1.png").arg(id)) + ",";
+    }
+    stations += withLogo(99, "Alive", server.url("/l/alive.png"));
+    loadStations(stations);
+
+    runPass();
+
+    EXPECT_EQ(server.requests(), QStringList({"GET /l/alive.png"}));
+    EXPECT_EQ(cacheFiles(), QStringList({"alive.png"}));
+    EXPECT_TRUE(logosLoaded);
+    EXPECT_TRUE(messages.isEmpty() && plainMessages.isEmpty());
+}

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using List = LoaderView::List;
@@ -35,7 +39,18 @@ protected:
         server.get(R"(/l/.*)", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("logo bytes", "image/png");
         });
+        // A logo host that answers only when the test lets it.
+        server.get(R"(/slow/.*)", [this](const httplib::Request&, httplib::Response& response) {
+            const QDeadlineTimer deadline(60'000);
+            while (!releaseSlowLogos && !deadline.hasExpired()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            response.set_content("slow logo", "image/png");
+        });
         server.get(archivePath, [this](const httplib::Request&, httplib::Response& response) {
+            if (sendLastModified) {
+                response.set_header("Last-Modified", "Mon, 15 Dec 2025 10:00:00 GMT");
+            }
             response.set_content(archive, "application/zip");
         });
         server.start();
@@ -53,6 +68,7 @@ protected:
     }
 
     void TearDown() override {
+        releaseSlowLogos = true;
         waitForLoad();
         CatalogueFixture::TearDown();
     }
@@ -86,11 +102,117 @@ protected:
 
     QString text(const char* key) const { return MyLang->gs(key); }
 
+    // Read by the server's handlers, so they outlive the server.
+    std::atomic<bool> sendLastModified{false};  // a new archive for every load
+    std::atomic<bool> releaseSlowLogos{false};
     LoopbackServer server;
     std::string archive;
 };
 
+// The peak resident memory of this process since the last reset, in bytes.
+qint64 peakResidentBytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+void resetPeakResident() {
+    QFile refs("/proc/self/clear_refs");
+    ASSERT_TRUE(refs.open(QIODevice::WriteOnly));
+    refs.write("5");
+}
+
+constexpr qint64 kOneGiB = 1024LL * 1024 * 1024;
+
+// A few kilobytes of zipped JSON that asked for tens of gigabytes: genre rows sharing one id,
+// each linked to every sub-genre, and a station that lists that genre for every genre row.
+std::string linkingBomb(int rows) {
+    std::string genres, subGenres, links, ids;
+    for (int i = 1; i <= rows; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string comma = i > 1 ? "," : "";
+        genres += comma + R"({"id": 1, "name": "G"})";
+        subGenres += comma + R"({"id": )" + n + R"(, "name": "S)" + n + R"("})";
+        links += comma + n;
+        ids += comma + "1";
+    }
+    return R"({"genres": [)" + genres + R"(], "subgenres": [)" + subGenres +
+           R"(], "countries": [{"id": 1, "name": "Austria"}], "genres_subgenres": {"1": [)" +
+           links +
+           R"(]}, "stations": [{"id": 1, "uid": 10, "recomended": 0, "name": "Alpha",)"
+           R"( "descr": "", "stream": "http://a", "logo": "", "created": "", "country_id": 1,)"
+           R"( "genres_ids": [)" +
+           ids + "]}]}";
+}
+
 }  // namespace
+
+TEST_F(TTControllerTest, ALinkingBombLoadsWithinBoundedMemory) {
+    constexpr int rows = 30'000;  // 30 000 x 30 000 links would need 7 GiB unshared
+    serve(zipOf(linkingBomb(rows)));
+    resetPeakResident();
+    const qint64 before = peakResidentBytes();
+
+    load(false);
+
+    EXPECT_LT(peakResidentBytes() - before, kOneGiB);
+    ASSERT_EQ(controller.itemsGenre.size(), std::size_t(rows));
+    EXPECT_EQ(controller.itemsGenre.front()->items_subfilters.size(), std::size_t(rows));
+    EXPECT_EQ(controller.itemsGenre.front()->items_subfilters.begin(),
+              controller.itemsGenre.back()->items_subfilters.begin())
+        << "genre rows of one id share their sub-genre list";
+    // Every genre row's label names the station's one genre id; the repeated id counts once.
+    EXPECT_EQ(controller.itemsChannel.front()->Fgenretxt.size(), 2 * rows);
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
+}
+
+// Entries above the catalogue's own limit: one the archive library still unpacks (65 MiB) and
+// one it refuses by its declared size (300 MiB). Neither is parsed.
+TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitFailsAndARefreshKeepsThePreviousCatalogue) {
+    load(false);
+    ASSERT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    for (const qint64 megabytes : {65, 300}) {
+        SCOPED_TRACE(megabytes);
+        {
+            QByteArray huge(megabytes * 1024 * 1024, ' ');
+            huge[0] = '{';
+            huge[huge.size() - 1] = '}';
+            serve(zipOf(huge.toStdString()));
+        }
+        sendLastModified = true;
+        messages.clear();
+        resetPeakResident();
+        const qint64 before = peakResidentBytes();
+
+        load(false);  // nothing kept on disk: the loader's failure
+
+        EXPECT_LT(peakResidentBytes() - before, kOneGiB);
+        EXPECT_EQ(messages, QStringList({"Load list fail"}));
+        EXPECT_FALSE(QFile::exists(RConfig->Pathapp + "len.zip"));
+
+        // A refresh over a kept catalogue rebuilds the previous lists from it.
+        const std::string hostile = archive;
+        sendLastModified = false;
+        publish(twoStations());
+        load(false);
+        ASSERT_TRUE(QFile::exists(RConfig->Pathapp + "len.zip"));
+        const QByteArray kept = readFile(RConfig->Pathapp + "len.zip");
+        archive = hostile;
+        sendLastModified = true;
+        ASSERT_TRUE(controller.updatechannels());
+        waitForLoad();
+        EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+        EXPECT_EQ(readFile(RConfig->Pathapp + "len.zip"), kept);
+        sendLastModified = false;
+    }
+}
 
 TEST_F(TTControllerTest, FirstLoadHandsEveryListToTheViewInOrderAndStartsTheLogoPass) {
     RConfig->cRemFilters = true;
@@ -205,16 +327,17 @@ TEST_F(TTControllerTest, MarksEveryCatalogueRowOfEachFavouritesLine) {
     }
 }
 
-TEST_F(TTControllerTest, ABadFavouritesLineEndsTheMarkingAndTheLoadGoesOn) {
-    writeFile(RConfig->Izbfile, "20\r\nnot a uid\r\n10\r\n");
+TEST_F(TTControllerTest, AFavouritesLineThatIsNotAUidIsSkippedAndKept) {
+    const QByteArray file = "20\r\nnot a uid\r\n10\r\n";
+    writeFile(RConfig->Izbfile, file);
     load(false);
 
-    EXPECT_EQ(view.names(List::Favourites), QStringList({"Beta"}));
-    ASSERT_EQ(plainMessages.size(), 1);
-    EXPECT_TRUE(plainMessages[0].startsWith("Favorite ")) << plainMessages[0].toStdString();
+    EXPECT_EQ(view.names(List::Favourites), QStringList({"Alpha", "Beta"}));
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
     EXPECT_EQ(view.openUpdates, 0);
     EXPECT_FALSE(view.locked);
     EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(readFile(RConfig->Izbfile), file);
 }
 
 TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
@@ -348,4 +471,31 @@ TEST_F(TTControllerTest, ReplaysTheStationThatPlayedLastOnlyAtTheFirstLoad) {
         EXPECT_EQ(played, c.played) << c.name;
         EXPECT_LE(view.callsStartingWith("TwoClick").size(), 1) << c.name;
     }
+}
+
+// A logo pass held up by a slow host must not keep the user from refreshing: the refresh stops
+// it, and the new load starts a pass of its own.
+TEST_F(TTControllerTest, ARefreshStopsARunningLogoPassAndTheNewLoadStartsItsOwn) {
+    const auto slowLogo = [this](int id) {
+        return R"("logo": ")" + server.url(QStringLiteral("/slow/%1.png").arg(id)).toStdString() +
+               R"(", )";
+    };
+    publish(station(2, "Beta", slowLogo(2)) + "," + station(1, "Alpha", slowLogo(1)));
+    ASSERT_TRUE(TTController::start(controller, false));
+    const QDeadlineTimer deadline(60'000);
+    while ((TTController::running() || !server.requests().join(' ').contains("/slow/")) &&
+           !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(TLoadImage::running());
+
+    publish(twoStations());
+    ASSERT_TRUE(controller.updatechannels());
+    waitForLoad();
+
+    EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    EXPECT_TRUE(logosLoaded);
+    EXPECT_TRUE(server.requests().contains("GET /l/1.png"));
+    EXPECT_TRUE(server.requests().contains("GET /l/2.png"));
+    EXPECT_EQ(readFile(RConfig->PathLogo + "1.png"), "logo bytes");
 }

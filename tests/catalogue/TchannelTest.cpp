@@ -193,7 +193,8 @@ TEST(TchannelTest, WritesGenreNamesInTheDocumentOrderOfGenres) {
     } cases[] = {
         {"[3, 5]", " Pop Rock"},
         {"[5, 3]", " Pop Rock"},
-        {"[3, 3]", " Pop Pop"},
+        {"[3, 3]", " Pop"},  // an id listed twice names its genre once
+        {"[5, 3, 5, 3, 5]", " Pop Rock"},
         {"[5, 99]", " Rock"},
         {"[]", ""},
         {"\"3\"", ""},
@@ -240,4 +241,21 @@ TEST(TchannelTest, TakesTheImageNameAfterTheLastSlash) {
     for (const auto& c : cases) {
         EXPECT_EQ(Tchannel::get_imagename(c.logo), c.image) << c.logo;
     }
+}
+
+// Genre names are the catalogue's to choose: a few long ones shared by every station must not
+// make the genre texts of one document grow without bound.
+TEST(TchannelTest, TheGenreTextsOfOneDocumentStayWithinTheirLimit) {
+    const std::string longName(1'000'000, 'g');
+    const auto document = catalogueWith(
+        stationWith("genres_ids", "[3, 5]"),
+        R"([{"id": 3, "name": ")" + longName + R"("}, {"id": 5, "name": ")" + longName + R"("}])");
+    const qsizetype perStation = 2 * (qsizetype(longName.size()) + 1);
+    const qsizetype allowed = CatalogueDocument::maxGenreTextCharacters / perStation;
+    for (qsizetype built = 0; built < allowed; ++built) {
+        ASSERT_EQ(
+            Tchannel::Create(firstStation(*document), pmain, document.get())->Fgenretxt.size(),
+            perStation);
+    }
+    EXPECT_THROW(Tchannel::Create(firstStation(*document), pmain, document.get()), CatalogueError);
 }

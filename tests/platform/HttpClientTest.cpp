@@ -100,6 +100,21 @@ protected:
                                                  return false;
                                              });
         });
+        // One byte every 200 ms for as long as the test runs: never idle, never done.
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return !stopping && sink.write("x", 1);
+            });
+        });
+        // An error page that never ends.
+        server.Get("/endless-error", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_chunked_content_provider("text/html", [this](size_t, httplib::DataSink& sink) {
+                static const std::string page(4096, 'e');
+                return !stopping && sink.write(page.data(), page.size());
+            });
+        });
     }
     ~HttpClientTest() override { stopping = true; }
 
@@ -198,11 +213,46 @@ TEST_F(HttpClientTest, AServerThatFallsSilentEndsTheRequestAfterTheIdleTimeOut) 
     }
 }
 
-TEST_F(HttpClientTest, NoServerListeningIsAConnectionError) {
+// A server that sends a byte now and then is never idle: only the total limit ends it. The
+// request returning at all is the proof, since the server never stops on its own.
+TEST_F(HttpClientTest, ATricklingServerIsEndedByTheTotalTimeLimit) {
+    LoopbackServer running(server);
     HttpClient client;
-    const std::string message =
-        errorOf([&] { client.get(QString("http://127.0.0.1:%1/x").arg(closedPort())); });
-    EXPECT_THAT(message, HasSubstr("Couldn't connect to server"));
+    client.setIdleTimeoutMs(1000);
+    client.setTotalTimeoutMs(1500);
+    const std::string message = errorOf([&] { client.get(running.url("/trickle")); });
+    EXPECT_THAT(message, HasSubstr("timed out"));
+    EXPECT_FALSE(HttpError(message).noConnection());
+}
+
+TEST_F(HttpClientTest, AnEndlessErrorBodyCountsAgainstTheCap) {
+    LoopbackServer running(server);
+    HttpClient client;
+    client.setMaxBytes(64 * 1024);
+    EXPECT_THAT(errorOf([&] { client.get(running.url("/endless-error")); }),
+                HasSubstr("larger than the limit of 65536 bytes"));
+    const QString target = folder.filePath("error.bin");
+    EXPECT_THAT(errorOf([&] { client.getToFile(running.url("/endless-error"), target); }),
+                HasSubstr("larger than"));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(HttpClientTest, NoServerListeningIsAConnectionError) {
+    LoopbackServer running(server);
+    HttpClient client;
+    try {
+        client.get(QString("http://127.0.0.1:%1/x").arg(closedPort()));
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Couldn't connect to server"));
+        EXPECT_TRUE(error.noConnection());
+    }
+    try {
+        client.get(running.url("/no-such-file"));
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_FALSE(error.noConnection()) << "an answer, even an error, is a connection";
+    }
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
