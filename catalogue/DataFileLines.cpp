@@ -19,6 +19,21 @@ bool isValidUtf8(const QByteArray& bytes) {
     return simdjson::validate_utf8(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// A damaged file can decode to surrogates without their partner (an out-of-range UTF-32 value
+// does), which no encoding writes back: they are held as U+FFFD, which is what a write would make
+// of them, so that a file read and written back reads the same.
+QString withoutLoneSurrogates(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 DataFileLines DataFileLines::read(const QString& path) {
@@ -39,7 +54,7 @@ DataFileLines DataFileLines::read(const QString& path) {
         result.encoding = legacyEncoding;
     }
     QStringDecoder decoder(result.encoding.constData());  // drops a leading byte-order mark
-    result.lines = splitLines(decoder.decode(bytes));
+    result.lines = splitLines(withoutLoneSurrogates(decoder.decode(bytes)));
     return result;
 }
 

@@ -127,6 +127,20 @@ TEST_F(DataFileLinesTest, KeepsTheEncodingAndMarkOfAFileWithAByteOrderMark) {
     }
 }
 
+// Found by fuzzing: an out-of-range UTF-32 value decodes to half a surrogate pair, which no
+// encoding writes back; the damaged line must read the same after the file is written.
+TEST_F(DataFileLinesTest, ADamagedByteOrderMarkedFileReadsTheSameAfterAWrite) {
+    writeBytes(
+        QByteArray("\xFF\xFE\0\0\0\0\x12\0"
+                   "1\0\0\0\r\0\0\0\n\0\0\0",
+                   20));
+    DataFileLines file = DataFileLines::read(path());
+    ASSERT_EQ(file.lines.size(), 1);
+    EXPECT_FALSE(file.lines[0].contains(QChar(0xDC00)));
+    file.write(path());
+    EXPECT_EQ(DataFileLines::read(path()).lines, file.lines);
+}
+
 TEST_F(DataFileLinesTest, ReportsAFileThatCannotBeReadOrWrittenByItsPath) {
     const QString missing = dir.filePath("mychanel.vx");
     const QString inMissingFolder = dir.filePath("gone/mychanel.vx");

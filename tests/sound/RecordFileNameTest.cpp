@@ -25,9 +25,25 @@ INSTANTIATE_TEST_SUITE_P(Titles, CleanFileName,
                                            CleanCase{"Rock \"FM\" (Live) 1", "Rock FM Live 1"},
                                            CleanCase{"a/b\\c*d\"e:f|g<h>i?j(k)l.m",
                                                      "abcdefghijklm"},
-                                           CleanCase{"/\\*\":|<>?().", ""},
+                                           CleanCase{"/\\*\":|<>?().", "Unknown"},
+                                           CleanCase{"...", "Unknown"}, CleanCase{"", "Unknown"},
                                            CleanCase{"Кино – Группа крови [1988] & 'more'",
                                                      "Кино – Группа крови [1988] & 'more'"}));
+
+// A station may send a title of any length; its file must still be one the disk accepts.
+TEST(CleanFileNameLength, aLongTitleIsCutToAFileNameTheDiskAcceptsAtACharacterBoundary) {
+    QTemporaryDir dir;
+    for (const QString& unit : {QStringLiteral("a"), QStringLiteral("Ж"), QStringLiteral("😀")}) {
+        const QString clean = RecordFileName::cleanFileName(unit.repeated(400));
+        EXPECT_LE(clean.toUtf8().size(), RecordFileName::maxNameBytes);
+        EXPECT_GT(clean.toUtf8().size(), RecordFileName::maxNameBytes - 4);
+        EXPECT_EQ(clean, unit.repeated(clean.size() / unit.size())) << "no character cut in two";
+        QFile file(RecordFileName::freePath(dir.path(), clean, "mp3"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        QFile again(RecordFileName::freePath(dir.path(), clean, "mp3"));
+        EXPECT_TRUE(again.open(QIODevice::WriteOnly)) << again.errorString().toStdString();
+    }
+}
 
 TEST(FreeRecordPath, neverOverwritesAnEarlierRecording) {
     QTemporaryDir dir;

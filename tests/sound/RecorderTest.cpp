@@ -154,6 +154,7 @@ TEST_F(RecorderTest, namesTrackFilesAfterTheCleanTitleOrUnknownWithACounter) {
     Recorder recorder(callbacks);
     Feeder feed(recorder);
     recorder.start(dir.path(), "Radio 1 1", RecordFormat::Mp3, true);
+    // A title of forbidden characters only leaves no hidden ".mp3": it is named Unknown.
     for (const char* title : {"Artist: Song (Live).", "", "", "(?)."}) {
         feed.ramp(4410);
         recorder.onTitleTag(QString::fromUtf8(title));
@@ -162,7 +163,7 @@ TEST_F(RecorderTest, namesTrackFilesAfterTheCleanTitleOrUnknownWithACounter) {
     recorder.stop();
     recorder.flush();
     EXPECT_EQ(started, (QStringList{"Radio 1 1.mp3", "Artist Song Live.mp3", "Unknown1.mp3",
-                                    "Unknown2.mp3", ".mp3"}));
+                                    "Unknown2.mp3", "Unknown.mp3"}));
     EXPECT_EQ(files().size(), 5);
 }
 
