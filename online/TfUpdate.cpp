@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 TfUpdate* fUpdate = nullptr;
 
 namespace {

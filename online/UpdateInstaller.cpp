@@ -43,8 +43,12 @@ bool UpdateInstaller::install(const std::function<void()>& showFailure) {
     if (!QFile::exists(installer)) {
         return false;
     }
+    if (!verified()) {
+        showFailure();
+        return false;
+    }
     QFile::setPermissions(installer, QFile::permissions(installer) | QFile::ExeOwner);
-    if (!verified() || !starter_(installer)) {
+    if (!starter_(installer)) {
         showFailure();
         return false;
     }
