@@ -12,6 +12,7 @@ std::optional<UpdateOffer> TCheckUpdate::Execute() const {
         platform::HttpClient client;
         client.setConnectTimeoutMs(kConnectTimeoutMs);
         client.setIdleTimeoutMs(kIdleTimeoutMs);
+        client.setTotalTimeoutMs(kTotalTimeoutMs);
         client.setMaxBytes(kMaxDescriptionBytes);
         client.setAbortFlag(&stopping_);
         RConfig->setproxy(client);

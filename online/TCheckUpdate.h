@@ -21,6 +21,7 @@ public:
     static constexpr const char* kInstallerPath = "/player/player_win/update/TUNAVOX.exe";
     static constexpr long kConnectTimeoutMs = 10'000;
     static constexpr long kIdleTimeoutMs = 15'000;
+    static constexpr long kTotalTimeoutMs = 60'000;  // per request, against a dripping server
     static constexpr qint64 kMaxDescriptionBytes = 1024 * 1024;
 
     explicit TCheckUpdate(const std::atomic<bool>& stopping);

@@ -18,6 +18,7 @@ QImage TCover::searchCover() const {
         geter.clearProxy();
         geter.setConnectTimeoutMs(kTimeoutMs);
         geter.setIdleTimeoutMs(kTimeoutMs);
+        geter.setTotalTimeoutMs(kTotalTimeoutMs);
         geter.setMaxBytes(kMaxAnswerBytes);
         geter.setAbortFlag(&stopping_);
         const QString term = CoverSearch::searchTerm(search_);

@@ -14,6 +14,7 @@ namespace {
 void configure(platform::HttpClient& client, const std::atomic<bool>& stopping, qint64 maxBytes) {
     client.setConnectTimeoutMs(TInitNews::kConnectTimeoutMs);
     client.setIdleTimeoutMs(TInitNews::kIdleTimeoutMs);
+    client.setTotalTimeoutMs(TInitNews::kTotalTimeoutMs);
     client.setMaxBytes(maxBytes);
     client.setAbortFlag(&stopping);
     RConfig->setproxy(client);

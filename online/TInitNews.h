@@ -15,6 +15,7 @@ class TInitNews {
 public:
     static constexpr long kConnectTimeoutMs = 10'000;
     static constexpr long kIdleTimeoutMs = 15'000;
+    static constexpr long kTotalTimeoutMs = 60'000;  // per request, against a dripping server
     static constexpr qint64 kMaxListBytes = 1024 * 1024;
     static constexpr qint64 kMaxPictureBytes = 4LL * 1024 * 1024;
 
