@@ -10,6 +10,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/HttpClient.h"
+#include "platform/UiThread.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -38,9 +39,17 @@ platform::HttpResponse withFallback(const QString& path, const Request& send) {
     }
 }
 
+// "connect_faill" followed by the failure's own message. The language table belongs to the UI
+// thread, which may be switching it right now: the text is looked up there.
+void showConnectFailure(const std::exception& error) {
+    const QString reason = QString::fromUtf8(error.what());
+    platform::runOnUiThread(
+        [&reason] { Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason); });
+}
+
 void reportConnectionFailure(const std::exception& error) {
     serverOnline = false;
-    Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + QString::fromUtf8(error.what()));
+    showConnectFailure(error);
 }
 
 void configure(platform::HttpClient& client) {
@@ -113,7 +122,7 @@ QString TController::archivePathFor(const QString& Pathapp, const QString& Activ
     return Pathapp + QLatin1Char('l') + Activlang + QStringLiteral(".zip");
 }
 
-std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON() {
+std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON(const QString& language) {
     try {
         platform::HttpClient client;
         configure(client);
@@ -121,12 +130,11 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON() {
             RConfig->setproxy(client);
         } catch (const std::exception& error) {
             // A proxy setting that cannot be used: say why, but the servers were never asked.
-            Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) +
-                            QString::fromUtf8(error.what()));
+            showConnectFailure(error);
             return nullptr;
         }
-        const QString path = serverPathFor(MyLang->Activlang);
-        const QString archivePath = archivePathFor(RConfig->Pathapp, MyLang->Activlang);
+        const QString path = serverPathFor(language);
+        const QString archivePath = archivePathFor(RConfig->Pathapp, language);
 
         QString lastModified;
         try {

@@ -61,9 +61,10 @@ public:
     TController(const TController&) = delete;
     TController& operator=(const TController&) = delete;
 
-    // The catalogue document of the active language, or nullptr. Runs on the loader thread, shows
-    // its own connection messages and never throws.
-    std::unique_ptr<CatalogueDocument> downloadChannelJSON();
+    // The catalogue document of `language` (taken on the UI thread when the load started), or
+    // nullptr. Runs on the loader thread, shows its own connection messages (their texts looked
+    // up on the UI thread, which owns the language table) and never throws.
+    std::unique_ptr<CatalogueDocument> downloadChannelJSON(const QString& language);
 
     // The archive path and server path for a language id.
     static QString archivePathFor(const QString& Pathapp, const QString& Activlang);

@@ -41,16 +41,18 @@ void showPlain(const QString& text) {
 bool TTController::start(TController& controller, bool firststart) {
     const auto priority =
         firststart ? JobThread::Priority::AboveNormal : JobThread::Priority::BelowNormal;
-    return loaderThread.start(
-        priority, [&controller, firststart] { TTController(controller, firststart).Execute(); });
+    QString language = MyLang != nullptr ? MyLang->Activlang : QString();
+    return loaderThread.start(priority, [&controller, firststart, language = std::move(language)] {
+        TTController(controller, firststart, language).Execute();
+    });
 }
 
 bool TTController::running() {
     return loaderThread.running();
 }
 
-TTController::TTController(TController& controller, bool firststart)
-    : firststart(firststart), controller_(controller) {}
+TTController::TTController(TController& controller, bool firststart, QString language)
+    : firststart(firststart), controller_(controller), language_(std::move(language)) {}
 
 void TTController::Execute() {
     try {
@@ -70,7 +72,7 @@ void TTController::load() {
         showStatusOnUi();
         return;
     }
-    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON();
+    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON(language_);
     if (!document) {
         Notifier::Shows(QStringLiteral("Load list fail"));
         return;

@@ -23,12 +23,13 @@ class TController;
 class TTController {
 public:
     // Starts a load on its own thread: above normal priority for the first load of a run, below
-    // normal for a refresh. False when a loader already runs or no thread could be made.
+    // normal for a refresh. False when a loader already runs or no thread could be made. Called on
+    // the UI thread: the language to load is taken here, so the thread never reads the table.
     static bool start(TController& controller, bool firststart);
     // True from start() until the loader thread has finished with every row it touches.
     static bool running();
 
-    TTController(TController& controller, bool firststart);
+    TTController(TController& controller, bool firststart, QString language);
 
     // The load, in its order. Never throws: every error is shown to the user.
     void Execute();
@@ -66,4 +67,5 @@ private:
     void batch(LoaderView::List list, const char* errorPrefix, const Fill& fill);
 
     TController& controller_;
+    const QString language_;
 };

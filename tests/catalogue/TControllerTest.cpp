@@ -231,7 +231,7 @@ TEST_F(TControllerTest, DownloadsTheArchiveOfTheActiveLanguageAndKeepsItUnderIts
         const QByteArray archive = zipOf(catalogueJson(c.language));
         server.serve(c.path, archive);
 
-        const auto document = controller.downloadChannelJSON();
+        const auto document = controller.downloadChannelJSON(MyLang->Activlang);
 
         EXPECT_EQ(versionOf(document.get()), c.language);
         EXPECT_EQ(server.requests(),
@@ -265,7 +265,7 @@ TEST_F(TControllerTest, AsksThePrimaryServerFirstForEachRequestAndFallsBack) {
         first.answerGet(c.primaryGet);
         second.serve(englishPath, zipOf(catalogueJson("fallback")));
 
-        const auto document = controller.downloadChannelJSON();
+        const auto document = controller.downloadChannelJSON(MyLang->Activlang);
 
         const bool fromPrimary = c.primaryGet == Answer::Archive;
         EXPECT_EQ(versionOf(document.get()), fromPrimary ? "primary" : "fallback");
@@ -279,7 +279,7 @@ TEST_F(TControllerTest, AsksThePrimaryServerFirstForEachRequestAndFallsBack) {
 TEST_F(TControllerTest, UsesTheFallbackWhenThePrimaryServerIsUnreachable) {
     pointServicesAt(unreachableHost, fallback.host());
     fallback.serve(englishPath, zipOf(catalogueJson("fallback")));
-    EXPECT_EQ(versionOf(controller.downloadChannelJSON().get()), "fallback");
+    EXPECT_EQ(versionOf(controller.downloadChannelJSON(MyLang->Activlang).get()), "fallback");
     EXPECT_EQ(fallback.requests(), QStringList({"HEAD " + englishPath, "GET " + englishPath}));
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -315,7 +315,7 @@ TEST_F(TControllerTest, DownloadsOnlyWhenThereIsNoLocalArchiveOrItIsOutOfDate) {
         }
         server.serve(englishPath, zipOf(catalogueJson("served")), c.lastModified);
 
-        const auto document = controller.downloadChannelJSON();
+        const auto document = controller.downloadChannelJSON(MyLang->Activlang);
 
         // An archive that is up to date is unpacked from the disk.
         EXPECT_EQ(versionOf(document.get()), c.downloads ? "served" : "on disk") << c.name;
@@ -355,7 +355,7 @@ TEST_F(TControllerTest, ReportsOnceAndGoesOfflineWhenBothServersFail) {
         const QByteArray previous = zipOf(catalogueJson("previous"));
         placeLocalArchive(previous);
 
-        EXPECT_EQ(controller.downloadChannelJSON(), nullptr) << c.name;
+        EXPECT_EQ(controller.downloadChannelJSON(MyLang->Activlang), nullptr) << c.name;
 
         ASSERT_EQ(messages.size(), 1) << c.name;
         EXPECT_TRUE(messages[0].startsWith(connectFailure())) << c.name;
@@ -372,7 +372,7 @@ TEST_F(TControllerTest, ReportsOnceAndGoesOfflineWhenBothServersFail) {
 TEST_F(TControllerTest, NamesTheFallbackErrorInTheMessage) {
     pointServicesAt(unreachableHost, fallback.host());
     fallback.answerHead(Answer::NotFound);
-    EXPECT_EQ(controller.downloadChannelJSON(), nullptr);
+    EXPECT_EQ(controller.downloadChannelJSON(MyLang->Activlang), nullptr);
     EXPECT_EQ(messages, QStringList({connectFailure() + "HTTP 404 Not Found"}));
 }
 
@@ -394,7 +394,7 @@ TEST_F(TControllerTest, GivesNothingForAnArchiveThatCannotBeUsedAndStaysOnline) 
         pointServicesAt(server.host(), unreachableHost);
         server.serve(englishPath, c.archive);
 
-        EXPECT_EQ(controller.downloadChannelJSON(), nullptr) << c.name;
+        EXPECT_EQ(controller.downloadChannelJSON(MyLang->Activlang), nullptr) << c.name;
         EXPECT_TRUE(messages.isEmpty()) << c.name;
         EXPECT_TRUE(serverOnline) << c.name;
         // What could not be used is not kept.
@@ -423,7 +423,7 @@ TEST_F(TControllerTest, ADownloadThatIsNoUsableCatalogueKeepsAndUsesThePreviousA
         placeLocalArchive(previous);
         server.serve(englishPath, c.served, "Mon, 15 Dec 2025 10:00:00 GMT");
 
-        const auto document = controller.downloadChannelJSON();
+        const auto document = controller.downloadChannelJSON(MyLang->Activlang);
 
         EXPECT_EQ(versionOf(document.get()), "previous") << c.name;
         EXPECT_EQ(server.requests(), QStringList({"HEAD " + englishPath, "GET " + englishPath}))

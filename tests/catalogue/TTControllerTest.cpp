@@ -295,7 +295,7 @@ TEST_F(TTControllerTest, ShowsThePercentageOfTheRunningBatchRounded) {
         {8, 50, ""},
         {9, 0, text("ver_connect")},
     };
-    TTController loader(controller, false);
+    TTController loader(controller, false, "en");
     for (const auto& c : cases) {
         loader.MsgIndex = c.msgIndex;
         loader.BufferLoad = c.progress;
@@ -498,4 +498,41 @@ TEST_F(TTControllerTest, ARefreshStopsARunningLogoPassAndTheNewLoadStartsItsOwn)
     EXPECT_TRUE(server.requests().contains("GET /l/1.png"));
     EXPECT_TRUE(server.requests().contains("GET /l/2.png"));
     EXPECT_EQ(readFile(RConfig->PathLogo + "1.png"), "logo bytes");
+}
+
+// The language table belongs to the UI thread. A switch while a load waits for the server changes
+// neither the archive that load asks for nor the thread that reads the texts: the failure is told
+// in the language active when it is shown. (Under ThreadSanitizer a worker reading the table would
+// be reported here.)
+TEST_F(TTControllerTest, ALanguageSwitchDuringALoadLeavesItsArchiveAndShowsTextsOfTheNewLanguage) {
+    LoopbackServer slow;
+    std::atomic<bool> asked{false};
+    std::atomic<bool> released{false};
+    slow.get(R"(/list/.*)", [&](const httplib::Request&, httplib::Response& response) {
+        asked = true;
+        const QDeadlineTimer deadline(60'000);
+        while (!released && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        response.status = 503;
+    });
+    slow.start();
+    platform::RegStore::forKey("Software\\Tunavox\\Services").writeText("catalogue1", slow.host());
+
+    ASSERT_TRUE(TTController::start(controller, false));
+    const QDeadlineTimer deadline(60'000);
+    while (!asked && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(asked);
+    const QString englishFailure = text("connect_faill");
+    MyLang->changelang("ru");
+    released = true;
+    waitForLoad();
+
+    EXPECT_EQ(slow.requests(), QStringList{"HEAD /list/list_en/list_en.zip"});
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(text("connect_faill")))
+        << messages.first().toStdString();
+    EXPECT_NE(text("connect_faill"), englishFailure);
 }
