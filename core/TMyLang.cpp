@@ -2,6 +2,11 @@
 
 #include "core/Notifier.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <stdexcept>
 
 TMyLang* MyLang = nullptr;
@@ -31,8 +36,48 @@ QString withoutOuterBlanks(const QString& text) {
 TMyLang::TMyLang(const QString& id) {
     listText();
     Activlang = id;
+    followToolkitTexts();
     initlang(selectsRussian(id) ? rutext : entext);
     startingUp_ = false;
+}
+
+TMyLang::~TMyLang() {
+    if (toolkitTexts_ != nullptr) {
+        QCoreApplication::removeTranslator(toolkitTexts_.get());
+    }
+}
+
+QString TMyLang::desktopLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty()) {
+            continue;
+        }
+        const bool english = value == QLatin1String("en") || value.startsWith(QLatin1String("en_"));
+        return english ? QStringLiteral("en") : QStringLiteral("ru");
+    }
+    return QStringLiteral("ru");
+}
+
+// Qt's texts are English by themselves; Russian comes from the translations the system ships.
+// Without them (not installed) the toolkit stays English and the program's own texts still switch.
+void TMyLang::followToolkitTexts() {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    if (toolkitTexts_ != nullptr) {
+        QCoreApplication::removeTranslator(toolkitTexts_.get());
+        toolkitTexts_.reset();
+    }
+    if (!selectsRussian(Activlang)) {
+        return;
+    }
+    auto russian = std::make_unique<QTranslator>();
+    if (russian->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(russian.get());
+        toolkitTexts_ = std::move(russian);
+    }
 }
 
 void TMyLang::initlang(const QStringList& list) {
@@ -76,6 +121,7 @@ void TMyLang::addform(LangProc poin) {
 
 void TMyLang::changelang(const QString& id) {
     Activlang = id;
+    followToolkitTexts();
     StrLang.clear();
     initlang(selectsRussian(id) ? rutext : entext);
 }

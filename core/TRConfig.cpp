@@ -1,6 +1,7 @@
 #include "core/TRConfig.h"
 
 #include "core/Notifier.h"
+#include "core/TMyLang.h"
 #include "platform/Environment.h"
 #include "platform/HttpClient.h"
 #include "platform/RegStore.h"
@@ -193,6 +194,8 @@ TRConfig::TRConfig() {
     defLogo.load(BuiltinPictures::logo());
     defDefault.load(BuiltinPictures::station());
 
+    // A first start speaks the desktop's language; once "lang" is stored, the stored one holds.
+    cLanguage = TMyLang::desktopLanguage();
     try {
         loadSettings();
     } catch (const std::exception&) {

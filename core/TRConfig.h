@@ -84,8 +84,8 @@ public:
     QString cPort = "0";
     QString cLogin;
     QString PathVk;
-    QString cPassword;  // plain text in memory; stored protected
-    QString cLanguage = "ru";
+    QString cPassword;         // plain text in memory; stored protected
+    QString cLanguage = "ru";  // a first start takes the desktop's (TMyLang::desktopLanguage)
     QString cFolderRec;
     QString cSkinName = "black";
     int cFormatRec = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <stdexcept>
@@ -147,3 +148,19 @@ TEST_F(TMyLangTest, AddingAKeyTwiceIsAnErrorAndKeepsTheFirstText) {
 }
 
 }  // namespace
+
+// The toolkit's own texts (standard buttons, file dialogs, context menus) follow the language.
+TEST(TMyLangToolkitTest, QtsOwnTextsAreRussianOnlyWhileTheRussianLanguageIsActive) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    TMyLang lang("ru");
+    EXPECT_EQ(cancel(), QStringLiteral("Отмена"));
+    lang.changelang("en");
+    EXPECT_EQ(cancel(), "Cancel");
+    lang.changelang("ru");
+    EXPECT_EQ(cancel(), QStringLiteral("Отмена"));
+}
+
+TEST(TMyLangToolkitTest, ReleasingTheTableLeavesQtsTextsInEnglish) {
+    { TMyLang lang("ru"); }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}

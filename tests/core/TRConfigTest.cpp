@@ -20,13 +20,50 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The desktop's message language for one test: LC_ALL, LC_MESSAGES and LANG as given (empty:
+// unset), restored afterwards.
+class DesktopLocale {
+public:
+    DesktopLocale(const char* all, const char* messages, const char* lang) {
+        const std::array<std::pair<const char*, const char*>, 3> wanted{
+            {{"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}}};
+        for (const auto& [name, value] : wanted) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (*value == '\0') {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
+    }
+    ~DesktopLocale() {
+        for (const Saved& s : saved_) {
+            if (s.wasSet) {
+                qputenv(s.name, s.value);
+            } else {
+                qunsetenv(s.name);
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> saved_;
+};
 
 platform::RegStore settingsStore() {
     return platform::RegStore::forKey("Software\\Tunavox\\TVX");
@@ -71,6 +108,7 @@ protected:
 };
 
 TEST_F(TRConfigTest, EmptyStoreGivesTheDefaultsAndWritesNothing) {
+    const DesktopLocale russianDesktop("", "", "ru_RU.UTF-8");
     TRConfig cfg;
     EXPECT_EQ(cfg.mHeight, 400);
     EXPECT_EQ(cfg.mQuality, 1);
@@ -97,6 +135,42 @@ TEST_F(TRConfigTest, EmptyStoreGivesTheDefaultsAndWritesNothing) {
     EXPECT_EQ(cfg.ReadString("saveStateoPanel", "BtnShowMain"), "BtnShowMain");
     EXPECT_FALSE(cfg.ReadBoolean("updateVision", false));
     EXPECT_FALSE(QFile::exists(settingsStore().filePath()));
+}
+
+struct FirstStartCase {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* expected;
+};
+
+TEST_F(TRConfigTest, FirstStartSpeaksEnglishOnAnEnglishDesktopAndRussianOnEveryOther) {
+    const FirstStartCase cases[] = {
+        {"", "", "en_GB.UTF-8", "en"},
+        {"", "en_US.UTF-8", "ru_RU.UTF-8", "en"},
+        {"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "en"},
+        {"", "", "en", "en"},
+        {"de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "ru"},
+        {"", "", "C.UTF-8", "ru"},
+        {"", "", "english", "ru"},
+        {"", "", "", "ru"},
+    };
+    for (const FirstStartCase& c : cases) {
+        SCOPED_TRACE(std::string(c.all) + "|" + c.messages + "|" + c.lang);
+        const DesktopLocale desktop(c.all, c.messages, c.lang);
+        EXPECT_EQ(TRConfig().cLanguage, c.expected);
+    }
+}
+
+TEST_F(TRConfigTest, AStoredLanguageHoldsWhateverTheDesktopSpeaks) {
+    settingsStore().writeText("lang", "ru");
+    {
+        const DesktopLocale englishDesktop("", "", "en_US.UTF-8");
+        EXPECT_EQ(TRConfig().cLanguage, "ru");
+    }
+    settingsStore().writeText("lang", "en");
+    const DesktopLocale russianDesktop("", "", "ru_RU.UTF-8");
+    EXPECT_EQ(TRConfig().cLanguage, "en");
 }
 
 TEST_F(TRConfigTest, PathsLieInTheDataFolderAndFoldersEndWithASlash) {
