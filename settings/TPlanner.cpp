@@ -300,7 +300,11 @@ void TPlanner::stoptimer() {
     timerseter->stop();
 }
 
+// A tick that was already queued when the alarm was stopped finds it off and does nothing.
 void TPlanner::TimerbudTimer() {
+    if (!alarmSet()) {
+        return;
+    }
     try {
         const QTime now = hooks_.now();
         if (now.hour() != budHour || now.minute() != budMinute) {
@@ -335,6 +339,9 @@ void TPlanner::checkAlarmStarted() {
 }
 
 void TPlanner::timerseterTimer() {
+    if (!timerSet()) {
+        return;
+    }
     try {
         const QTime now = hooks_.now();
         if (now.hour() != timerHour || now.minute() != timerMinute) {

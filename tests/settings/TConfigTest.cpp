@@ -27,7 +27,9 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,13 +44,17 @@ protected:
         Notifier::setMessageBox({});
     }
 
-    void open(TConfigHooks hooks = {}) {
+    // `betweenWindows` runs after the main window is made and before the settings window.
+    void open(TConfigHooks hooks = {}, const std::function<void()>& betweenWindows = {}) {
         config = std::make_unique<TRConfig>();
         RConfig = config.get();
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
         main = std::make_unique<TMain>();
         Main = main.get();
+        if (betweenWindows) {
+            betweenWindows();
+        }
         if (!hooks.devices) {
             hooks.devices = [] { return QStringList{"NullOne", "NullTwo"}; };
         }
@@ -73,6 +79,14 @@ protected:
     }
 
     QString gs(const char* key) const { return MyLang->gs(QString::fromLatin1(key)); }
+
+    // What a user does: opens the box's list and takes `row` with the keyboard.
+    static void chooseFromList(ChoiceBox* box, int row) {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        list->setCurrentIndex(box->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
 
     TempHome home;
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
@@ -233,6 +247,85 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
         messages.clear();
         close();
     }
+}
+
+TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDefaultWhenItIsGone) {
+    const std::pair<std::optional<int>, int> cases[] = {
+        {std::nullopt, 0}, {-1, 0}, {0, 1}, {1, 2}, {2, 0}, {5, 0}, {-4, 0}};
+    for (const auto& [stored, row] : cases) {
+        SCOPED_TRACE(stored.value_or(-99));
+        if (stored) {
+            store.writeInteger("idDev", *stored);
+        }
+        open();
+        ASSERT_EQ(settings->SelectDevices->count(), 3);
+        EXPECT_EQ(settings->SelectDevices->itemText(0), gs("all_default"));
+        EXPECT_EQ(settings->SelectDevices->itemText(2), "NullTwo");
+        EXPECT_EQ(settings->SelectDevices->currentIndex(), row);
+        close();
+    }
+    EXPECT_TRUE(reopened.isEmpty()) << "showing the stored device reopens nothing";
+}
+
+TEST_F(TConfigTest, OnlyAUsersChoiceOfADeviceReopensTheOutput) {
+    open();
+    settings->showPage("switchMain");
+    chooseFromList(settings->SelectDevices, 2);
+    chooseFromList(settings->SelectDevices, 0);
+    EXPECT_EQ(reopened, (QList<int>{1, -1}));
+    settings->SelectDevices->setCurrentIndex(1);
+    EXPECT_EQ(reopened, (QList<int>{1, -1}));
+}
+
+TEST_F(TConfigTest,
+       LanguageListOpenedAndClosedWithoutAChoiceAndALaterProgramSelectionChangeNothing) {
+    open();
+    settings->showPage("switchMain");
+    const QSignalSpy reloads(main->btnUpdate, &QPushButton::clicked);
+    settings->selectLang->showPopup();
+    QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !settings->selectLang->openedByUser(); }, 5000));
+    settings->selectLang->setCurrentIndex(1);
+    EXPECT_EQ(RConfig->cLanguage, "ru");
+    EXPECT_EQ(MyLang->Activlang, "ru");
+    EXPECT_EQ(settings->topTitle->text(), gs("cfg_title"));
+    EXPECT_EQ(reloads.count(), 0);
+}
+
+TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatalogue) {
+    // Setters run in registration order: one registered between the two windows sees the main
+    // window re-texted and the settings window not yet; one registered last sees both.
+    QStringList between;
+    QStringList last;
+    open({}, [&] {
+        MyLang->addform([&] {
+            between << main->swTitle->text() << (settings ? settings->switchRecord->text() : "");
+        });
+    });
+    MyLang->addform([&] { last << main->swTitle->text() << settings->switchRecord->text(); });
+    between.clear();
+    last.clear();
+    const QSignalSpy reloads(main->btnUpdate, &QPushButton::clicked);
+    settings->showPage("switchMain");
+    chooseFromList(settings->selectLang, 1);
+    settings->hide();
+
+    EXPECT_EQ(RConfig->cLanguage, "en");
+    EXPECT_EQ(MyLang->Activlang, "en");
+    EXPECT_EQ(between, (QStringList{"Radio", QStringLiteral("Запись")}));
+    EXPECT_EQ(last, (QStringList{"Radio", "Recording"}));
+    EXPECT_EQ(settings->topTitle->text(), "Player settings");
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+
+    settings->showPage("switchMain");
+    chooseFromList(settings->selectLang, 0);
+    EXPECT_EQ(RConfig->cLanguage, "ru");
+    EXPECT_EQ(settings->switchRecord->text(), gs("cfg_switchRecord"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(reloads.count(), 2);
+    settings->btnsave->click();
+    EXPECT_EQ(store.readText("lang"), "ru");
 }
 
 }  // namespace
