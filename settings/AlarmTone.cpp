@@ -1,6 +1,5 @@
 #include "settings/AlarmTone.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -69,12 +68,6 @@ QByteArray wav() {
         appendLe16(out, static_cast<quint16>(static_cast<qint16>(std::lround(value * 32767))));
     }
     return out;
-}
-
-bool writeTo(const QString& path) {
-    const QByteArray bytes = wav();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 }  // namespace alarmtone

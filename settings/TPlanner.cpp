@@ -6,7 +6,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
-#include "settings/AlarmTone.h"
+#include "settings/AlarmToneServer.h"
 #include "settings/PowerOffCommand.h"
 #include "settings/SettingsWidgets.h"
 #include "settings/Tradiobud.h"
@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -57,20 +56,24 @@ int numberIn(const QComboBox* box) {
     return box->currentText().toInt();
 }
 
-// The alarm tone is written beside the user's data and played by the engine like a station.
-void playAlarmToneOnEngine() {
-    if (Multimedia == nullptr || RConfig == nullptr) {
+// The alarm tone reaches the engine as a web stream from the loopback. An opening that is still
+// running (a dead station buffering) drops the request: the engine is stopped and asked again.
+void playAlarmToneOnEngine(AlarmToneServer& tones) {
+    if (Multimedia == nullptr) {
         return;
     }
-    const QString path = RConfig->Pathapp + QStringLiteral("alarm.wav");
-    if (!alarmtone::writeTo(path)) {
-        throw std::runtime_error("cannot write " + path.toStdString());
+    const QByteArray url = tones.url();
+    if (url.isEmpty()) {
+        throw std::runtime_error("no port for the alarm tone");
     }
-    Multimedia->playChannel(QUrl::fromLocalFile(path).toEncoded());
+    if (!Multimedia->playChannel(url)) {
+        Multimedia->stop();
+        QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });
+    }
 }
 
 // What the planner acts on in the running program: the main window, the view and the engine.
-TPlanner::Hooks programHooks() {
+TPlanner::Hooks programHooks(AlarmToneServer& tones) {
     TPlanner::Hooks hooks;
     hooks.now = [] { return QTime::currentTime(); };
     hooks.playStation = [](Tchannel* row) {
@@ -79,7 +82,7 @@ TPlanner::Hooks programHooks() {
         }
     };
     hooks.stationPlaying = [] { return Multimedia != nullptr && Multimedia->isPlaying(); };
-    hooks.playAlarmTone = &playAlarmToneOnEngine;
+    hooks.playAlarmTone = [&tones] { playAlarmToneOnEngine(tones); };
     hooks.stopPlayback = [] {
         if (Main != nullptr) {
             Main->Stop();
@@ -100,7 +103,8 @@ TPlanner::Hooks programHooks() {
 
 TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
     setObjectName("panelPlaner");
-    hooks_ = programHooks();
+    tones_ = new AlarmToneServer(this);
+    hooks_ = programHooks(*tones_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);

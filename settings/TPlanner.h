@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class AlarmToneServer;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -95,6 +96,7 @@ private:
 
     Hooks hooks_;
     Tradiobud* picker_ = nullptr;
+    AlarmToneServer* tones_ = nullptr;
     int bbstartTag_ = 0;
     int btstartTag_ = 0;
 };
