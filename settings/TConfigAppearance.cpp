@@ -67,7 +67,7 @@ void TConfig::applyTopPanelStyle(const QString& styleName) {
 }
 
 void TConfig::skinChosen(QRadioButton* button) {
-    const QString styleName = QStringLiteral("zskin%1").arg(skin->id(button));
+    const QString styleName = QStringLiteral("zskin%1").arg(button->property("tag").toInt());
     applyTopPanelStyle(styleName);
     RConfig->WriteString(QStringLiteral("sk"), styleName);
     RConfig->WriteString(QStringLiteral("sn"), button->objectName());

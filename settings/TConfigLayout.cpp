@@ -182,7 +182,9 @@ QWidget* TConfig::buildSkinsPage() {
         auto* button = new QRadioButton(previews);
         button->setObjectName(tag < 0 ? QStringLiteral("csk01") : QStringLiteral("csk%1").arg(tag));
         button->setCursor(Qt::PointingHandCursor);
-        skin->addButton(button, tag);
+        // The tag names the picture; group ids cannot carry it (-1 asks the group for one).
+        button->setProperty("tag", tag);
+        skin->addButton(button);
         skinButtons.append(button);
         auto* preview = new QFrame(previews);
         preview->setFixedSize(kPreviewWidth, kPreviewHeight);

@@ -328,4 +328,49 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     EXPECT_EQ(store.readText("lang"), "ru");
 }
 
+TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTheNextStart) {
+    open();
+    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+              "zskin0");
+    const std::pair<const char*, const char*> cases[] = {{"csk01", "zskin-1"},
+                                                         {"csk17", "zskin17"}};
+    for (const auto& [button, style] : cases) {
+        SCOPED_TRACE(button);
+        settings->findChild<QRadioButton*>(button)->click();
+        EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+                  style);
+        EXPECT_EQ(store.readText("sk"), style);
+        EXPECT_EQ(store.readText("sn"), button);
+    }
+    settings->buffOpacy->setValue(60);
+    EXPECT_DOUBLE_EQ(main->windowOpacity(), 0.6);
+    EXPECT_EQ(store.readInteger("opacitym"), 60);
+    close();
+
+    open();
+    EXPECT_TRUE(settings->findChild<QRadioButton*>("csk17")->isChecked());
+    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+              "zskin17");
+    EXPECT_DOUBLE_EQ(main->windowOpacity(), 0.6);
+}
+
+TEST_F(TConfigTest, OwnPictureThatIsGoneIsReportedAndACancelledChoiceUnticksIt) {
+    TConfigHooks hooks;
+    hooks.pickPicture = [](QWidget*) { return std::optional<QString>(); };
+    store.writeText("myCoverskin", home.root() + "/gone.png");
+    open(std::move(hooks));
+    settings->showPage("switchSkins");
+    settings->chMySkin->click();
+    EXPECT_EQ(messages.value(0), gs("fileselerr") + home.root() + "/gone.png");
+    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+              "zskin0");
+
+    settings->chMySkin->click();
+    settings->ePathCover->clear();
+    settings->chMySkin->click();  // no picture yet: the dialog opens and is cancelled
+    EXPECT_FALSE(settings->chMySkin->isChecked());
+    EXPECT_FALSE(settings->btnSelectCover->isEnabled());
+    EXPECT_EQ(store.readInteger("chMySkin"), 0);
+}
+
 }  // namespace
