@@ -16,6 +16,7 @@
 #include "playback/TMultimedia.h"
 #include "settings/TConfig.h"
 #include "ui/MainShortcuts.h"
+#include "ui/MprisService.h"
 #include "ui/THotKeys.h"
 #include "ui/TInfo.h"
 #include "ui/TMain.h"
@@ -169,7 +170,8 @@ void TStartup::createWindows() {
     Config = new TConfig(std::move(settingsHooks));
 }
 
-// The information window, the shortcut list, the tray and the four menus, in start-up order. They
+// The information window, the shortcut list, the tray with the desktop's media controls and the
+// four menus, in start-up order. They
 // are children of the main window and end with it; the row actions and the main window reach
 // them through their hooks.
 void TStartup::createMenusAndTray() {
@@ -184,6 +186,7 @@ void TStartup::createMenusAndTray() {
         *Main, [tray] { tray->restoreFromTray(); }, Main);
     tray->setMenu([trayMenu](QPoint at) { trayMenu->PopUp(at); });
     Main->later.hideToTray = [tray] { tray->hideToTray(); };
+    mpris_ = std::make_unique<MprisService>(*Main, [] { Main->bringToFront(); });
 
     auto* stationMenu = new Tmenuchan(rows, Main);
     rows.hooks.stationMenu = [stationMenu](Tchannel* row, const QString& entry, QPoint at) {
@@ -248,6 +251,7 @@ void TStartup::destroyWindows() {
     Config = nullptr;
     delete fUpdate;
     fUpdate = nullptr;
+    mpris_.reset();
     delete Main;
     Main = nullptr;
 }

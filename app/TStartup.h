@@ -3,6 +3,7 @@
 #include <memory>
 
 class CoverLookups;
+class MprisService;
 class QApplication;
 
 namespace platform {
@@ -17,8 +18,8 @@ class SingleInstance;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which close it the same way);
 //  4. the online services stop and wait for their workers; the message box is released, then
-//     the settings window and the main window, whose destruction saves every setting, then the
-//     sound chain, which closes a recording that still runs.
+//     the settings window, the media controls and the main window, whose destruction saves every
+//     setting, then the sound chain, which closes a recording that still runs.
 // The other singletons live until the process ends.
 class TStartup {
 public:
@@ -43,4 +44,5 @@ private:
 
     QApplication& app_;
     std::unique_ptr<CoverLookups> covers_;
+    std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
 };

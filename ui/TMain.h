@@ -192,6 +192,8 @@ public:
 Q_SIGNALS:
     // The window was closed (close button, a quit signal, later the tray menu): the program ends.
     void closed();
+    // A status notice of the engine was shown, for the desktop's media controls.
+    void noticeShown(int id, const QString& str);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -33,15 +33,6 @@
 
 namespace {
 
-enum Notice {
-    TitleNotice = 3,
-    OpeningNotice,
-    CreatedNotice,
-    BufferingNotice,
-    FailedNotice,
-    StoppedNotice
-};
-
 QString text(const char* key) {
     return MyLang != nullptr ? MyLang->gs(QString::fromLatin1(key)) : QString::fromLatin1(key);
 }
@@ -139,6 +130,7 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             labelTitle->clear();
             break;
     }
+    Q_EMIT noticeShown(id, str);
 }
 
 void TMain::animateTitleTimer() {

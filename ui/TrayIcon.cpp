@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -16,7 +17,16 @@ QIcon programIcon() {
 }  // namespace
 
 // A child of the window: the icon goes when the window goes at program end.
-TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {}
+TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show && iconShown()) {
+        icon_->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void TrayIcon::hideToTray() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -12,7 +12,9 @@ class QWidget;
 // tooltip "Tunavox") exists only while the window is hidden there: a left click brings the window
 // back, a right click opens the tray menu at the pointer. Qt speaks the StatusNotifierItem
 // protocol of current desktops (or the older X11 tray). A desktop without a notification area
-// gets a normal minimise instead, so the window can never be lost. UI thread only.
+// gets a normal minimise instead, so the window can never be lost. However the window comes
+// back (a second start of the program, the desktop's media controls), the icon goes. UI thread
+// only.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
     void hideToTray();
     void restoreFromTray();
     bool iconShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget& window_;

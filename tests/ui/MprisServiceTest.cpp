@@ -1,0 +1,223 @@
+// The desktop's media-player interface on a private session bus (the test runs under
+// dbus-run-session), with the real main window, the real engine and a loopback ICY station on a
+// PulseAudio null sink. A client on its own bus connection reads and calls, as the desktop's sound
+// menu does.
+#include "ui/MprisService.h"
+
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "playback/TMultimedia.h"
+#include "tests/playback/PulseSinks.h"
+#include "tests/support/IcyMp3Server.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "ui/TMain.h"
+#include "ui/TView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kService = "org.mpris.MediaPlayer2.tunavox";
+constexpr const char* kPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+
+// The desktop's side: its own connection to the session bus.
+class BusClient : public QObject {
+    Q_OBJECT
+public:
+    BusClient() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client")) {
+        bus_.connect(kService, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    }
+    ~BusClient() override { QDBusConnection::disconnectFromBus("client"); }
+
+    // Calls and waits while the event loop runs, so the player (on this thread) can answer.
+    QDBusMessage call(const QString& interface, const QString& method,
+                      const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        message.setArguments(args);
+        QDBusPendingCall pending = bus_.asyncCall(message);
+        waitFor([&] { return pending.isFinished(); }, 10000);
+        return pending.reply();
+    }
+    QVariant property(const QString& interface, const QString& name) {
+        const QDBusMessage reply =
+            call("org.freedesktop.DBus.Properties", "Get", {interface, name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return {};
+        }
+        return reply.arguments().at(0).value<QDBusVariant>().variant();
+    }
+    QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata")); }
+
+    QStringList announcedStatuses;
+
+public Q_SLOTS:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList&) {
+        if (interface == kPlayer && changed.contains("PlaybackStatus")) {
+            announcedStatuses << changed.value("PlaybackStatus").toString();
+        }
+    }
+
+private:
+    QDBusConnection bus_;
+};
+
+class MprisServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sinks = new PulseSinks; }
+    static void TearDownTestSuite() { delete sinks; }
+
+    void SetUp() override {
+        if (!sinks->available()) {
+            GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
+        }
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+        RConfig = &config;
+        config.cBuffer = 0;
+        MyLang = &lang;
+        engine = std::make_unique<TMultimedia>();
+        Multimedia = engine.get();
+        view = std::make_unique<TView>(nullptr);
+        View = view.get();
+        loaderView = View;
+        window = std::make_unique<TMain>();
+        window->windowsCreated();
+        service = std::make_unique<MprisService>(*window, [this] { ++raised; });
+        station.name = "Loopback FM";
+        station.stream = radio.url();
+        client = std::make_unique<BusClient>();
+    }
+
+    void TearDown() override {
+        client.reset();
+        service.reset();
+        if (engine) {
+            engine->freeStream();
+        }
+        window.reset();
+        playedItem = selectedItem = lastChannel = nullptr;
+        loaderView = nullptr;
+        View = nullptr;
+        view.reset();
+        Multimedia = nullptr;
+        engine.reset();
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    static PulseSinks* sinks;
+    TempHome home;
+    TRConfig config;
+    TMyLang lang{"en"};
+    IcyMp3Server radio{"Artist - Song"};
+    std::unique_ptr<TMultimedia> engine;
+    std::unique_ptr<TView> view;
+    std::unique_ptr<TMain> window;
+    std::unique_ptr<MprisService> service;
+    TMainItem station{"itemmychannel", pmy};
+    int raised = 0;
+    std::unique_ptr<BusClient> client;
+};
+
+PulseSinks* MprisServiceTest::sinks = nullptr;
+
+TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEngine) {
+    ASSERT_TRUE(service->registered());
+    EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "Identity").toString(), "Tunavox");
+    EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "DesktopEntry").toString(), "tunavox");
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+    EXPECT_TRUE(client->property(kPlayer, "CanGoNext").toBool());
+    EXPECT_TRUE(client->property(kPlayer, "CanGoPrevious").toBool());
+
+    View->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return client->metadata().value("xesam:title") == "Artist - Song"; }, 20000));
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
+    const QVariantMap metadata = client->metadata();
+    EXPECT_EQ(metadata.value("xesam:album").toString(), "Loopback FM");
+    EXPECT_EQ(metadata.value("xesam:artist").toStringList(), QStringList{"Loopback FM"});
+    EXPECT_TRUE(metadata.contains("mpris:trackid"));
+
+    client->call(kPlayer, "PlayPause");
+    EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000)) << "the engine pauses";
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Paused");
+    EXPECT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Paused"); }, 10000))
+        << "PropertiesChanged announces the pause";
+
+    client->call(kPlayer, "PlayPause");
+    EXPECT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000)) << "and resumes";
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
+
+    client->call(kPlayer, "Stop");
+    EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+}
+
+TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
+    window->VolumeSlide->setValue(40);
+    EXPECT_DOUBLE_EQ(client->property(kPlayer, "Volume").toDouble(), 0.4);
+    client->call("org.freedesktop.DBus.Properties", "Set",
+                 {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.75))});
+    EXPECT_TRUE(waitFor([&] { return window->VolumeSlide->value() == 75; }, 5000));
+    EXPECT_EQ(config.mVolume, 75);
+
+    client->call("org.mpris.MediaPlayer2", "Raise");
+    EXPECT_EQ(raised, 1);
+}
+
+// A child run of this binary without any session bus: the player starts and says nothing.
+TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
+    if (qEnvironmentVariable("TVX_MPRIS_CHILD") != "1") {
+        GTEST_SKIP() << "runs only as the child of the test below";
+    }
+    TempHome home;
+    TRConfig config;
+    RConfig = &config;
+    TMyLang lang("en");
+    MyLang = &lang;
+    {
+        TMain window;
+        MprisService service(window, {});
+        EXPECT_FALSE(service.registered());
+        window.VolumeSlide->setValue(30);  // announcing without a bus does nothing
+    }
+    MyLang = nullptr;
+    RConfig = nullptr;
+}
+
+TEST(MprisWithoutBus, PlayerRunsSilentlyWithoutASessionBus) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TVX_MPRIS_CHILD", "1");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tvx-no-bus");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MprisWithoutBus.ChildRunsWithoutRegistering"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("DBus", Qt::CaseInsensitive)) << err.toStdString();
+}
+
+}  // namespace
+
+#include "MprisServiceTest.moc"

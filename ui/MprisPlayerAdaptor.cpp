@@ -1,0 +1,46 @@
+#include "ui/MprisPlayerAdaptor.h"
+
+#include "ui/MprisService.h"
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(*service) {}
+
+QString MprisPlayerAdaptor::playbackStatus() const {
+    return service_.playbackStatus();
+}
+
+QVariantMap MprisPlayerAdaptor::metadata() const {
+    return service_.metadata();
+}
+
+double MprisPlayerAdaptor::volume() const {
+    return service_.volume();
+}
+
+void MprisPlayerAdaptor::setVolume(double volume) {
+    service_.setVolume(volume);
+}
+
+void MprisPlayerAdaptor::Play() {
+    service_.play();
+}
+
+void MprisPlayerAdaptor::Pause() {
+    service_.pause();
+}
+
+void MprisPlayerAdaptor::PlayPause() {
+    service_.playPause();
+}
+
+void MprisPlayerAdaptor::Stop() {
+    service_.stop();
+}
+
+void MprisPlayerAdaptor::Next() {
+    service_.next();
+}
+
+void MprisPlayerAdaptor::Previous() {
+    service_.previous();
+}

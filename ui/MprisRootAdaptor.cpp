@@ -1,0 +1,14 @@
+#include "ui/MprisRootAdaptor.h"
+
+#include "ui/MprisService.h"
+
+MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(*service) {}
+
+void MprisRootAdaptor::Raise() {
+    service_.raise();
+}
+
+void MprisRootAdaptor::Quit() {
+    service_.quit();
+}

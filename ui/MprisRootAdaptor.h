@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QStringList>
+
+class MprisService;
+
+// The MPRIS 2 root interface "org.mpris.MediaPlayer2": the player's name and desktop entry,
+// raising the window and quitting.
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+    Q_PROPERTY(bool CanQuit READ yes)
+    Q_PROPERTY(bool CanRaise READ yes)
+    Q_PROPERTY(bool HasTrackList READ no)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ none)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ none)
+public:
+    explicit MprisRootAdaptor(MprisService* service);
+
+    QString identity() const { return QStringLiteral("Tunavox"); }
+    QString desktopEntry() const { return QStringLiteral("tunavox"); }
+    bool yes() const { return true; }
+    bool no() const { return false; }
+    // The player opens no addresses given from outside.
+    QStringList none() const { return {}; }
+
+public Q_SLOTS:
+    void Raise();
+    void Quit();
+
+private:
+    MprisService& service_;
+};
