@@ -171,9 +171,8 @@ void TStartup::createWindows() {
 }
 
 // The information window, the shortcut list, the tray with the desktop's media controls and the
-// four menus, in start-up order. They
-// are children of the main window and end with it; the row actions and the main window reach
-// them through their hooks.
+// four menus, in start-up order. The windows are children of the main window and end with it; the
+// row actions and the main window reach them through their hooks.
 void TStartup::createMenusAndTray() {
     TRowActions& rows = View->rowActions();
     auto* info = new TInfo(rows, Main);
