@@ -17,6 +17,7 @@
 #include "settings/TConfig.h"
 #include "ui/MainShortcuts.h"
 #include "ui/MprisService.h"
+#include "ui/TEqualForm.h"
 #include "ui/THotKeys.h"
 #include "ui/TInfo.h"
 #include "ui/TMain.h"
@@ -33,6 +34,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QThread>
 
@@ -160,9 +162,9 @@ void TStartup::createWindows() {
     fUpdate = new TfUpdate();
     Messager = new TMessager(Main);
     createMenusAndTray();
-    // Then, as they are built: TFFilters, TEqualForm (between the station and title menus), and
-    // last TConfig (with the alarm's station picker Tradiobud), whose creation starts the first
-    // catalogue load of the run; the loader's first step waits for the event loop.
+    // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
+    // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
+    // step waits for the event loop.
     Main->windowsCreated();
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
@@ -170,9 +172,9 @@ void TStartup::createWindows() {
     Config = new TConfig(std::move(settingsHooks));
 }
 
-// The information window, the shortcut list, the tray with the desktop's media controls and the
-// four menus, in start-up order. The windows are children of the main window and end with it; the
-// row actions and the main window reach them through their hooks.
+// The information window, the shortcut list, the tray with the desktop's media controls, the
+// four menus and the equalizer window, in start-up order. The windows are children of the main
+// window and end with it; the row actions and the main window reach them through their hooks.
 void TStartup::createMenusAndTray() {
     TRowActions& rows = View->rowActions();
     auto* info = new TInfo(rows, Main);
@@ -191,6 +193,9 @@ void TStartup::createMenusAndTray() {
     rows.hooks.stationMenu = [stationMenu](Tchannel* row, const QString& entry, QPoint at) {
         stationMenu->popup(row, entry, at);
     };
+    auto* equalizer =
+        new TEqualForm(Multimedia, Main, [] { Main->BtnShowEqual->setChecked(false); });
+    Main->later.showEqualizer = [equalizer](bool show) { equalizer->showOverMainWindow(show); };
     auto* titleMenu = new Tmenutitle(*Main, Main);
     Main->later.titleMenu = [titleMenu](QPoint at) { titleMenu->PopUp(at); };
     auto* favouritesMenu = new Tmenufavorite(rows, Main);

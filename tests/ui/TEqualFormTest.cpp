@@ -1,0 +1,168 @@
+// The equalizer window with the real engine playing a loopback station on a PulseAudio null sink:
+// presets from real files, the on/off switch, and the gains the engine's equalizer gets.
+#include "ui/TEqualForm.h"
+
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "playback/AudioLibrary.h"
+#include "playback/TMultimedia.h"
+#include "tests/playback/PulseSinks.h"
+#include "tests/support/PlainMp3Server.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TEqualFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sinks = new PulseSinks;
+        station = new PlainMp3Server;
+    }
+    static void TearDownTestSuite() {
+        delete station;
+        delete sinks;
+    }
+
+    void SetUp() override {
+        if (!sinks->available()) {
+            GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
+        }
+        config = std::make_unique<TRConfig>();
+        RConfig = config.get();
+        config->cBuffer = 0;
+        MyLang = &lang;
+        QDir().mkpath(config->PathEq);
+        Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
+        engine = std::make_unique<TMultimedia>();
+        window = std::make_unique<TEqualForm>(engine.get(), nullptr, [this] { ++released; });
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        if (engine) {
+            engine->freeStream();
+        }
+        engine.reset();
+        Notifier::setMessageBox({});
+        MyLang = nullptr;
+        RConfig = nullptr;
+        config.reset();
+    }
+
+    void writePreset(const QString& name, const QByteArray& lines) {
+        QFile file(RConfig->PathEq + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+    // The user opens the preset list and picks an entry.
+    void choosePreset(int index) {
+        QTest::mouseClick(window->fselecteq, Qt::LeftButton);
+        ASSERT_TRUE(window->pcbselecteq->isVisible());
+        QListWidgetItem* item = window->cbSelecteq->item(index);
+        QTest::mouseClick(window->cbSelecteq->viewport(), Qt::LeftButton, {},
+                          window->cbSelecteq->visualItemRect(item).center());
+    }
+    void playAndWait() {
+        engine->playChannel(station->url());
+        ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    }
+    double gain(int band) const { return engine->audio().equalizerGain(engine->Stream, band); }
+
+    static PulseSinks* sinks;
+    static PlainMp3Server* station;
+    TempHome home;
+    std::unique_ptr<TRConfig> config;
+    TMyLang lang{"en"};
+    std::unique_ptr<TMultimedia> engine;
+    std::unique_ptr<TEqualForm> window;
+    std::vector<QString> shown;
+    int released = 0;
+};
+
+PulseSinks* TEqualFormTest::sinks = nullptr;
+PlainMp3Server* TEqualFormTest::station = nullptr;
+
+TEST_F(TEqualFormTest, FirstPresetReadsDefaultTxtAndAZeroLineGivesFullBoostWhilePlaying) {
+    writePreset("default.txt", "0\n15\n15\n15\n15\n15\n15\n15\n15\n30\nextra line\n");
+    playAndWait();
+    QTest::mouseClick(window->chEqualz, Qt::LeftButton);
+    ASSERT_TRUE(config->cCheckEq);
+
+    choosePreset(0);
+    EXPECT_FALSE(window->pcbselecteq->isVisible());
+    EXPECT_EQ(window->fselecteq->text(), "Default");
+    EXPECT_EQ(config->cSelectEq, 0);
+    EXPECT_EQ(window->eq[0]->value(), 0);
+    EXPECT_EQ(window->p[0]->value(), 30);
+    EXPECT_EQ(config->ceq1, 0);
+    EXPECT_EQ(window->eq[9]->value(), 30);
+    EXPECT_EQ(window->p[9]->value(), 0);
+    EXPECT_EQ(config->ceq10, 30);
+    EXPECT_TRUE(waitFor([&] { return gain(0) == 15.0; }, 5000)) << gain(0);
+    EXPECT_DOUBLE_EQ(gain(9), -15.0);
+    EXPECT_DOUBLE_EQ(gain(4), 0.0);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(TEqualFormTest, TurnedOnWhileNothingPlaysItChangesNothingAndTheNextStationUsesTheSliders) {
+    window->eq[2]->setValue(5);
+    EXPECT_EQ(config->ceq3, 5);
+    EXPECT_EQ(window->chEqualz->text(), "On");
+    EXPECT_EQ(window->eq[2]->property("styleName").toString(), "eqoffStyle1");
+
+    QTest::mouseClick(window->chEqualz, Qt::LeftButton);
+    EXPECT_TRUE(config->cCheckEq);
+    EXPECT_EQ(window->chEqualz->text(), "Off");
+    EXPECT_EQ(window->eq[2]->property("styleName").toString(), "eq1Style1");
+    EXPECT_EQ(window->p[2]->property("styleName").toString(), "ep1Style1");
+    EXPECT_EQ(engine->Stream, 0u);
+
+    playAndWait();
+    EXPECT_DOUBLE_EQ(gain(2), 10.0);
+    EXPECT_DOUBLE_EQ(gain(0), 0.0);
+
+    // Live while on: a slider move reaches the playing sound.
+    window->eq[0]->setValue(25);
+    EXPECT_DOUBLE_EQ(gain(0), -10.0);
+}
+
+TEST_F(TEqualFormTest, BadPresetIsReportedAndKeepsTheBandsReadBeforeTheFault) {
+    writePreset("Rock.txt", "3\n4\nloud\n");
+    choosePreset(10);
+    EXPECT_FALSE(window->pcbselecteq->isVisible());
+    EXPECT_EQ(config->cSelectEq, 10);
+    EXPECT_EQ(window->fselecteq->text(), "Rock");
+    EXPECT_EQ(window->eq[0]->value(), 3);
+    EXPECT_EQ(window->eq[1]->value(), 4);
+    EXPECT_EQ(window->eq[2]->value(), 15);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].isEmpty());
+
+    choosePreset(1);  // "Club.txt" is missing
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(TEqualFormTest, SaveAndCloseReleaseTheMainWindowsButtonAndCloseTheWindow) {
+    QTest::mouseClick(window->bSave, Qt::LeftButton);
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
