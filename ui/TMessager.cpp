@@ -1,6 +1,9 @@
 #include "ui/TMessager.h"
 
 #include "core/TMyLang.h"
+#include "ui/StyleSheetBuilder.h"
+#include "ui/StyledWidgets.h"
+#include "ui/TStyle.h"
 #include "ui/WindowDrag.h"
 
 #include <QFrame>
@@ -21,20 +24,11 @@ constexpr int kTopBarHeight = 25;
 constexpr int kCloseSize = 22;
 constexpr QSize kButtonSize{120, 25};
 
-// A plain dark look until the theme dresses the window from the style book.
-const char* const kLook = R"(
-#bg { background: #262626; border: 1px solid #3a3a3a; border-radius: 6px; }
-#TopBar { background: #1a1a1a; border-top-left-radius: 6px; border-top-right-radius: 6px; }
-#TopTitle { color: #efefef; font-size: 13px; }
-#LabelMain { color: #e4e4e4; font-size: 14px; }
-#BtnClose { color: #efefef; background: transparent; border: none; font-size: 14px; }
-#BtnClose:hover { background: #c42b1c; }
-#Button1, #BtnOk, #BtnCancel { color: #efefef; background: #3d3d3d; border: 1px solid #555555;
-                               border-radius: 3px; }
-#Button1, #BtnOk, #BtnCancel { font-size: 14px; }
-#BtnOk, #BtnCancel { font-size: 16px; }
-#Button1:hover, #BtnOk:hover, #BtnCancel:hover { background: #4a4a4a; }
-)";
+// The two labels' own font and colour; everything else comes from the theme's style book.
+const char* const kTitleLook = "color: #efefef; font-size: 13px;";
+const char* const kMessageLook = "color: #424242; font-size: 14px;";
+constexpr int kNoticeFontPx = 14;
+constexpr int kQuestionFontPx = 16;
 
 QPushButton* makeButton(const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -44,9 +38,12 @@ QPushButton* makeButton(const char* name, QWidget* parent) {
     return button;
 }
 
-QPushButton* makeRowButton(const char* name, QWidget* parent) {
+QPushButton* makeRowButton(const char* name, int fontPx, QWidget* parent) {
     QPushButton* button = makeButton(name, parent);
     button->setFixedSize(kButtonSize);
+    // Its own font size over the style's, which serves both rows.
+    button->setStyleSheet(QStringLiteral("font-size: %1px;").arg(fontPx));
+    StyleSheetBuilder::setStyleName(button, QStringLiteral("btnloginStyle1"));
     return button;
 }
 
@@ -64,17 +61,17 @@ TMessager::TMessager(QWidget* mainWindow)
 }
 
 void TMessager::FormCreate() {
-    // The theme manager registers this window here once it exists. No text setter is
-    // registered: the buttons keep the language that was active at start-up.
+    if (Style != nullptr) {
+        Style->addform(this);
+    }
+    // No text setter is registered: the buttons keep the language that was active at start-up.
     BtnCancel->setText(MyLang->gs("mess_cancel"));
     BtnOk->setText(MyLang->gs("mess_ok"));
     Button1->setText(MyLang->gs("mess_ok"));
 }
 
 void TMessager::buildWindow() {
-    setStyleSheet(kLook);
-    auto* bg = new QFrame(this);
-    bg->setObjectName("bg");
+    QFrame* bg = styledwidgets::makeRegion("bg", "BgConfigStyle1", this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(bg);
@@ -84,6 +81,7 @@ void TMessager::buildWindow() {
     LabelMain->setObjectName("LabelMain");
     LabelMain->setAlignment(Qt::AlignCenter);
     LabelMain->setWordWrap(true);
+    LabelMain->setStyleSheet(kMessageLook);
 
     auto* body = new QVBoxLayout(bg);
     body->setContentsMargins(0, 0, 0, 8);
@@ -98,15 +96,15 @@ void TMessager::buildWindow() {
 }
 
 QWidget* TMessager::buildTopBar() {
-    TopBar = new QFrame;
-    TopBar->setObjectName("TopBar");
+    TopBar = styledwidgets::makeRegion("TopBar", "TopbarFormStyle1");
     TopBar->setFixedHeight(kTopBarHeight);
     attachWindowDrag(TopBar);
 
     TopTitle = new QLabel("Tunavox", TopBar);
     TopTitle->setObjectName("TopTitle");
+    TopTitle->setStyleSheet(kTitleLook);
     BtnClose = makeButton("BtnClose", TopBar);
-    BtnClose->setText(QStringLiteral("\u2715"));
+    StyleSheetBuilder::setStyleName(BtnClose, QStringLiteral("BtnCloseStyle2"));
     BtnClose->setFixedSize(kCloseSize, kCloseSize);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -120,7 +118,7 @@ QWidget* TMessager::buildTopBar() {
 
 QWidget* TMessager::buildNoticeRow() {
     noticeRow_ = new QWidget;
-    Button1 = makeRowButton("Button1", noticeRow_);
+    Button1 = makeRowButton("Button1", kNoticeFontPx, noticeRow_);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QHBoxLayout(noticeRow_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -133,8 +131,8 @@ QWidget* TMessager::buildNoticeRow() {
 QWidget* TMessager::buildQuestionRow() {
     Layout2 = new QWidget;
     Layout2->setObjectName("Layout2");
-    BtnOk = makeRowButton("BtnOk", Layout2);
-    BtnCancel = makeRowButton("BtnCancel", Layout2);
+    BtnOk = makeRowButton("BtnOk", kQuestionFontPx, Layout2);
+    BtnCancel = makeRowButton("BtnCancel", kQuestionFontPx, Layout2);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QHBoxLayout(Layout2);

@@ -1,10 +1,13 @@
 #include "ui/TMessager.h"
 
 #include "core/TMyLang.h"
+#include "ui/StyleBook.h"
+#include "ui/TStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -125,6 +128,32 @@ TEST_F(TMessagerTest, AppearsCentredOnTheMainWindow) {
     EXPECT_EQ(centred.size(), QSize(341, 164));
     EXPECT_TRUE(centred.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(centred.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST(TMessagerLook, IsDressedByTheThemeLikeTheOtherWindows) {
+    TMyLang lang("en");
+    MyLang = &lang;
+    StyleBook book = StyleBook::shipped();
+    TStyle theme;
+    theme.create(book);
+    Style = &theme;
+    {
+        TMessager box(nullptr);
+        EXPECT_TRUE(theme.Forms.contains(&box)) << "registered with the theme manager";
+        EXPECT_FALSE(box.styleSheet().isEmpty());
+        const auto style = [](const QWidget* w) { return w->property("styleName").toString(); };
+        EXPECT_EQ(style(box.findChild<QFrame*>("bg")), "BgConfigStyle1");
+        EXPECT_EQ(style(box.TopBar), "TopbarFormStyle1");
+        EXPECT_EQ(style(box.BtnClose), "BtnCloseStyle2");
+        for (const QPushButton* button : {box.Button1, box.BtnOk, box.BtnCancel}) {
+            EXPECT_EQ(style(button), "btnloginStyle1") << button->objectName().toStdString();
+            EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        EXPECT_EQ(box.BtnOk->font().pixelSize(), 16);
+        EXPECT_EQ(box.Button1->font().pixelSize(), 14);
+    }
+    Style = nullptr;
+    MyLang = nullptr;
 }
 
 }  // namespace
