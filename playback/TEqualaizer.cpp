@@ -40,7 +40,9 @@ void TEqualaizer::drawFrame() {
 void TEqualaizer::fillBar(int bar, int height) {
     const QRect rect = QRect(kBarPitch * bar, VisBuff.height() - height, kBarWidth, height)
                            .intersected(VisBuff.rect());
-    const QRgb pixel = c_equalc.rgb();  // fully opaque whatever the theme's alpha
+    // The theme's colour as it is, alpha included (the picture is premultiplied): the player
+    // buttons drawn over the bars must stay readable.
+    const QRgb pixel = qPremultiply(c_equalc.rgba());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(VisBuff.scanLine(y));
         std::fill(line + rect.left(), line + rect.right() + 1, pixel);

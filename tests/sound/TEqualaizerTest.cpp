@@ -111,14 +111,14 @@ TEST_F(SpectrumDisplay, reportsAFailedFrameWithItsOwnText) {
     }
 }
 
-TEST_F(SpectrumDisplay, usesTheThemeColourOpaqueOnATransparentPicture) {
-    display.c_equalc = QColor(10, 200, 30, 128);
+TEST_F(SpectrumDisplay, usesTheThemeColourWithItsOwnAlphaOnATransparentPicture) {
+    display.c_equalc = QColor::fromRgba(0x44FFFFFF);  // the theme's: white, alpha 68
     source.bins[5 + 17] = 0.05f;  // the last bar, x 357..376, cut at the picture's edge
     source.bins[5] = 0.02f;
     display.draw();
     const QImage& image = display.image();
-    EXPECT_EQ(image.pixelColor(0, 61), QColor(10, 200, 30));
-    EXPECT_EQ(image.pixelColor(19, 52), QColor(10, 200, 30));
+    EXPECT_EQ(image.pixelColor(0, 61), QColor(255, 255, 255, 0x44));
+    EXPECT_EQ(image.pixelColor(19, 52), QColor(255, 255, 255, 0x44));
     EXPECT_EQ(image.pixelColor(20, 61).alpha(), 0);   // the gap between bars
     EXPECT_EQ(image.pixelColor(0, 51).alpha(), 0);    // above the bar
     EXPECT_EQ(image.pixelColor(349, 61).alpha(), 0);  // bar 17 lies beyond 350 px
