@@ -18,6 +18,8 @@ public:
 
     virtual void startOff() = 0;  // controls locked, station lists hidden
     virtual void startOn() = 0;   // controls unlocked, lists shown, spectrum timer started
+    // A load ended early: everything stays locked but the refresh button.
+    virtual void allowRefresh() = 0;
     virtual void SetTitle(const QString& text) = 0;
 
     // Suspends and resumes the redrawing of one list around a batch of changes.
@@ -36,6 +38,8 @@ public:
     virtual void insertFavourite(Tchannel* copy) = 0;     // at index 1 of the favourites list
     virtual void removeFromList(List list, TMainItem* row) = 0;
     virtual void refreshRow(TMainItem* row) = 0;  // redraw after a state change
+    // New files are in the logo cache: the rows in view redraw with them.
+    virtual void logosArrived() = 0;
     virtual int rowCount(List list) const = 0;
 
     virtual void firststartfilters() = 0;

@@ -33,6 +33,19 @@ QString dateAndTimeText(const QDateTime& now) {
 
 }  // namespace
 
+bool fitsInLine(const QString& value) {
+    if (value.contains(QLatin1Char('|'))) {
+        return false;
+    }
+    for (const QString* marker :
+         {&idMarker, &titleMarker, &genreMarker, &imageMarker, &urlMarker}) {
+        if (value.contains(*marker)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString markerField(const QString& line, const QString& marker) {
     const qsizetype found = line.indexOf(marker);
     if (line.isEmpty() || found < 0) {

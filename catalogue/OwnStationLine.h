@@ -20,6 +20,9 @@ inline const QString genreMarker = QStringLiteral("@GENRE@_");
 inline const QString imageMarker = QStringLiteral("@IMG@_");
 inline const QString urlMarker = QStringLiteral("@URL@_");
 
+// True when the line can hold `value` and give it back unchanged: no "|" and no field marker.
+bool fitsInLine(const QString& value);
+
 // The value after the first occurrence of `marker` up to the next "|"; empty when the line is
 // empty, lacks the marker or has no "|" after it.
 QString markerField(const QString& line, const QString& marker);

@@ -182,6 +182,9 @@ bool TController::updatechannels() {
         return false;
     }
     TLoadImage::stop();
+    // Servers found unreachable earlier in the run stop the automatic fetches, never a refresh
+    // the user asks for: it tries them again (and says so again when they are still down).
+    serverOnline = true;
     releaseFilterRows();
     releaseChannelRows();
     view().clearList(LoaderView::List::Alarm);

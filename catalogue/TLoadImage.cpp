@@ -1,6 +1,7 @@
 #include "catalogue/TLoadImage.h"
 
 #include "catalogue/JobThread.h"
+#include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
@@ -27,6 +28,28 @@ constinit std::atomic<bool> stopRequested{false};
 QString hostOf(const QString& address) {
     const QUrl url(address);
     return url.host() + QLatin1Char(':') + QString::number(url.port(-1));
+}
+
+// A notice of new logos is on its way to the user interface.
+constinit std::atomic<bool> logoNoticePending{false};
+
+// Tells the lists that a logo has arrived. Posted, never waited for: the pass neither holds up
+// the user interface nor waits for it; the logos that arrive while a notice is on its way are
+// shown by that notice, since it reads the cache only when it runs.
+void announceNewLogo() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || logoNoticePending.exchange(true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            logoNoticePending = false;
+            if (loaderView != nullptr) {
+                loaderView->logosArrived();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -99,7 +122,10 @@ void TLoadImage::Execute() {
             if (QFile::exists(path) || failedConnections.value(host) >= maxFailedConnections) {
                 continue;
             }
-            if (fetchLogo(row->logo, path) == Fetch::NoConnection) {
+            const Fetch fetched = fetchLogo(row->logo, path);
+            if (fetched == Fetch::Stored) {
+                announceNewLogo();
+            } else if (fetched == Fetch::NoConnection) {
                 ++failedConnections[host];
             }
         }

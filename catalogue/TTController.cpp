@@ -70,16 +70,19 @@ void TTController::load() {
     if (!serverOnline) {
         MsgIndex = 9;
         showStatusOnUi();
+        endEarly();
         return;
     }
     std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON(language_);
     if (!document) {
         Notifier::Shows(QStringLiteral("Load list fail"));
+        endEarly();
         return;
     }
     controller_.jsonChannel = std::move(document);
     buildRecords();
     if (!fillFavourites()) {
+        endEarly();
         return;
     }
     fillMainList();
@@ -289,6 +292,13 @@ void TTController::restoreLastPlayed() {
             }
         }
     }
+}
+
+// The lists stay hidden and the controls locked, but the user can ask for the catalogue again:
+// no logo pass runs that a refresh would have to wait for.
+void TTController::endEarly() {
+    logosLoaded = true;
+    runOnUiThread([] { TController::view().allowRefresh(); });
 }
 
 void TTController::startLogoPass() {

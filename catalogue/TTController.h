@@ -17,7 +17,8 @@ class TController;
 // thread (each hop waits until the UI thread has run it), with a progress text in the title line.
 // The first load of a run also restores the filters and replays the last played station. A
 // successful load ends by unlocking the controls and starting the logo pass (TLoadImage); a load
-// that ends early (offline, no document, no favourites file) leaves the controls locked.
+// that ends early (offline, no document, no favourites file) leaves the controls locked but the
+// refresh button usable, so that the user can try again.
 //
 // Only one loader runs at a time: start() refuses while one runs.
 class TTController {
@@ -62,6 +63,7 @@ private:
                           const std::vector<std::unique_ptr<Row>>& rows, Add add);
     void restoreFirstStart();
     void startLogoPass();
+    void endEarly();
     // Runs `fill` on the UI thread inside a begin/end update of `list`; an error ends the batch,
     // closes the update and is shown in a plain message box behind `errorPrefix`.
     void batch(LoaderView::List list, const char* errorPrefix, const Fill& fill);

@@ -237,6 +237,12 @@ const char* const russianLines[] = {
     "send_smsto~Код отправлен на номер",
     "fail_vkauth~Не удалось войти",
     "hide_update~Больше не показывать",
+    "my_need_name~Введите название станции",
+    "my_need_url~Введите адрес потока",
+    "my_bad_url~Адрес должен начинаться с http:// или https://",
+    "my_bad_char~Символ «|» и метки вида @ID@_ использовать нельзя",
+    "ask_clearfav~Удалить все станции из избранного?",
+    "ask_clearmy~Удалить все свои станции?",
 };
 
 const char* const englishLines[] = {
@@ -469,6 +475,12 @@ const char* const englishLines[] = {
     "send_smsto~The code was sent to",
     "fail_vkauth~Sign-in failed",
     "hide_update~Do not show",
+    "my_need_name~Enter the station's name",
+    "my_need_url~Enter the stream address",
+    "my_bad_url~The address must start with http:// or https://",
+    "my_bad_char~\"|\" and markers such as @ID@_ cannot be used",
+    "ask_clearfav~Remove every station from the favourites?",
+    "ask_clearmy~Delete all your own stations?",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -1,11 +1,14 @@
 #include "ui/OwnStationEditor.h"
 
+#include "catalogue/OwnStationLine.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMychannel.h"
 #include "core/Notifier.h"
+#include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/TMessager.h"
 #include "ui/TRowActions.h"
 
 #include <QFileDialog>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -21,6 +25,9 @@
 namespace {
 
 constexpr int kLogoSize = 76;
+// The picture inside the logo box: the box's style keeps 8 px of padding and a 1 px border at
+// each side, and the picture must stay within them whatever its own size.
+constexpr int kLogoPictureSize = kLogoSize - 2 * (8 + 1) - 2;
 
 QLabel* makeCaption(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -56,6 +63,11 @@ QWidget* makeRow(const char* name, std::initializer_list<QWidget*> widgets, QWid
     return row;
 }
 
+QString text(const char* key) {
+    const QString name = QString::fromLatin1(key);
+    return MyLang != nullptr ? MyLang->gs(name) : name;
+}
+
 }  // namespace
 
 OwnStationEditor::OwnStationEditor(QWidget* parent) : QWidget(parent) {
@@ -81,7 +93,7 @@ QWidget* OwnStationEditor::buildLogoColumn() {
     blogo = new QPushButton(column);
     blogo->setObjectName("blogo");
     blogo->setFixedSize(kLogoSize, kLogoSize);
-    blogo->setIconSize(QSize(kLogoSize - 4, kLogoSize - 4));
+    blogo->setIconSize(QSize(kLogoPictureSize, kLogoPictureSize));
     blogo->setCursor(Qt::PointingHandCursor);
     StyleSheetBuilder::setStyleName(blogo, QStringLiteral("btnclearfavStyle1"));
     llogotext = makeCaption("llogotext", column);
@@ -109,7 +121,12 @@ QWidget* OwnStationEditor::buildFields() {
         grid->addWidget(caption, row, 0);
         grid->addWidget(field, row, 1);
         ++row;
+        connect(field, &QLineEdit::textEdited, this, [this] { lcheck->clear(); });
     }
+    lcheck = makeCaption("lcheck", fields);
+    lcheck->setTextFormat(Qt::PlainText);
+    lcheck->setWordWrap(true);
+    grid->addWidget(lcheck, row, 1);
     return fields;
 }
 
@@ -141,7 +158,8 @@ QWidget* OwnStationEditor::buildButtonRows() {
 
 void OwnStationEditor::setLogo(const QImage& picture) {
     logo_ = picture;
-    blogo->setIcon(QIcon(QPixmap::fromImage(picture)));
+    blogo->setIcon(QIcon(QPixmap::fromImage(
+        picture.scaled(blogo->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation))));
 }
 
 bool OwnStationEditor::guarded(const QString& prefix, const std::function<void()>& job) {
@@ -161,22 +179,47 @@ TMychannel* OwnStationEditor::selectedOwnStation() {
     return dynamic_cast<TMychannel*>(selectedItem);
 }
 
+void OwnStationEditor::refuse(QLineEdit* field, const char* textKey) {
+    lcheck->setText(text(textKey));
+    field->setFocus();
+}
+
+bool OwnStationEditor::checkFields() {
+    lcheck->clear();
+    if (eName->text().trimmed().isEmpty()) {
+        refuse(eName, "my_need_name");
+        return false;
+    }
+    if (eUrl->text().trimmed().isEmpty()) {
+        refuse(eUrl, "my_need_url");
+        return false;
+    }
+    for (QLineEdit* field : {eName, Egenrem, eUrl}) {
+        if (!OwnStationLine::fitsInLine(field->text())) {
+            refuse(field, "my_bad_char");
+            return false;
+        }
+    }
+    const QUrl address(eUrl->text().trimmed(), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        address.host().isEmpty()) {
+        refuse(eUrl, "my_bad_url");
+        return false;
+    }
+    return true;
+}
+
 void OwnStationEditor::bAddClick() {
-    if (eName->text().isEmpty()) {
-        eName->setFocus();
-        return;
-    }
-    if (eUrl->text().isEmpty()) {
-        eUrl->setFocus();
-        return;
-    }
-    if (controller_ == nullptr) {
+    if (!checkFields() || controller_ == nullptr) {
         return;
     }
     // The default picture is stored as a copy by the controller when no logo was chosen.
     const QImage picture = logo_ == ImageControl1 ? QImage() : logo_;
     if (guarded(QStringLiteral("Add my channel"), [&] {
-            controller_->addmy(eName->text(), Egenrem->text(), eUrl->text(), picture);
+            controller_->addmy(eName->text().trimmed(), Egenrem->text(), eUrl->text().trimmed(),
+                               picture);
         })) {
         EcancelClick();
     }
@@ -196,16 +239,21 @@ void OwnStationEditor::btneditchannelClick() {
 }
 
 void OwnStationEditor::ApplyEditClick() {
+    if (!checkFields()) {
+        return;  // the edit stays open with what was typed
+    }
     TMychannel* row = selectedOwnStation();
     if (row != nullptr && controller_ != nullptr) {
         guarded(QStringLiteral("Replace my channel"), [&] {
-            controller_->replacemychannel(row, eName->text(), Egenrem->text(), eUrl->text(), logo_);
+            controller_->replacemychannel(row, eName->text().trimmed(), Egenrem->text(),
+                                          eUrl->text().trimmed(), logo_);
         });
     }
     EcancelClick();
 }
 
 void OwnStationEditor::EcancelClick() {
+    lcheck->clear();
     eName->clear();
     Egenrem->clear();
     eUrl->clear();
@@ -215,7 +263,7 @@ void OwnStationEditor::EcancelClick() {
 }
 
 void OwnStationEditor::Button1Click() {
-    if (controller_ != nullptr) {
+    if (controller_ != nullptr && confirmedByUser(text("ask_clearmy"))) {
         guarded(QStringLiteral("Clear all my channels "), [&] { controller_->clearmyall(); });
     }
 }

@@ -12,15 +12,16 @@ public:
 
     // True when any id or the text restricts the list.
     bool restricts() const;
-    // - genre: every genre id of the station equals it (a station without genre ids passes);
-    // - sub-genre: the station has sub-genre ids and every one equals it;
+    // - genre: one of the station's genre ids equals it (a station without genre ids passes), so
+    //   a station of Pop and Rock is listed under both;
+    // - sub-genre: one of the station's sub-genre ids equals it (none: it fails);
     // - country: the station's country equals it;
-    // - text: the lower-cased name contains the lower-cased text anywhere.
+    // - text: the name contains the text anywhere, both in their search form (SearchText).
     bool passes(const Tchannel& station) const;
-    // The same, with the station's name already lower-cased (long lists keep them).
-    bool passes(const Tchannel& station, const QString& lowerName) const;
+    // The same, with the station's name already in its search form (long lists keep them).
+    bool passes(const Tchannel& station, const QString& foldedName) const;
 
 private:
     int genre_, subgenre_, country_;
-    QString text_;  // lower-cased
+    QString text_;  // in its search form
 };

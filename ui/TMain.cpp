@@ -237,6 +237,9 @@ void TMain::initMainWindow() {
     restoreCompactMode();
     placeWindow();
     BtnFasten->setChecked(RConfig->mFasten);
+    if (View != nullptr) {
+        View->fastenApp();  // the saved pin state is applied, not only shown
+    }
     VolumeSlide->setValue(RConfig->mVolume);
     volumeChanged(VolumeSlide->value());
     showDefaultPictures();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class OwnStationEditor;
+class PopupDismisser;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -59,6 +60,7 @@ public:
     static constexpr int kMinStartHeight = 450;
     static constexpr int kMinResizeHeight = 400;
     static constexpr int kCollapsedHeight = 135;
+    static constexpr int kFilterPopupHeight = 270;  // at most; lower when the window is low
 
     TMain();
     ~TMain() override;
@@ -107,6 +109,8 @@ public:
     void searchInternet();
     void searchVideo();
     void copyTitle();
+    // Opens a filter pop-up under its label, as high as fits in the window (at most its full
+    // height); Escape or a press outside closes it without choosing anything.
     void openFilterPopup(QWidget* popup, QWidget* label);
     void closeFilterPopups();
 
@@ -254,6 +258,7 @@ private:
     bool snapping_ = false;
     bool sliderDragged_ = false;
     int MainStateminimize_ = 0;
+    PopupDismisser* popupDismisser_ = nullptr;
 };
 
 // The process-wide main window, created first among the windows at start-up.

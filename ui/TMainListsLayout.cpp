@@ -4,6 +4,7 @@
 #include "ui/TMain.h"
 
 #include "ui/OwnStationEditor.h"
+#include "ui/PopupDismisser.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/StyledWidgets.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kSwitchBarHeight = 30;
 constexpr int kSearchBarHeight = 30;
-constexpr int kPopupListHeight = 270;
 
 }  // namespace
 
@@ -143,9 +143,14 @@ void TMain::buildFilterPopups() {
          {&pCountries, &countries, "pCountries", "countries", 139}}};
     for (const auto& [popup, list, popupName, listName, width] : popups) {
         *popup = makeRegion(popupName, "cfgpanelStyle1", bg);
-        (*popup)->setFixedSize(width, kPopupListHeight);
+        (*popup)->setFixedSize(width, kFilterPopupHeight);
         (*popup)->hide();
         *list = makeList(listName, *popup);
-        (*list)->setGeometry(0, 0, width, kPopupListHeight);
+        // The list fills its pop-up, which may be made lower to fit the window (the list then
+        // scrolls).
+        auto* column = new QVBoxLayout(*popup);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(*list);
     }
+    popupDismisser_ = new PopupDismisser(this);
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
+#include "catalogue/TMainFilter.h"
 #include "catalogue/Tchannel.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -12,6 +13,8 @@
 #include "ui/EdgeSnapper.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
+#include "ui/PopupDismisser.h"
+#include "ui/TMessager.h"
 #include "ui/TView.h"
 #include "ui/WindowDrag.h"
 
@@ -31,6 +34,8 @@
 namespace {
 
 constexpr int kWheelStep = 5;
+constexpr int kPopupMinHeight = 2 * TMainFilter::rowHeight;
+constexpr int kPopupBottomGap = 4;
 
 }  // namespace
 
@@ -88,10 +93,12 @@ void TMain::connectPanels() {
         }
     });
     connect(btnclearfav, &QPushButton::clicked, this, [] {
+        if (Controller == nullptr || MyLang == nullptr ||
+            !confirmedByUser(MyLang->gs("ask_clearfav"))) {
+            return;
+        }
         try {
-            if (Controller != nullptr) {
-                Controller->clearfavorites();
-            }
+            Controller->clearfavorites();
         } catch (const std::exception& error) {
             Notifier::Shows(QStringLiteral("Clear Favorites") + QString::fromUtf8(error.what()));
         }
@@ -192,17 +199,19 @@ bool TMain::filterTextInput(QObject* watched, QEvent* event) {
         textInputActive = true;
     } else if (event->type() == QEvent::FocusOut) {
         textInputActive = false;
-    } else if (event->type() == QEvent::KeyRelease && watched == EditSerch && View != nullptr) {
-        View->EditSerchKeyUp();
     }
     return false;
 }
 
 void TMain::openFilterPopup(QWidget* popup, QWidget* label) {
     closeFilterPopups();
-    popup->move(label->mapTo(bg, QPoint(0, label->height() + 1)));
+    const QPoint at = label->mapTo(bg, QPoint(0, label->height() + 1));
+    const int room = height() - at.y() - kPopupBottomGap;
+    popup->setFixedHeight(std::clamp(room, kPopupMinHeight, kFilterPopupHeight));
+    popup->move(at);
     popup->raise();
     popup->show();
+    popupDismisser_->watch(popup, label);
 }
 
 void TMain::closeFilterPopups() {

@@ -175,3 +175,7 @@ void TMessager::placeOverMainWindow() {
     box.moveCenter(area.center());
     move(box.topLeft());
 }
+
+bool confirmedByUser(const QString& question) {
+    return Messager != nullptr && Messager->ShowM(question) == 1;
+}

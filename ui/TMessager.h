@@ -45,3 +45,7 @@ private:
 
 // The process-wide message box, created third at start-up.
 extern TMessager* Messager;
+
+// Asks `question` with the message box's Ok/Cancel form before something is wiped; true only
+// when the user answers Ok (without a message box nothing is wiped).
+bool confirmedByUser(const QString& question);

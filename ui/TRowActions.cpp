@@ -115,12 +115,18 @@ void TRowActions::showLogotypeOf(const TMainItem& row) const {
     if (!hooks.showLogotype || RConfig == nullptr) {
         return;
     }
-    // Own stations keep their pictures elsewhere, so they show the program's own logo here.
+    // An own station shows its own picture (or the default one), as its row does; a catalogue
+    // station without a cached logo shows the program's logo.
+    if (row.item_type == pmy) {
+        hooks.showLogotype(ApplyState(row));
+        return;
+    }
     QString file = existingFile(RConfig->PathLogo, row.image);
     if (file.isEmpty()) {
         file = RConfig->PathMyLogo + QStringLiteral("logo.png");
     }
-    hooks.showLogotype(QImage(file));
+    const QImage logo(file);
+    hooks.showLogotype(logo.isNull() ? RConfig->defLogo : logo);
 }
 
 void TRowActions::CheckClick(Tchannel* row) {

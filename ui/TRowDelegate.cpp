@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 TRowDelegate::TRowDelegate(TRowActions& actions, const StyleBook* book, QObject* parent)
     : QStyledItemDelegate(parent), actions_(actions), book_(book) {}
 
@@ -59,11 +61,13 @@ QPixmap TRowDelegate::logoOf(const TMainItem& row) const {
     if (file.isEmpty()) {
         return RConfig != nullptr ? QPixmap::fromImage(RConfig->defDefault) : QPixmap();
     }
-    auto cached = logos_.constFind(file);
-    if (cached == logos_.constEnd()) {
-        cached = logos_.insert(file, QPixmap::fromImage(TRowActions::ApplyState(row)));
+    if (const QPixmap* cached = logos_.object(file)) {
+        return *cached;
     }
-    return *cached;
+    const QPixmap logo = QPixmap::fromImage(TRowActions::ApplyState(row));
+    const qint64 bytes = qint64(logo.width()) * logo.height() * std::max(logo.depth(), 8) / 8;
+    logos_.insert(file, new QPixmap(logo), std::max<qint64>(bytes, 1));
+    return logo;
 }
 
 void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

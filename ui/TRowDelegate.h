@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QMargins>
 #include <QPixmap>
@@ -25,8 +26,10 @@ public:
 
     void setStyleBook(const StyleBook* book) { book_ = book; }
     void setRowMargins(const void* row, QMargins margins);
-    // Forgets the loaded logo pictures (after the logo pass has stored new ones).
-    void clearLogoCache() { logos_.clear(); }
+    // The logo pictures kept for drawing are bounded by their bytes: scrolling through a long
+    // list drops the pictures drawn longest ago.
+    static constexpr qint64 logoCacheLimitBytes = 24LL * 1024 * 1024;
+    qint64 logoCacheBytes() const { return logos_.totalCost(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -59,5 +62,5 @@ private:
     TRowActions& actions_;
     const StyleBook* book_;
     QHash<const void*, QMargins> margins_;
-    mutable QHash<QString, QPixmap> logos_;
+    mutable QCache<QString, QPixmap> logos_{logoCacheLimitBytes};
 };

@@ -9,6 +9,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPropertyAnimation>
 
@@ -139,6 +140,11 @@ void TView::bind(const TViewControls& controls) {
     }
     if (c_.ListFavorit != nullptr) {
         c_.ListFavorit->setDragEnabled(true);
+    }
+    if (c_.EditSerch != nullptr) {
+        // Every change the user makes, typed, pasted or cleared with the box's button, filters;
+        // the panel switch setting the remembered text does not.
+        connect(c_.EditSerch, &QLineEdit::textEdited, this, &TView::EditSerchChanged);
     }
     bindTitleFade();
     setBorders(c_.ListFavorit, fav_, favBordersShown_);

@@ -64,6 +64,7 @@ public:
     // What the loader and the favourites operations call.
     void startOff() override;
     void startOn() override;
+    void allowRefresh() override;
     void SetTitle(const QString& text) override;
     void beginUpdate(List list) override;
     void endUpdate(List list) override;
@@ -78,6 +79,7 @@ public:
     void insertFavourite(Tchannel* copy) override;
     void removeFromList(List list, TMainItem* row) override;
     void refreshRow(TMainItem* row) override;
+    void logosArrived() override;
     int rowCount(List list) const override;
     void firststartfilters() override;
     void switchchan() override;
@@ -102,8 +104,8 @@ public:
     // One handler for clicks on the genre, sub-genre and country lists.
     void FilterClick(QListView* list);
 
-    // Search box: a key released in the box, clearing every panel's search, the search button.
-    void EditSerchKeyUp();
+    // Search box: its text changed by the user, clearing every panel's search, the search button.
+    void EditSerchChanged();
     void ClearSearch();
     void SearchButtonClick();
 
@@ -163,11 +165,12 @@ private:
     bool engineActive() const;
     QByteArray qualitySuffix() const;
     void showPlayButton(bool play);
+    void scrollIntoView(const TMainItem* row);
     // A seed for the random choice of Next.
     static std::mt19937::result_type clockSeed();
-    // The lower-cased names of the catalogue stations, in catalogue order, made at the first
-    // search after a load, so that a keystroke does not lower-case 50 000 names again.
-    const std::vector<QString>& lowerNames();
+    // The names of the catalogue stations in their search form, in catalogue order, made at the
+    // first search after a load, so that a keystroke does not fold 50 000 names again.
+    const std::vector<QString>& foldedNames();
 
     TController* controller_;
     TRowActions actions_;
@@ -179,7 +182,7 @@ private:
     std::unique_ptr<TRowDelegate> stationDelegate_, filterDelegate_;
     bool favBordersShown_ = false, myBordersShown_ = false;
     std::mt19937 random_;
-    std::vector<QString> lowerNames_;
+    std::vector<QString> foldedNames_;
 };
 
 // The process-wide view controller, created at start-up before the windows.

@@ -83,7 +83,7 @@ void TView::clearList(List list) {
     switch (list) {
         case List::Main:
             main_.clear();
-            lowerNames_.clear();
+            foldedNames_.clear();
             break;
         case List::Favourites:
             fav_.assign({&itemstatictop, &itemstaticdowmf});
@@ -111,7 +111,7 @@ void TView::clearList(List list) {
 }
 
 void TView::addStaticAllItem() {
-    lowerNames_.clear();  // a load begins: the stations change
+    foldedNames_.clear();  // a load begins: the stations change
     int index = 0;
     for (TMainItem* row :
          {&itemRecomended, &itemRecomendedDown, &itemAllRadio, &itemAllRadioDown}) {
@@ -178,6 +178,15 @@ void TView::removeFromList(List list, TMainItem* row) {
 void TView::refreshRow(TMainItem* row) {
     if (TStationListModel* model = listOf(row)) {
         model->refresh(row);
+    }
+}
+
+void TView::logosArrived() {
+    // Only the rows in view are drawn again; the others read the cache when they come into view.
+    for (QListView* list : {c_.MainList, c_.ListFavorit}) {
+        if (list != nullptr) {
+            list->viewport()->update();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QListView>
 
 using namespace viewcontrols;
 
@@ -106,6 +107,20 @@ void TView::Play(TMainItem* row) {
     }
     actions_.setplay(row);
     showPlayButton(false);
+    scrollIntoView(row);
+}
+
+// The list follows the station that starts playing (Next, Previous, the alarm, the station
+// remembered from the last run); a row already in view stays where it is.
+void TView::scrollIntoView(const TMainItem* row) {
+    const TStationListModel* model = listOf(row);
+    QListView* list = row->item_type == pmain        ? c_.MainList
+                      : row->item_type == pfavorites ? c_.ListFavorit
+                                                     : c_.ListMy;
+    const int index = model != nullptr ? model->indexOf(row) : -1;
+    if (list != nullptr && index >= 0) {
+        list->scrollTo(model->index(index), QAbstractItemView::EnsureVisible);
+    }
 }
 
 void TView::pause() {

@@ -3,6 +3,7 @@
 #include "ui/TView.h"
 
 #include "catalogue/TController.h"
+#include "ui/SearchText.h"
 #include "ui/StationFilter.h"
 #include "ui/ViewControlOps.h"
 
@@ -38,7 +39,7 @@ bool TView::FilterSearch(const QString& t) {
     std::vector<TMainItem*> rows;
     rows.reserve(stations.size() + 6);
     if (filter.restricts()) {
-        const std::vector<QString>& names = lowerNames();
+        const std::vector<QString>& names = foldedNames();
         for (std::size_t k = 0; k < stations.size(); ++k) {
             if (filter.passes(*stations[k], names[k])) {
                 rows.push_back(stations[k].get());
@@ -70,16 +71,16 @@ bool TView::FilterSearch(const QString& t) {
     return true;
 }
 
-const std::vector<QString>& TView::lowerNames() {
+const std::vector<QString>& TView::foldedNames() {
     const auto& stations = controller_->itemsChannel;
-    if (lowerNames_.size() != stations.size()) {
-        lowerNames_.clear();
-        lowerNames_.reserve(stations.size());
+    if (foldedNames_.size() != stations.size()) {
+        foldedNames_.clear();
+        foldedNames_.reserve(stations.size());
         for (const auto& station : stations) {
-            lowerNames_.push_back(station->name.toLower());
+            foldedNames_.push_back(SearchText::fold(station->name));
         }
     }
-    return lowerNames_;
+    return foldedNames_;
 }
 
 bool TView::FilterSearchfav(const QString& t) {
@@ -105,12 +106,11 @@ bool TView::FilterSearchfav(const QString& t) {
 }
 
 bool TView::MySearch(const QString& t) {
-    const QString text = t.toLower();
     std::vector<TMainItem*> rows{&itemstatictopM};
     if (controller_ != nullptr) {
         const auto& own = controller_->itemsMychannel;
         for (auto station = own.rbegin(); station != own.rend(); ++station) {
-            if (*station != nullptr && (*station)->name.toLower().contains(text)) {
+            if (*station != nullptr && SearchText::matches((*station)->name, t)) {
                 rows.push_back(station->get());
             }
         }
@@ -124,7 +124,7 @@ bool TView::MySearch(const QString& t) {
     return true;
 }
 
-void TView::EditSerchKeyUp() {
+void TView::EditSerchChanged() {
     const QString text = c_.EditSerch != nullptr ? c_.EditSerch->text() : QString();
     switch (shownPanel()) {
         case MainPanel:

@@ -48,6 +48,10 @@ void TView::startOff() {
     setVisible(c_.staticsearchpanel, false);
 }
 
+void TView::allowRefresh() {
+    setEnabled(c_.btnUpdate, true);
+}
+
 void TView::startOn() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              c_.btnprev, c_.BtnPlay, c_.btnnext, c_.BtnStop, c_.btnUpdate, c_.bgswitchpanel,

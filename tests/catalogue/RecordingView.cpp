@@ -62,6 +62,10 @@ void RecordingView::startOn() {
     locked = false;
 }
 
+void RecordingView::allowRefresh() {
+    record("allowRefresh");
+}
+
 void RecordingView::SetTitle(const QString& text) {
     record("SetTitle " + text);
 }
@@ -133,6 +137,10 @@ void RecordingView::removeFromList(List list, TMainItem* row) {
 
 void RecordingView::refreshRow(TMainItem* row) {
     record("refresh " + row->name);
+}
+
+void RecordingView::logosArrived() {
+    record("logosArrived");
 }
 
 int RecordingView::rowCount(List list) const {

@@ -24,6 +24,7 @@ public:
 
     void startOff() override;
     void startOn() override;
+    void allowRefresh() override;
     void SetTitle(const QString& text) override;
     void beginUpdate(List list) override;
     void endUpdate(List list) override;
@@ -38,6 +39,7 @@ public:
     void insertFavourite(Tchannel* copy) override;
     void removeFromList(List list, TMainItem* row) override;
     void refreshRow(TMainItem* row) override;
+    void logosArrived() override;
     int rowCount(List list) const override;
     void firststartfilters() override;
     void switchchan() override;

@@ -2,6 +2,7 @@
 #include "LoopbackServer.h"
 #include "catalogue/TLoadImage.h"
 #include "core/ProcessState.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,6 +79,8 @@ TEST_F(TLoadImageTest, FetchesEachMissingLogoOnceAndNeverAnExistingOne) {
     EXPECT_EQ(cacheFiles(), QStringList({"a.png", "b.png"}));
     EXPECT_TRUE(logosLoaded);
     EXPECT_TRUE(messages.isEmpty() && plainMessages.isEmpty());
+    // The list view hears of the new logo, so the rows in view show it without being touched.
+    EXPECT_TRUE(waitFor([&] { return !view.callsStartingWith("logosArrived").isEmpty(); }));
 }
 
 TEST_F(TLoadImageTest, NeverFetchesALogoWhoseNameIsNotAPlainFileName) {
@@ -113,6 +116,8 @@ TEST_F(TLoadImageTest, WithTheNetworkDownThePassEndsQuietlyAndAllowsARefresh) {
     EXPECT_TRUE(logosLoaded);
     EXPECT_TRUE(cacheFiles().isEmpty());
     EXPECT_TRUE(messages.isEmpty() && plainMessages.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.callsStartingWith("logosArrived").isEmpty());
 }
 
 TEST_F(TLoadImageTest, StoresALogoOnlyWhenItsWholeAnswerArrived) {

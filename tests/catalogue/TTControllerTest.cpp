@@ -5,6 +5,7 @@
 #include "catalogue/TTController.h"
 #include "core/ProcessState.h"
 #include "platform/RegStore.h"
+#include "tests/support/WaitFor.h"
 #include "tools/publisher/ZipWriter.h"
 
 #include <QCoreApplication>
@@ -266,7 +267,12 @@ TEST_F(TTControllerTest, FirstLoadHandsEveryListToTheViewInOrderAndStartsTheLogo
         "SetTitle ",
         "startOn",
     };
-    EXPECT_EQ(view.calls, expected) << view.calls.join('\n').toStdString();
+    // After the load, the logo pass tells the view of the logos it brought.
+    EXPECT_TRUE(waitFor([&] { return view.calls.size() > expected.size(); }));
+    EXPECT_EQ(view.calls.mid(0, expected.size()), expected) << view.calls.join('\n').toStdString();
+    for (const QString& call : view.calls.mid(expected.size())) {
+        EXPECT_EQ(call, "logosArrived");
+    }
     EXPECT_EQ(view.callsOffUiThread, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
@@ -370,7 +376,7 @@ TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
                                                  "clear Main", "clear Alarm", "clear Favourites"}));
 }
 
-TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLocked) {
+TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLockedButTheRefresh) {
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -401,11 +407,44 @@ TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLocked) {
         EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + c.lastTitle) << c.name;
         EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty()) << c.name;
         EXPECT_TRUE(view.callsStartingWith("startOn").isEmpty()) << c.name;
-        // No logo pass: a refresh stays refused.
-        EXPECT_FALSE(logosLoaded) << c.name;
+        // No logo pass runs, and the refresh button is given back: the user can try again.
+        EXPECT_TRUE(logosLoaded) << c.name;
+        EXPECT_EQ(view.calls.last(), "allowRefresh") << c.name;
         serverOnline = true;
         writeFile(RConfig->Izbfile, "");
     }
+}
+
+TEST_F(TTControllerTest, ARefreshAfterAnOfflineStartTriesTheServersAgainAndLoads) {
+    const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
+    services.writeText("catalogue1", "127.0.0.1:1");  // nothing listens there
+    const auto connectFailed = [&] {
+        return messages.size() == 2 && messages[0].startsWith(text("connect_faill")) &&
+               messages[1] == "Load list fail";
+    };
+
+    load(true);
+    EXPECT_FALSE(serverOnline);
+    EXPECT_TRUE(connectFailed()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(view.locked);
+    EXPECT_TRUE(logosLoaded);  // a refresh is not refused
+
+    // Still down: the refresh asks the servers again and says they cannot be reached.
+    messages.clear();
+    ASSERT_TRUE(controller.updatechannels());
+    waitForLoad();
+    EXPECT_TRUE(connectFailed()) << messages.join(" | ").toStdString();
+
+    // The catalogue server is back: the next refresh downloads and shows the catalogue.
+    services.writeText("catalogue1", server.host());
+    messages.clear();
+    ASSERT_TRUE(controller.updatechannels());
+    waitForLoad();
+    EXPECT_TRUE(serverOnline);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(server.requests().contains(QString::fromStdString("GET " + archivePath)));
+    EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    EXPECT_FALSE(view.locked);
 }
 
 TEST_F(TTControllerTest, AMissingOwnStationsFileIsReportedAndTheLoadGoesOn) {

@@ -3,8 +3,11 @@
 // catalogue reload, collapsing with the search bar open and the window texts in both languages.
 #include "ui/TMain.h"
 
+#include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
+#include "catalogue/TController.h"
+#include "catalogue/TMainFilter.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
@@ -14,6 +17,7 @@
 #include "tests/support/TempHome.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
+#include "ui/TMessager.h"
 #include "ui/TView.h"
 #include "ui/TitleScroller.h"
 
@@ -24,8 +28,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -318,6 +324,64 @@ TEST_F(TMainPlayerTest, SliderButtonHintFollowsItsPressedState) {
     EXPECT_EQ(hint().toString(), gs("h_showpanel"));
 }
 
+TEST_F(TMainPlayerTest, SavedPinStateKeepsTheWindowOnTopFromTheStart) {
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    window->BtnFasten->click();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    restart();
+    EXPECT_TRUE(window->BtnFasten->isChecked());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt) {
+    // Twelve genres, as in the catalogue the service kit publishes.
+    simdjson::dom::parser parser;
+    std::vector<std::unique_ptr<TMainFilter>> genres;
+    for (int id = 1; id <= 12; ++id) {
+        const std::string row =
+            R"({"id": )" + std::to_string(id) + R"(, "name": "G)" + std::to_string(id) + R"("})";
+        genres.push_back(TMainFilter::Create(parser.parse(row), QStringLiteral("itemfilters")));
+        View->AddGenre(genres.back().get());
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->BtnShowMain->click();
+    ASSERT_EQ(window->height(), 450);
+    QLabel* label = window->fgenres;
+    QListView* list = window->genre;
+    QFrame* popup = window->pgenre;
+    ASSERT_TRUE(label->isVisible());
+    const QString labelText = label->text();
+    const int chosenRow = list->currentIndex().row();
+    const auto open = [&] {
+        QTest::mouseClick(label, Qt::LeftButton);
+        return popup->isVisible();
+    };
+
+    ASSERT_TRUE(open());
+    // Every row can be scrolled to and then lies inside the window.
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    list->scrollTo(last);
+    const QRect lastRow = list->visualRect(last);
+    EXPECT_TRUE(window->rect().contains(
+        QRect(list->viewport()->mapTo(window.get(), lastRow.topLeft()), lastRow.size())));
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(popup->isVisible());
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(label, Qt::LeftButton);  // the label closes what it opened
+    EXPECT_FALSE(popup->isVisible());
+
+    EXPECT_EQ(label->text(), labelText);
+    EXPECT_EQ(list->currentIndex().row(), chosenRow);
+    View->clearList(LoaderView::List::Genre);  // the rows are the test's
+}
+
 TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -328,6 +392,143 @@ TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     EXPECT_TRUE(editor.eName->hasFocus());
     EXPECT_TRUE(textInputActive);
     EXPECT_TRUE(shown.empty());
+}
+
+// The editor with a real catalogue controller on the temporary home's own-stations file.
+class OwnStationEditorTest : public TMainPlayerTest {
+protected:
+    OwnStationEditorTest() : editor(*window->cfgMainMy) {
+        editor.setController(&controller);
+        Controller = &controller;
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->BtnShowMy->click();
+    }
+    ~OwnStationEditorTest() override {
+        View->clearList(LoaderView::List::My);  // the rows are the controller's
+        Controller = nullptr;
+        Messager = nullptr;
+    }
+
+    void fill(const char* name, const char* genre, const char* url) {
+        editor.eName->setText(QString::fromUtf8(name));
+        editor.Egenrem->setText(QString::fromUtf8(genre));
+        editor.eUrl->setText(QString::fromUtf8(url));
+    }
+    // Answers the message box's question once it is on screen.
+    void answerWith(QPushButton* TMessager::*button) {
+        QTimer::singleShot(0, &box, [this, button] {
+            EXPECT_TRUE(box.isVisible());
+            (box.*button)->click();
+        });
+    }
+
+    TController controller;
+    TMessager box{nullptr};
+    OwnStationEditor& editor;
+};
+
+TEST_F(OwnStationEditorTest, RefusesWhatTheFileCannotHoldOrCannotPlayAndSaysWhy) {
+    const char* const url = "http://127.0.0.1:1/stream";
+    const struct {
+        const char *name, *genre, *url, *message;
+        QLineEdit* OwnStationEditor::*field;
+    } cases[] = {
+        {"", "", url, "my_need_name", &OwnStationEditor::eName},
+        {"   ", "Jazz", url, "my_need_name", &OwnStationEditor::eName},
+        {"Mine", "", "", "my_need_url", &OwnStationEditor::eUrl},
+        {"Pipe|Name", "", url, "my_bad_char", &OwnStationEditor::eName},
+        {"Mine", "Jazz@URL@_x", url, "my_bad_char", &OwnStationEditor::Egenrem},
+        {"Mine @TITLE@_", "", url, "my_bad_char", &OwnStationEditor::eName},
+        {"Mine", "", "http://127.0.0.1:1/a|b", "my_bad_char", &OwnStationEditor::eUrl},
+        {"Mine", "", "not a url", "my_bad_url", &OwnStationEditor::eUrl},
+        {"Mine", "", "ftp://127.0.0.1/stream", "my_bad_url", &OwnStationEditor::eUrl},
+        {"Mine", "", "http://", "my_bad_url", &OwnStationEditor::eUrl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.genre + " / " + c.url);
+        fill(c.name, c.genre, c.url);
+        editor.bAdd->click();
+        EXPECT_EQ(editor.lcheck->text(), gs(c.message));
+        EXPECT_TRUE((editor.*c.field)->hasFocus());
+        EXPECT_TRUE(controller.itemsMychannel.empty());
+        EXPECT_EQ(editor.eName->text(), QString::fromUtf8(c.name));  // nothing typed is lost
+    }
+    EXPECT_TRUE(shown.empty());
+
+    QTest::keyClick(editor.eUrl, Qt::Key_Backspace);  // any edit takes the message away
+    EXPECT_TRUE(editor.lcheck->text().isEmpty());
+
+    fill("  Mine ", "Jazz", "HTTPS://127.0.0.1:1/stream");
+    editor.bAdd->click();
+    EXPECT_TRUE(editor.lcheck->text().isEmpty());
+    ASSERT_EQ(controller.itemsMychannel.size(), 1u);
+    EXPECT_EQ(controller.itemsMychannel[0]->name, "Mine");
+    EXPECT_TRUE(editor.eName->text().isEmpty());  // stored: the editor is emptied
+}
+
+TEST_F(OwnStationEditorTest, ThePicturePreviewStaysInsideItsFrame) {
+    for (const QSize size : {QSize(300, 200), QSize(40, 160), QSize(20, 20)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(0xFFFF0000);
+        editor.setLogo(picture);
+        const QImage shown = editor.blogo->grab().toImage();
+        // Border and padding: 1 + 8 px at the left and right.
+        const QRect inside = shown.rect().adjusted(9, 1, -9, -1);
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) == 0xFFFF0000) {
+                    ++red;
+                    ASSERT_TRUE(inside.contains(x, y)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(red, 0);
+    }
+}
+
+TEST_F(OwnStationEditorTest, DeletingAllOwnStationsAsksFirstAndActsOnlyOnOk) {
+    Messager = &box;
+    fill("Mine", "", "http://127.0.0.1:1/stream");
+    editor.bAdd->click();
+    ASSERT_EQ(controller.itemsMychannel.size(), 1u);
+
+    answerWith(&TMessager::BtnCancel);
+    editor.Button1->click();
+    EXPECT_EQ(box.LabelMain->text(), gs("ask_clearmy"));
+    EXPECT_EQ(controller.itemsMychannel.size(), 1u);
+
+    answerWith(&TMessager::BtnOk);
+    editor.Button1->click();
+    EXPECT_TRUE(controller.itemsMychannel.empty());
+}
+
+TEST_F(OwnStationEditorTest, ClearingTheFavouritesAsksFirstAndActsOnlyOnOk) {
+    Messager = &box;
+    controller.jsonChannel = CatalogueDocument::parse(
+        R"({"genres": [], "subgenres": [], "countries": [], "genres_subgenres": {},
+            "stations": [{"id": 1, "uid": 10, "recomended": 0, "name": "Alpha", "descr": "",
+                          "stream": "http://127.0.0.1:1/s1", "logo": "", "created": "",
+                          "country_id": 1, "genres_ids": [], "subgenres_ids": []}]})");
+    CatalogueBuilder(controller).buildAll();
+    Tchannel& alpha = *controller.itemsChannel[0];
+    alpha.InFavorites = true;
+    controller.addfavorites(alpha, true);
+    ASSERT_EQ(controller.itemsFavChannel.size(), 1u);
+
+    answerWith(&TMessager::BtnClose);
+    window->btnclearfav->click();
+    EXPECT_EQ(box.LabelMain->text(), gs("ask_clearfav"));
+    EXPECT_TRUE(alpha.InFavorites);
+    EXPECT_EQ(controller.itemsFavChannel.size(), 1u);
+
+    answerWith(&TMessager::BtnOk);
+    window->btnclearfav->click();
+    EXPECT_FALSE(alpha.InFavorites);
+    EXPECT_TRUE(controller.itemsFavChannel.empty());
+    View->clearList(LoaderView::List::Favourites);
 }
 
 }  // namespace

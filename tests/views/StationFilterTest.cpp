@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(StationFilter, AppliesEveryIdRuleAndTheCaseInsensitiveText) {
+TEST(StationFilter, AppliesEveryIdRuleAndTheFoldedText) {
     ViewFixture f;
     const struct {
         const char* station;
@@ -16,18 +16,26 @@ TEST(StationFilter, AppliesEveryIdRuleAndTheCaseInsensitiveText) {
         bool passes;
     } cases[] = {
         {"Alpha", -1, -1, -1, "", true},
-        {"Alpha", 0, 0, 0, "", true},     // ids of 0 restrict nothing
-        {"Alpha", 1, -1, -1, "", true},   // genres {1}
-        {"Bravo", 1, -1, -1, "", false},  // genres {1, 2}: every id must equal the filter
-        {"Bravo", 2, -1, -1, "", false},
+        {"Alpha", 0, 0, 0, "", true},    // ids of 0 restrict nothing
+        {"Alpha", 1, -1, -1, "", true},  // genres {1}
+        {"Bravo", 1, -1, -1, "", true},  // genres {1, 2}: listed under each of its genres
+        {"Bravo", 2, -1, -1, "", true},
+        {"Alpha", 2, -1, -1, "", false},
         {"Charlie", 2, -1, -1, "", true},  // no genre ids: listed under every genre
         {"Bravo", -1, 10, -1, "", false},  // no sub-genre ids: never under a sub-genre
-        {"Delta", -1, 10, -1, "", false},  // sub-genres {10, 11}
+        {"Delta", -1, 10, -1, "", true},   // sub-genres {10, 11}: under each of them
+        {"Delta", -1, 11, -1, "", true},
+        {"Alpha", -1, 11, -1, "", false},
         {"Alpha", -1, 10, -1, "", true},
         {"Echo", -1, -1, 7, "", true},
         {"Echo", -1, -1, 8, "", false},
         {"Радио Ёлка", -1, -1, -1, "ЁЛК", true},
         {"Радио Ёлка", -1, -1, -1, "ио ё", true},
+        // "е" and "ё" are one letter for the search, in both cases and both directions.
+        {"Радио Ёлка", -1, -1, -1, "елка", true},
+        {"Радио Ёлка", -1, -1, -1, "ЕЛКА", true},
+        {"Радио Ёлка", -1, -1, -1, "ёлк", true},
+        {"Радио Ёлка", -1, -1, -1, "ёлки", false},
         {"Charlie", -1, -1, -1, "ARL", true},
         {"Charlie", -1, -1, -1, "arx", false},
         {"Charlie", 2, 11, 7, "char", true},

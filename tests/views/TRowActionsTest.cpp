@@ -138,13 +138,14 @@ TEST_F(TRowActionsTest, InfoButtonPassesTheRowsLogo) {
     EXPECT_EQ(shown.pixel(0, 0), 0xFF00FF00);
 }
 
-TEST_F(TRowActionsTest, PlayingShowsTheStationLogoOrTheProgramLogo) {
+TEST_F(TRowActionsTest, PlayingShowsTheStationLogoTheOwnPictureOrTheProgramLogo) {
     std::vector<QRgb> logos;
     actions().hooks.showLogotype = [&](const QImage& logo) { logos.push_back(logo.pixel(0, 0)); };
     f.view->Play(f.station("Alpha"));
     f.view->Play(f.station("Bravo"));  // its logo file is missing
     f.view->Play(f.addOwn("1", "Mine", "mine.png"));
-    EXPECT_EQ(logos, std::vector<QRgb>({0xFF00FF00, 0xFFFFFF00, 0xFFFFFF00}));
+    f.view->Play(f.addOwn("2", "Pictureless", "gone.png"));  // the own stations' default picture
+    EXPECT_EQ(logos, std::vector<QRgb>({0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF0000}));
 }
 
 TEST_F(TRowActionsTest, DoubleClickPlaysAndRemembersOnlyCatalogueRowsAsLastChannel) {

@@ -2,12 +2,15 @@
 #include "ui/TRowDelegate.h"
 
 #include "catalogue/RowState.h"
+#include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/RowPainter.h"
 #include "ui/StyleBook.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -111,6 +114,58 @@ TEST_F(TRowDelegateTest, PlayingAndSelectedRowsLookDifferent) {
     f.view->pause();
     f.view->rowActions().OneClick(f.station("Alpha"));
     EXPECT_EQ(rowImage(), plain);
+}
+
+TEST_F(TRowDelegateTest, ALogoThatArrivesIsShownWithoutAnyInputEvent) {
+    QWidget* window = list()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // What the window shows on screen, not a fresh drawing: only a repaint can change it.
+    const QRect logo = RowPainter(book).partRects("itemchans", rowRect(1)).value("logoicon");
+    ASSERT_FALSE(logo.isEmpty());
+    const QPoint spot = list()->viewport()->mapTo(window, logo.center());
+    const auto shown = [&] {
+        return window->screen()->grabWindow(window->winId()).toImage().pixel(spot);
+    };
+    const QRgb logoColour = 0xFF12EE34;
+    ASSERT_TRUE(waitFor([&] { return shown() != 0; }));
+    ASSERT_NE(shown(), logoColour);
+
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(logoColour);
+    ASSERT_TRUE(picture.save(RConfig->PathLogo + "4.png"));  // Delta's logo, as the pass stores it
+    f.view->logosArrived();
+    EXPECT_TRUE(waitFor([&] { return shown() == logoColour; }));
+}
+
+TEST(TRowDelegateLogos, KeepsTheDrawnLogosWithinItsByteBound) {
+    // 200 stations, each with a logo of its own: 200 x 256 KiB decoded, far above the bound.
+    std::string stations;
+    for (int id = 1; id <= 200; ++id) {
+        stations +=
+            (id > 1 ? "," : "") + ViewFixture::station(id, "S" + std::to_string(id), 0, "", "", 7);
+    }
+    ViewFixture f(stations);
+    const StyleBook book = StyleBook::shipped();
+    f.view->setStyleBook(&book);
+    f.load();
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    for (int id = 1; id <= 200; ++id) {
+        picture.fill(qRgb(id, 0, 255 - id));
+        ASSERT_TRUE(picture.save(RConfig->PathLogo + QString::number(id) + ".png"));
+    }
+    QListView* list = f.controls.MainList;
+    auto* delegate = qobject_cast<TRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QImage canvas(460, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 460, 52);
+    option.widget = list;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        delegate->paint(&painter, option, list->model()->index(row, 0));
+        ASSERT_LE(delegate->logoCacheBytes(), TRowDelegate::logoCacheLimitBytes) << row;
+    }
+    EXPECT_GT(delegate->logoCacheBytes(), TRowDelegate::logoCacheLimitBytes / 2);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 
 #include "catalogue/RowState.h"
 #include "platform/RegStore.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -42,14 +47,14 @@ TEST_F(TViewTest, FiltersSelectStationsByEveryIdRuleAndKeepCatalogueOrder) {
         int genreRow, subRow, countryRow;
         QStringList expected;
     } cases[] = {
-        // Genre rows: all, Jazz (2), Rock (1). A station with genres 1 and 2 is under neither;
+        // Genre rows: all, Jazz (2), Rock (1). A station with genres 1 and 2 is under both;
         // a station without genres is under every genre.
-        {"genre Rock", 2, -1, -1, {"--", "Радио Ёлка", "Alpha", "Charlie", "--"}},
-        {"genre Jazz", 1, -1, -1, {"--", "Charlie", "Delta", "Echo", "--"}},
+        {"genre Rock", 2, -1, -1, {"--", "Радио Ёлка", "Alpha", "Bravo", "Charlie", "--"}},
+        {"genre Jazz", 1, -1, -1, {"--", "Bravo", "Charlie", "Delta", "Echo", "--"}},
         // Sub-genre rows after choosing all genres: all, bebop (11), indie (10). Stations without
-        // sub-genres never pass; one with 10 and 11 passes neither.
-        {"sub-genre indie", 0, 2, -1, {"--", "Alpha", "--"}},
-        {"sub-genre bebop", 0, 1, -1, {"--", "Charlie", "Echo", "--"}},
+        // sub-genres never pass; one with 10 and 11 passes both.
+        {"sub-genre indie", 0, 2, -1, {"--", "Alpha", "Delta", "--"}},
+        {"sub-genre bebop", 0, 1, -1, {"--", "Charlie", "Delta", "Echo", "--"}},
         // Countries: all, Austria (7), Germany (8).
         {"country Germany", 0, 0, 2, {"--", "Радио Ёлка", "Bravo", "Delta", "--"}},
         {"Jazz in Austria", 1, 0, 1, {"--", "Charlie", "Echo", "--"}},
@@ -68,9 +73,10 @@ TEST_F(TViewTest, FiltersSelectStationsByEveryIdRuleAndKeepCatalogueOrder) {
     }
 }
 
-TEST_F(TViewTest, SearchIgnoresCaseOfCyrillicAndLatinAndMatchesAnywhere) {
+TEST_F(TViewTest, SearchIgnoresCaseAndDotsOfYoAndMatchesAnywhere) {
     const std::pair<const char*, QStringList> cases[] = {
         {"ЁЛКА", {"--", "Радио Ёлка", "--"}},
+        {"елка", {"--", "Радио Ёлка", "--"}},  // "е" stands for "ё"
         {"радио", {"--", "Радио Ёлка", "--"}},
         {"LPH", {"--", "Alpha", "--"}},
         {"a", {"--", "Alpha", "Bravo", "Charlie", "Delta", "--"}},  // Latin "a" only
@@ -237,16 +243,16 @@ TEST_F(TViewTest, SearchIsRememberedPerPanelAndClearingResetsEveryPanel) {
     EXPECT_TRUE(f.controls.staticsearchpanel->isVisible());
 
     f.controls.EditSerch->setText("alp");
-    f.view->EditSerchKeyUp();
+    f.view->EditSerchChanged();
     f.controls.BtnShowFavorites->setChecked(true);
     f.view->SwitchMainPanels(f.controls.BtnShowFavorites);
     EXPECT_EQ(f.controls.EditSerch->text(), "");
     f.controls.EditSerch->setText("del");
-    f.view->EditSerchKeyUp();
+    f.view->EditSerchChanged();
     f.controls.BtnShowMy->setChecked(true);
     f.view->SwitchMainPanels(f.controls.BtnShowMy);
     f.controls.EditSerch->setText("JAZZ");
-    f.view->EditSerchKeyUp();
+    f.view->EditSerchChanged();
     EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Delta", "--"}));
     EXPECT_EQ(f.names(f.view->myModel()), QStringList({"--", "My Jazz", "--"}));
     EXPECT_EQ(f.mainNames(), QStringList({"--", "Alpha", "--"}));
@@ -262,6 +268,26 @@ TEST_F(TViewTest, SearchIsRememberedPerPanelAndClearingResetsEveryPanel) {
     EXPECT_EQ(f.mainNames(), kFullArrangement);
     EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Delta", "Bravo", "--"}));
     EXPECT_EQ(f.names(f.view->myModel()), QStringList({"--", "Other", "My Jazz", "--"}));
+}
+
+TEST_F(TViewTest, EveryEditOfTheSearchBoxRefiltersTypingPastingAndTheClearButton) {
+    QLineEdit* box = f.controls.EditSerch;
+    box->setClearButtonEnabled(true);
+    f.controls.BtnShowSearchNew->setChecked(true);
+    f.view->SearchButtonClick();
+    QTest::keyClicks(box, "ech");
+    EXPECT_EQ(f.mainNames(), QStringList({"--", "Echo", "--"}));
+
+    auto* clearButton = box->findChild<QToolButton*>();  // the box's own clear button
+    ASSERT_NE(clearButton, nullptr);
+    clearButton->click();
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(f.mainNames(), kFullArrangement);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("лка"));
+    box->paste();
+    EXPECT_EQ(f.mainNames(), QStringList({"--", "Радио Ёлка", "--"}));
+    EXPECT_EQ(f.view->searchM, "лка");
 }
 
 TEST_F(TViewTest, FavouriteBordersShowWithOneFavouriteAndHideWithNone) {
@@ -289,7 +315,8 @@ TEST_F(TViewTest, FavouritesShowNewestFirstAndFollowTheFilters) {
     EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Bravo", "Echo", "Alpha", "--"}));
     f.choose(f.controls.genre, 1);  // Jazz, on the catalogue panel
     f.view->FilterSearchfav(QString());
-    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Echo", "--"}));
+    // Bravo (Rock and Jazz) is listed under Jazz as in the catalogue.
+    EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Bravo", "Echo", "--"}));
 }
 
 TEST_F(TViewTest, NextAndPreviousWrapAroundAndNeverPlaySeparators) {
@@ -311,6 +338,32 @@ TEST_F(TViewTest, NextAndPreviousWrapAroundAndNeverPlaySeparators) {
         EXPECT_EQ(selectedItem, playedItem);
         EXPECT_EQ(f.played.urls.back(), playedItem->stream + "-hi");
     }
+}
+
+TEST_F(TViewTest, TheListScrollsToTheStationThatStartsPlaying) {
+    std::string stations;
+    for (int id = 1; id <= 60; ++id) {
+        stations +=
+            (id > 1 ? "," : "") + ViewFixture::station(id, "S" + std::to_string(id), 0, "", "", 7);
+    }
+    ViewFixture many(stations);
+    many.load();
+    QListView* list = many.controls.MainList;
+    list->setMinimumHeight(200);
+    const auto inView = [&](const QString& name) {
+        const int row = many.view->mainModel().indexOf(many.station(name));
+        return list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 0)));
+    };
+    ASSERT_TRUE(waitFor([&] { return inView("S1"); }));
+    ASSERT_FALSE(inView("S60"));
+    RConfig->mRandom = false;
+    many.view->Play(many.station("S1"));
+    many.view->prevbtn();  // wraps to the last station, far below
+    EXPECT_EQ(playedItem->name, "S60");
+    EXPECT_TRUE(inView("S60"));
+    many.view->nextbtn();
+    EXPECT_EQ(playedItem->name, "S1");
+    EXPECT_TRUE(inView("S1"));
 }
 
 TEST_F(TViewTest, WrapSearchEndsWhenTheWrapTargetIsASeparator) {

@@ -1,0 +1,15 @@
+#include "ui/SearchText.h"
+
+namespace SearchText {
+
+QString fold(const QString& text) {
+    QString folded = text.toLower();
+    folded.replace(QChar(0x0451), QChar(0x0435));  // ё -> е
+    return folded;
+}
+
+bool matches(const QString& name, const QString& text) {
+    return fold(name).contains(fold(text));
+}
+
+}  // namespace SearchText
