@@ -1,21 +1,17 @@
 #include "settings/Tradiobud.h"
 
 #include "catalogue/Tchannel.h"
+#include "ui/SearchText.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
 
 #include <QListWidget>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kRowHeight = 32;
-
-QString lowerCase(const QString& text) {
-    return QLocale().toLower(text);
-}
 
 }  // namespace
 
@@ -57,10 +53,10 @@ void Tradiobud::filter(const QString& text,
     SelectRadio->setUpdatesEnabled(false);
     if (!text.isEmpty()) {
         SelectRadio->clear();
-        const QString wanted = lowerCase(text);
+        const QString wanted = SearchText::fold(text);
         for (int i = 0; i < count; ++i) {
             const QString& name = stations[static_cast<std::size_t>(i)]->name;
-            if (lowerCase(name).contains(wanted)) {
+            if (SearchText::fold(name).contains(wanted)) {
                 auto* item = new QListWidgetItem(name, SelectRadio);
                 item->setData(kIndexRole, i);
             }

@@ -24,8 +24,8 @@ public:
     // Shows the picker with its top-left corner at `topLeft` (global), without taking the focus.
     void popup(QPoint topLeft);
     // Refills the list from `stations` for `text`: the stations whose names contain it, compared
-    // in lower case by the user's locale; an empty text restores the full list when entries are
-    // missing from it.
+    // in their search form (lower case by the user's locale, "ё" as "е"); an empty text restores
+    // the full list when entries are missing from it.
     void filter(const QString& text, const std::vector<std::unique_ptr<Tchannel>>& stations);
     // The index in the catalogue of the selected entry's station, or -1 when none is selected.
     int selectedStation() const;

@@ -1,9 +1,11 @@
 #include "ui/SearchText.h"
 
+#include <QLocale>
+
 namespace SearchText {
 
 QString fold(const QString& text) {
-    QString folded = text.toLower();
+    QString folded = QLocale().toLower(text);
     folded.replace(QChar(0x0451), QChar(0x0435));  // ё -> е
     return folded;
 }
