@@ -3,6 +3,7 @@
 #include "app/QuitSignals.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
+#include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -12,6 +13,7 @@
 #include "online/TNewsBanner.h"
 #include "online/TfUpdate.h"
 #include "platform/SingleInstance.h"
+#include "platform/UiThread.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
 #include "settings/TConfig.h"
@@ -31,6 +33,7 @@
 #include "ui/TrayIcon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QIcon>
 #include <QMessageBox>
@@ -38,12 +41,16 @@
 #include <QStackedWidget>
 #include <QThread>
 
+#include <chrono>
 #include <exception>
 
 namespace {
 
 constexpr int kInstanceRetries = 20;
 constexpr int kInstanceRetryMs = 100;
+// The longest wait at the end for the catalogue loader and the logo pass; both stop at their next
+// step once the user interface has ended, so this only bounds a download that hangs.
+constexpr auto kBackgroundEndWait = std::chrono::seconds(10);
 
 // The application object. An error that escapes an event handler is shown to the user instead
 // of unwinding through the event loop, and the program goes on.
@@ -66,6 +73,24 @@ public:
 bool canShowWindows() {
     const QString platform = QGuiApplication::platformName();
     return platform != "offscreen" && platform != "minimal";
+}
+
+// A box's nested event loop would keep the program from ending: each open one is cancelled.
+void closeOpenBoxes() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QDialog*>(widget);
+        if (box != nullptr && box->isVisible()) {
+            box->reject();
+        }
+    }
+}
+
+void waitForBackgroundPasses() {
+    const auto until = std::chrono::steady_clock::now() + kBackgroundEndWait;
+    while ((TTController::running() || TLoadImage::running()) &&
+           std::chrono::steady_clock::now() < until) {
+        QThread::msleep(20);
+    }
 }
 
 void installPlainBox() {
@@ -94,14 +119,16 @@ TStartup::~TStartup() = default;
 
 int TStartup::exec() {
     // Installed first, so that a quit signal is never lost once this instance runs: it waits in
-    // its pipe until the event loop runs and then closes the main window.
+    // its pipe until an event loop runs (a box's during start-up, or the program's own).
     QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app_, [this] { quit(); });
     platform::SingleInstance instance;
     if (anotherInstanceRaised(instance)) {
         return 0;
     }
     installPlainBox();
     if (!createSingletons()) {
+        endUserInterface();
         return 1;
     }
     int exitCode = 0;
@@ -109,18 +136,42 @@ int TStartup::exec() {
         createWindows();
         connectWindows(instance);
         startOnlineServices();
-        QObject::connect(&quitSignals, &QuitSignals::quitRequested, Main, &QWidget::close);
         Main->show();
+        if (quitRequested_) {  // asked for while a start-up box was open
+            QMetaObject::invokeMethod(Main, &QWidget::close, Qt::QueuedConnection);
+        }
         exitCode = app_.exec();
     } catch (const std::exception& error) {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
         exitCode = 1;
     }
     stopOnlineServices();
+    endUserInterface();
     releaseMessager();
     destroyWindows();
     releaseSoundChain();
     return exitCode;
+}
+
+// SIGTERM or SIGINT: open boxes are cancelled, then the main window closes as its close button
+// closes it. Before the main window exists the request is kept for the moment it does.
+void TStartup::quit() {
+    quitRequested_ = true;
+    closeOpenBoxes();
+    if (Main != nullptr) {
+        Main->close();
+    }
+}
+
+// Ends every worker's use of the windows before they go: the engine's workers end while their
+// notices can still be served; then the UI ends, so that a worker's later hop is refused instead
+// of running on the worker, and the catalogue loader and logo pass are given a moment to stop.
+void TStartup::endUserInterface() {
+    if (Multimedia != nullptr) {
+        Multimedia->close();
+    }
+    platform::endUi();
+    waitForBackgroundPasses();
 }
 
 // True when another instance runs and was asked to raise its window. An instance that is still
@@ -265,4 +316,5 @@ void TStartup::destroyWindows() {
 void TStartup::releaseSoundChain() {
     delete soundChain;
     soundChain = nullptr;
+    Notifier::setPlainBox({});  // the application object goes next: no box after it
 }

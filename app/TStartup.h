@@ -16,10 +16,13 @@ class SingleInstance;
 //  2. the process-wide singletons, in their fixed order; a failure is shown in a plain message
 //     box ("Class_name - Exception - " + message) and ends the program before any window;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
-//     (its close button, or SIGTERM/SIGINT, which close it the same way);
-//  4. the online services stop and wait for their workers; the message box is released, then
-//     the settings window, the media controls and the main window, whose destruction saves every
-//     setting, then the sound chain, which closes a recording that still runs.
+//     (its close button, or SIGTERM/SIGINT, which cancel any open box and close it the same way);
+//  4. the online services stop and wait for their workers; the engine's workers are waited for,
+//     and the user interface ends, so the catalogue loader and the logo pass stop at their next
+//     step (waited for with a bound);
+//  5. the message box is released, then the settings window, the media controls and the main
+//     window, whose destruction saves every setting, then the sound chain, which closes a
+//     recording that still runs.
 // The other singletons live until the process ends.
 class TStartup {
 public:
@@ -31,6 +34,8 @@ private:
     ~TStartup();
 
     int exec();
+    void quit();
+    void endUserInterface();
     bool anotherInstanceRaised(platform::SingleInstance& instance);
     bool createSingletons();
     void createWindows();
@@ -45,4 +50,5 @@ private:
     QApplication& app_;
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
+    bool quitRequested_ = false;
 };

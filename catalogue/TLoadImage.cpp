@@ -7,6 +7,7 @@
 #include "core/ProcessState.h"
 #include "core/TRConfig.h"
 #include "platform/HttpClient.h"
+#include "platform/UiThread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -110,6 +111,9 @@ void TLoadImage::Execute() {
     QHash<QString, int> failedConnections;
     try {
         for (const auto& row : controller_.itemsChannel) {
+            if (platform::uiHasEnded()) {
+                break;  // the program is ending
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (stopRequested) {
                 break;

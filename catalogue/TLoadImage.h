@@ -8,9 +8,10 @@ class TController;
 // every catalogue row that has no cache file yet (PathLogo + the row's `image`), pausing 1 ms per
 // row so that it never competes with the user interface or playback. A failed fetch leaves no
 // file and no message (the next pass tries again); any other error ends the pass with
-// "Load Item " + its message. The pass ends by setting logosLoaded, also after an error. Each
-// logo that arrives is announced to the list view (LoaderView::logosArrived, posted to the UI
-// thread, one notice at a time), so the rows in view show it at once.
+// "Load Item " + its message. The pass ends by setting logosLoaded, also after an error, and
+// stops early once the user interface has ended (the program is closing). Each logo that arrives
+// is announced to the list view (LoaderView::logosArrived, posted to the UI thread, one notice at
+// a time), so the rows in view show it at once.
 //
 // Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s or 15 s in
 // all end a request, answers above 2 MiB are refused. A cache file is written whole (beside its

@@ -57,8 +57,10 @@ TTController::TTController(TController& controller, bool firststart, QString lan
 void TTController::Execute() {
     try {
         load();
+    } catch (const platform::UiEnded&) {
+        // The program is ending: the rest of the load has nobody to show it to.
     } catch (const std::exception& error) {
-        // Only a failing hop to the UI thread gets here (no list view, or the program ending).
+        // Only a failing hop to the UI thread gets here (no list view).
         showPlain(messageOf(error));
     }
 }
@@ -138,6 +140,8 @@ void TTController::buildRecords() {
     try {
         lastplayid = CatalogueBuilder(controller_).buildAll();
         loadOwnStations();
+    } catch (const platform::UiEnded&) {
+        throw;  // ends the load
     } catch (const std::exception& error) {
         showPlain(QStringLiteral("Section Create ") + messageOf(error));
     }
@@ -181,6 +185,8 @@ bool TTController::fillFavourites() {
         const QStringList lines = DataFileLines::read(path).lines;
         batch(LoaderView::List::Favourites, "Favorite ",
               [&](LoaderView&) { markFavourites(lines); });
+    } catch (const platform::UiEnded&) {
+        throw;  // ends the load
     } catch (const std::exception& error) {
         showPlain(QStringLiteral("Favorite ") + messageOf(error));
     }
@@ -246,6 +252,8 @@ void TTController::batch(LoaderView::List list, const char* errorPrefix, const F
             }
             view.endUpdate(list);
         });
+    } catch (const platform::UiEnded&) {
+        throw;  // ends the load
     } catch (const std::exception& error) {
         showPlain(QString::fromLatin1(errorPrefix) + messageOf(error));
     }
@@ -270,6 +278,8 @@ void TTController::restoreFirstStart() {
         if (remLastRadio) {
             runOnUiThread([this] { restoreLastPlayed(); });
         }
+    } catch (const platform::UiEnded&) {
+        throw;  // ends the load
     } catch (const std::exception& error) {
         showPlain(messageOf(error));
     }

@@ -31,14 +31,23 @@ void Notifier::Shows(const QString& text) {
         toStandardError(text);
         return;
     }
-    platform::runOnUiThread([&] { handler(text); });
+    try {
+        platform::runOnUiThread([&] { handler(text); });
+    } catch (const platform::UiEnded&) {
+        toStandardError(text);  // no window is left to show it in
+    }
 }
 
 void Notifier::plainMessage(const QString& text) {
     toStandardError(text);
     const Handler handler = current(plainBox);
-    if (handler) {
+    if (!handler) {
+        return;
+    }
+    try {
         platform::runOnUiThread([&] { handler(text); });
+    } catch (const platform::UiEnded&) {
+        // Written to standard error above; no box can be shown any more.
     }
 }
 

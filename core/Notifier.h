@@ -9,8 +9,8 @@
 //  - Shows: the program's own message box (TMessager.Shows); returns once the text is shown.
 //  - plainMessage: a plain system message box for technical and start-up failures; it waits
 //    until the user has closed it. Every plain text is also written to standard error.
-// Until a window installs itself (and in tests), texts go to standard error only; tests may
-// install a handler to capture them.
+// Until a window installs itself (and in tests), and once the user interface has ended, texts go
+// to standard error only; tests may install a handler to capture them.
 class Notifier {
 public:
     using Handler = std::function<void(const QString&)>;

@@ -4,24 +4,30 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
-// What the worker waits for. The wait uses the standard library's primitives rather than a
-// blocking queued connection so that thread checkers see the hand-over.
+// One lock and one wake-up for every hop: endUi must release all waiting workers at once. The
+// lock also orders everything a worker did before its hop (the job's data included) before the
+// job in a way thread checkers see; Qt's event queue alone does not show them that order.
+std::mutex hopMutex;
+std::condition_variable hopChanged;
+bool uiEnded = false;                          // guarded by hopMutex
+std::atomic<QThread*> endedUiThread{nullptr};  // the UI thread, once endUi ran
+
+// What the worker waits for; guarded by hopMutex.
 struct PendingCall {
-    std::mutex mutex;
-    std::condition_variable finishedChanged;
-    bool posted = false;  // the worker has handed the call over
-    bool finished = false;
+    bool started = false;    // the job runs on the UI thread
+    bool finished = false;   // the job ran, or its event is gone unrun
+    bool abandoned = false;  // the worker stopped waiting: the job must not run any more
     bool ran = false;
     std::exception_ptr failure;
 };
@@ -32,9 +38,9 @@ class FinishOnDestroy {
 public:
     explicit FinishOnDestroy(std::shared_ptr<PendingCall> call) : call_(std::move(call)) {}
     ~FinishOnDestroy() {
-        std::lock_guard<std::mutex> lock(call_->mutex);
+        std::lock_guard<std::mutex> lock(hopMutex);
         call_->finished = true;
-        call_->finishedChanged.notify_all();
+        hopChanged.notify_all();
     }
     FinishOnDestroy(const FinishOnDestroy&) = delete;
     FinishOnDestroy& operator=(const FinishOnDestroy&) = delete;
@@ -43,11 +49,46 @@ private:
     std::shared_ptr<PendingCall> call_;
 };
 
+// Runs on the UI thread. The job belongs to the worker's stack: it is touched only while the
+// worker still waits for it.
+void runQueued(PendingCall& call, const std::function<void()>& job) {
+    {
+        std::lock_guard<std::mutex> lock(hopMutex);
+        if (uiEnded || call.abandoned) {
+            return;
+        }
+        call.started = true;
+    }
+    std::exception_ptr failure;
+    try {
+        job();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(hopMutex);
+    call.ran = true;
+    call.failure = failure;
+}
+
 }  // namespace
 
 bool isUiThread() {
-    auto* app = QCoreApplication::instance();
-    return app == nullptr || QThread::currentThread() == app->thread();
+    if (auto* app = QCoreApplication::instance()) {
+        return QThread::currentThread() == app->thread();
+    }
+    QThread* ended = endedUiThread.load();
+    return ended == nullptr || QThread::currentThread() == ended;
+}
+
+void endUi() {
+    std::lock_guard<std::mutex> lock(hopMutex);
+    endedUiThread = QThread::currentThread();
+    uiEnded = true;
+    hopChanged.notify_all();
+}
+
+bool uiHasEnded() {
+    return endedUiThread.load() != nullptr;
 }
 
 void runOnUiThread(const std::function<void()>& job) {
@@ -56,36 +97,22 @@ void runOnUiThread(const std::function<void()>& job) {
         return;
     }
     auto call = std::make_shared<PendingCall>();
+    std::unique_lock<std::mutex> lock(hopMutex);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (uiEnded || app == nullptr) {
+        throw UiEnded();
+    }
     auto finisher = std::make_shared<FinishOnDestroy>(call);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [call, finisher, &job] {
-            {
-                // Waiting for the worker's hand-over orders everything the worker did before
-                // the call (the job's data included) before it in a way thread checkers see;
-                // Qt's event queue alone does not show them that order.
-                std::unique_lock<std::mutex> lock(call->mutex);
-                call->finishedChanged.wait(lock, [&] { return call->posted; });
-            }
-            std::exception_ptr failure;
-            try {
-                job();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(call->mutex);
-            call->ran = true;
-            call->failure = failure;
-        },
-        Qt::QueuedConnection);
+        app, [call, finisher, &job] { runQueued(*call, job); }, Qt::QueuedConnection);
     finisher.reset();  // from here only the queued call holds it
 
-    std::unique_lock<std::mutex> lock(call->mutex);
-    call->posted = true;
-    call->finishedChanged.notify_all();
-    call->finishedChanged.wait(lock, [&] { return call->finished; });
+    hopChanged.wait(lock, [&] { return call->finished || (uiEnded && !call->started); });
+    if (!call->finished) {
+        call->abandoned = true;
+    }
     if (!call->ran) {
-        throw std::runtime_error("The user interface has ended");
+        throw UiEnded();
     }
     // Taken out so that the exception is released on this thread, where it is handled.
     if (const std::exception_ptr failure = std::exchange(call->failure, nullptr)) {

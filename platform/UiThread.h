@@ -1,17 +1,34 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 
 namespace platform {
 
+// Thrown by runOnUiThread in a worker when the user interface has ended: the job did not run and
+// never will. The worker is expected to give up what it was doing for the user interface.
+class UiEnded : public std::runtime_error {
+public:
+    UiEnded() : std::runtime_error("The user interface has ended") {}
+};
+
 // Runs `job` on the UI thread and waits until it has finished. Called on the UI thread itself (or
 // before any application object exists) it runs `job` directly. An exception thrown by `job` is
-// carried back and rethrown in the calling thread; when the application ends before the job
-// could run, std::runtime_error is thrown instead. Workers must never hold a lock the UI thread
-// might wait for while they call this.
+// carried back and rethrown in the calling thread; UiEnded is thrown instead when the user
+// interface ends before the job could run. Workers must never hold a lock the UI thread might
+// wait for while they call this.
 void runOnUiThread(const std::function<void()>& job);
 
-// True when the calling thread is the application's main (UI) thread.
+// True when the calling thread is the application's main (UI) thread; before any application
+// object exists every thread counts as one.
 bool isUiThread();
+
+// Called on the UI thread once its event loop has ended for good, before the windows go: from
+// then on hops from workers are refused with UiEnded, those still waiting are released unrun,
+// and nothing a worker asks for runs on the worker in place of the UI thread, even after the
+// application object is gone.
+void endUi();
+// True once endUi has run: background passes stop at their next step.
+bool uiHasEnded();
 
 }  // namespace platform

@@ -33,6 +33,8 @@ constexpr double kHighWatermark = 0.6;
 constexpr gsize kDetectionBytes = 16 * 1024;
 
 enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
+// How often an opening asks whether it was cancelled while it waits for its stream.
+constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 
 int errorNumber(const GError* error) {
     if (error->domain == GST_LIBRARY_ERROR) {
@@ -135,7 +137,7 @@ struct AudioLibrary::Impl {
     void setupSource(GstElement* source);
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
-    bool waitCreated(StreamHandle h);
+    bool waitCreated(StreamHandle h, const Cancelled& cancelled);
     void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
     void freeStream(StreamHandle h);
     StreamState* find(StreamHandle h) const {  // caller holds `mutex`
@@ -499,12 +501,21 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     return pipeline;
 }
 
-bool AudioLibrary::Impl::waitCreated(StreamHandle h) {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, kCreateTimeout, [&] {
+bool AudioLibrary::Impl::waitCreated(StreamHandle h, const Cancelled& cancelled) {
+    const auto decided = [&] {
         const StreamState* s = find(h);
         return s == nullptr || s->created || s->failed;
-    });
+    };
+    const auto until = std::chrono::steady_clock::now() + kCreateTimeout;
+    std::unique_lock lock(mutex);
+    while (!decided() && std::chrono::steady_clock::now() < until) {
+        if (cancelled && cancelled()) {
+            errorCode = kErrorCancelled;
+            errorMessage = QStringLiteral("opening cancelled");
+            return false;
+        }
+        changed.wait_for(lock, kCancelPoll, decided);
+    }
     const StreamState* s = find(h);
     if (s != nullptr && s->created) {
         return true;
@@ -579,7 +590,7 @@ void AudioLibrary::setNetworkBufferMs(int milliseconds) {
     d->bufferMs = milliseconds;
 }
 
-StreamHandle AudioLibrary::open(const QByteArray& url) {
+StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelled) {
     StreamHandle previous = 0;
     {
         std::lock_guard lock(d->mutex);
@@ -617,7 +628,7 @@ StreamHandle AudioLibrary::open(const QByteArray& url) {
         }
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
     }
-    if (!d->waitCreated(h)) {
+    if (!d->waitCreated(h, cancelled)) {
         d->freeStream(h);
         return 0;
     }
@@ -741,6 +752,12 @@ bool AudioLibrary::isActive(StreamHandle h) const {
     std::lock_guard lock(d->mutex);
     const StreamState* s = d->find(h);
     return s != nullptr && s->wantPlaying && !s->ended;
+}
+
+bool AudioLibrary::isOpen(StreamHandle h) const {
+    std::lock_guard lock(d->mutex);
+    const StreamState* s = d->find(h);
+    return s != nullptr && !s->stopped && !s->ended;
 }
 
 void AudioLibrary::setVolume(StreamHandle h, double linear) {

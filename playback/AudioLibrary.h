@@ -21,12 +21,15 @@ class PcmListener;
 //
 // Error numbers of a failed opening: 100 + code for library errors, 200 + code for resource
 // errors (connection, not found, time-out), 300 + code for stream errors (format), 1 when the
-// stream did not start within the time-out, 2 for an empty address.
+// stream did not start within the time-out, 2 for an empty address, 3 when the opening was
+// cancelled.
 class AudioLibrary {
 public:
     using StreamHandle = std::uint32_t;
     using EndCallback = std::function<void()>;
     using TitleCallback = std::function<void()>;
+    using Cancelled = std::function<bool()>;
+    static constexpr int kErrorCancelled = 3;
 
     AudioLibrary();
     ~AudioLibrary();
@@ -49,8 +52,10 @@ public:
     void setNetworkBufferMs(int milliseconds);
 
     // Creates a stream for `url` (playlists followed), frees the previous one. Returns the new
-    // handle, or 0 with lastErrorCode()/lastErrorMessage() set.
-    StreamHandle open(const QByteArray& url);
+    // handle, or 0 with lastErrorCode()/lastErrorMessage() set. While it waits for the stream,
+    // `cancelled` is asked every few milliseconds; once it answers true the new stream is freed
+    // (its connection closes) and the opening fails with kErrorCancelled.
+    StreamHandle open(const QByteArray& url, const Cancelled& cancelled = {});
     int lastErrorCode() const;
     QString lastErrorMessage() const;
 
@@ -82,6 +87,7 @@ public:
     void stop(StreamHandle h);  // drops the connection; play() connects again
     void free(StreamHandle h);
     bool isActive(StreamHandle h) const;  // playing (not paused, stopped, ended or freed)
+    bool isOpen(StreamHandle h) const;    // playing or paused (not stopped, ended or freed)
     void setVolume(StreamHandle h, double linear);
 
     // Ten-band equalizer on the stream: off by default on every new stream.

@@ -30,6 +30,7 @@ constexpr int kBufferPollMs = 50;
 // The longest wait for the first title of a stream with ICY metadata once its buffer is full.
 constexpr auto kFirstTitleWait = std::chrono::milliseconds(2500);
 constexpr int kEqualizerBands = 10;
+constexpr auto kWorkersEndWait = std::chrono::seconds(10);
 constexpr float kFlatPosition = 15.0f;
 
 bool isBlank(const QString& text) {
@@ -47,11 +48,22 @@ TMultimedia::TMultimedia() {
     openOutput();
 }
 
+// Nothing may outlive the object: the wait has no bound here.
 TMultimedia::~TMultimedia() {
-    closing = true;
+    close();
+    waitForWorkers(std::chrono::steady_clock::time_point::max());
+}
+
+// Every worker ends within moments once `closing` is set; the bound only keeps a stuck sound
+// system from holding up the end of the program.
+void TMultimedia::close() {
+    {
+        std::lock_guard lock(mutex);  // no opening starts once this is set
+        closing = true;
+    }
     RestartChannel = true;
     abortOpening = true;
-    waitForWorkers();
+    waitForWorkers(std::chrono::steady_clock::now() + kWorkersEndWait);
     freeStream();
 }
 
@@ -98,11 +110,15 @@ void TMultimedia::notice(int id, const QString& text, int num) {
     if (target == nullptr || closing) {
         return;
     }
-    platform::runOnUiThread([&] {
-        if (!closing) {
-            target->MsgInfo(id, text, num);
-        }
-    });
+    try {
+        platform::runOnUiThread([&] {
+            if (!closing) {
+                target->MsgInfo(id, text, num);
+            }
+        });
+    } catch (const platform::UiEnded&) {
+        // The window is gone: nobody to tell.
+    }
 }
 
 void TMultimedia::runCounted(const std::function<void()>& job) {
@@ -130,9 +146,9 @@ void TMultimedia::startWorker(std::function<void()> job) {
 }
 
 // Workers may be waiting for a notice on the UI thread: keep serving it while waiting for them.
-void TMultimedia::waitForWorkers() {
+void TMultimedia::waitForWorkers(std::chrono::steady_clock::time_point until) {
     std::unique_lock lock(workersMutex);
-    while (workers > 0) {
+    while (workers > 0 && std::chrono::steady_clock::now() < until) {
         workersDone.wait_for(lock, std::chrono::milliseconds(10));
         if (platform::isUiThread() && QCoreApplication::instance() != nullptr) {
             lock.unlock();
@@ -143,27 +159,47 @@ void TMultimedia::waitForWorkers() {
 }
 
 bool TMultimedia::playChannel(const QByteArray& url) {
-    abortOpening = true;
-    bool idle = false;
-    if (closing || !StartTHREAD.compare_exchange_strong(idle, true)) {
-        return false;  // an opening is running: this request is dropped
+    return requestOpening(&url, true);
+}
+
+bool TMultimedia::requestOpening(const QByteArray* url, bool replace) {
+    std::lock_guard lock(mutex);
+    if (closing || (!replace && StartTHREAD)) {
+        return false;
     }
-    {
-        std::lock_guard lock(mutex);
-        urlBuff = url;
+    if (url != nullptr) {
+        urlBuff = *url;
     }
-    startWorker([this] {
-        streamThreadProc();
-        StartTHREAD = false;
-        if (replayAfterOpening.exchange(false)) {
-            playChannel(currentUrl());
-        }
-    });
+    requested = true;
+    abortOpening = true;  // the opening in progress ends; the loop below opens this request
+    if (!StartTHREAD.exchange(true)) {
+        startWorker([this] { openingLoop(); });
+    }
     return true;
 }
 
-void TMultimedia::streamThreadProc() {
-    const QByteArray url = currentUrl();
+// Takes the newest request; the flag StartTHREAD falls under the same lock, so a request posted
+// while the loop ends is never lost.
+bool TMultimedia::takeRequest(QByteArray& url) {
+    std::lock_guard lock(mutex);
+    if (!requested || closing) {
+        StartTHREAD = false;
+        return false;
+    }
+    requested = false;
+    abortOpening = false;
+    url = urlBuff;
+    return true;
+}
+
+void TMultimedia::openingLoop() {
+    QByteArray url;
+    while (takeRequest(url)) {
+        streamThreadProc(url);
+    }
+}
+
+void TMultimedia::streamThreadProc(const QByteArray& url) {
     freeStream();
     if (RConfig != nullptr && RConfig->cCheckProxy) {
         setProxy();
@@ -184,16 +220,18 @@ void TMultimedia::streamThreadProc() {
         notice(kFailedNotice, {}, StreamAddress::refusedError);
         return;
     }
-    const AudioLibrary::StreamHandle h = library.open(url);
+    const AudioLibrary::StreamHandle h = library.open(url, [] { return abortOpening.load(); });
     Stream = h;
     if (h == 0) {
-        notice(kFailedNotice, {}, library.lastErrorCode());
+        if (library.lastErrorCode() != AudioLibrary::kErrorCancelled) {
+            notice(kFailedNotice, {}, library.lastErrorCode());
+        }
         return;
     }
     notice(kCreatedNotice, QStringLiteral("Подключаемся"));
     RestartChannel = true;
-    abortOpening = false;
     if (!waitForBuffer(h) || !waitForFirstTitle(h)) {
+        library.free(h);  // ended unplayed: its connection closes now
         return;
     }
     metastream();
@@ -208,7 +246,8 @@ void TMultimedia::streamThreadProc() {
 }
 
 // The buffering wait: reports each new percentage and ends above 75 %, when the download is
-// over, or unplayed when another play request arrives (abortOpening) or the stream was freed.
+// over, or unplayed when another play request or Stop arrives (abortOpening) or the stream was
+// freed.
 bool TMultimedia::waitForBuffer(AudioLibrary::StreamHandle h) {
     int percent = library.bufferedPercent(h);
     if (percent < 0) {
@@ -259,6 +298,12 @@ void TMultimedia::resume() {
 }
 
 void TMultimedia::stop() {
+    {
+        std::lock_guard lock(mutex);
+        requested = false;
+        abortOpening = true;
+    }
+    RestartChannel = true;
     if (Stream != 0) {
         library.stop(Stream);
     }
@@ -276,6 +321,10 @@ void TMultimedia::setvolume(int vol) {
 
 bool TMultimedia::isPlaying() const {
     return library.isActive(Stream);
+}
+
+bool TMultimedia::isOpen() const {
+    return library.isOpen(Stream);
 }
 
 std::int64_t TMultimedia::playingStreamTimeNs() const {
@@ -355,8 +404,9 @@ void TMultimedia::startReconnect(bool) {
     // The loop keeps the normal priority: on Linux the opening threads it starts, and the
     // streaming threads they start, would inherit a lowered one, so a reconnected station would
     // starve (and stutter) whenever the machine is busy. Sleeping between attempts costs nothing.
-    startWorker(
-        [this] { Treconnect(RestartChannel, [this] { playChannel(currentUrl()); }).Execute(); });
+    startWorker([this] {
+        Treconnect(RestartChannel, [this] { requestOpening(nullptr, false); }).Execute();
+    });
 }
 
 bool TMultimedia::rec() {
@@ -430,12 +480,7 @@ void TMultimedia::reopenOnDevice(int n) {
     freeStream();
     library.selectDevice(n);
     if (wasPlaying) {
-        // An opening that is still ending would drop the new request; it is asked first to
-        // play again when it ends, and released from that when the request got through.
-        replayAfterOpening = true;
-        if (playChannel(currentUrl())) {
-            replayAfterOpening = false;
-        }
+        playChannel(currentUrl());
     }
     if (RConfig == nullptr) {
         return;

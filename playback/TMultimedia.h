@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@
 
 class MsgInfoTarget;
 
-// Set by every play request; ends the buffering wait of an opening that is still running.
+// Set by every play request and by Stop; ends the opening that is still running.
 extern std::atomic<bool> abortOpening;
 
 // The playback engine: the one object through which the program produces sound. It opens one
@@ -39,6 +40,9 @@ public:
 
     TMultimedia();  // initialises the audio output (the start-up steps)
     ~TMultimedia();
+    // Ends every worker (opening, reconnection, callbacks) and frees the stream; later requests
+    // are refused. Run on the UI thread while its event loop can still serve their notices.
+    void close();
     TMultimedia(const TMultimedia&) = delete;
     TMultimedia& operator=(const TMultimedia&) = delete;
 
@@ -47,15 +51,18 @@ public:
     void setRecordingHooks(RecordingHooks hooks);
     AudioLibrary& audio() { return library; }
 
-    // Starts an opening; false when one is already running (the request is then dropped).
+    // Opens `url`. The latest request wins: an opening still running ends at once, its stream
+    // is freed, and the newest request of a burst is the one opened. False only while closing.
     bool playChannel(const QByteArray& url);
     void pause();
     void resume();
+    // Stops the sound and ends an opening that is still running, or a reconnection.
     void stop();
     void freeStream();
     void setvolume(int vol);
     void setProxy();
     bool isPlaying() const;
+    bool isOpen() const;  // playing or paused: resume() goes on with the same stream
     // Stream time (ns) of the sample being heard, in the tap's time base; -1 when unknown.
     std::int64_t playingStreamTimeNs() const;
     QByteArray currentUrl() const;
@@ -92,7 +99,12 @@ public:
 
 private:
     void openOutput();
-    void streamThreadProc();
+    // Posts a request to open the current address; `replace` false leaves an opening that runs
+    // alone (a reconnection attempt never interrupts one).
+    bool requestOpening(const QByteArray* url, bool replace);
+    bool takeRequest(QByteArray& url);
+    void openingLoop();
+    void streamThreadProc(const QByteArray& url);
     bool waitForBuffer(AudioLibrary::StreamHandle h);
     bool waitForFirstTitle(AudioLibrary::StreamHandle h);
     void metaSyncProc();
@@ -101,19 +113,18 @@ private:
     // Workers and library callbacks are counted, so the destructor can wait for them.
     void startWorker(std::function<void()> job);
     void runCounted(const std::function<void()>& job);
-    void waitForWorkers();
+    void waitForWorkers(std::chrono::steady_clock::time_point until);
 
     AudioLibrary library;
-    mutable std::mutex mutex;  // guards urlBuff, Proxy and the hooks
+    mutable std::mutex mutex;  // guards urlBuff, requested, Proxy and the hooks
     QByteArray urlBuff;
+    bool requested = false;  // a request waits for the opening thread
     QByteArray Proxy;
     MsgInfoTarget* msgTarget = nullptr;
     TitleHook titleHook;
     RecordingHooks recordingHooks;
 
     std::atomic<bool> closing{false};
-    // A device change found an opening running: the opening plays the stream again when it ends.
-    std::atomic<bool> replayAfterOpening{false};
     std::mutex workersMutex;
     std::condition_variable workersDone;
     int workers = 0;

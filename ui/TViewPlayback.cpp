@@ -86,7 +86,7 @@ bool TView::engineActive() const {
     if (engine_.isActive) {
         return engine_.isActive();
     }
-    return Multimedia != nullptr && Multimedia->isPlaying();
+    return Multimedia != nullptr && Multimedia->isOpen();
 }
 
 void TView::showPlayButton(bool play) {

@@ -3,12 +3,14 @@
 #include "platform/RegStore.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/TempHome.h"
+#include "tools/publisher/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -17,8 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -59,10 +67,12 @@ protected:
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     }
 
-    QProcess& start() {
+    QProcess& start(
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         const QString binaryDir = qEnvironmentVariable("TVX_BINARY_DIR");
         EXPECT_FALSE(binaryDir.isEmpty()) << "TVX_BINARY_DIR must name the build folder";
         auto& process = *processes_.emplace_back(std::make_unique<QProcess>());
+        process.setProcessEnvironment(environment);
         process.setProgram(binaryDir + "/bin/Tunavox");
         process.start();
         EXPECT_TRUE(process.waitForStarted());
@@ -226,6 +236,126 @@ TEST_F(TStartupTest, StartUpFailureIsReportedAndEndsTheProgramBeforeAnyWindow) {
         EXPECT_TRUE(program.readAllStandardError().contains(c.expectedMessage));
         EXPECT_EQ(snapshot(home.root()), before);  // nothing written, no data folder created
     }
+}
+
+// A catalogue server on 127.0.0.1 that answers every request with one catalogue archive, each
+// answer after a delay, as a slow server does.
+class SlowCatalogueServer {
+public:
+    SlowCatalogueServer(const QByteArray& archive, std::chrono::milliseconds delay) {
+        const auto answer = [archive, delay](const httplib::Request&, httplib::Response& reply) {
+            std::this_thread::sleep_for(delay);
+            reply.set_header("Last-Modified", "Tue, 15 Dec 2026 10:00:00 GMT");
+            reply.set_content(archive.toStdString(), "application/zip");
+        };
+        server_.Get(".*", answer);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~SlowCatalogueServer() {
+        server_.stop();
+        thread_.join();
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A catalogue of `count` stations, packed as the publisher packs it.
+QByteArray catalogueArchive(int count, const QByteArray& password) {
+    std::string stations;
+    for (int id = 1; id <= count; ++id) {
+        const std::string n = std::to_string(id);
+        stations += (id > 1 ? "," : "") + R"({"id": )" + n + R"(, "uid": )" + n +
+                    R"(0, "recomended": 0, "name": "Station )" + n +
+                    R"(", "descr": "", "stream": "http://127.0.0.1:1/s)" + n +
+                    R"(", "logo": "http://127.0.0.1:1/l/)" + n + R"(.png", "created": "",)" +
+                    R"( "country_id": 1, "genres_ids": [1], "subgenres_ids": [5]})";
+    }
+    const std::string document =
+        R"({"version": "1", "genres": [{"id": 1, "name": "Rock"}],)"
+        R"( "subgenres": [{"id": 5, "name": "Indie"}], "countries": [{"id": 1, "name": "Austria"}],)"
+        R"( "genres_subgenres": {"1": [5]}, "stations": [)" +
+        stations + "]}";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("catalogue.zip");
+    ZipWriter::write(path, {{"list.json", QByteArray::fromStdString(document)}}, password);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// On a real display when one is there, so that the message-box paths run as for a user.
+QProcessEnvironment displayEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains("DISPLAY")) {
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    return environment;
+}
+
+// Closing while the catalogue loads: the loader's hops to the windows and its error path must
+// never run after the user interface has ended. Closes are spread over the whole load.
+TEST_F(TStartupTest, ClosingAtAnyMomentOfASlowCatalogueLoadEndsCleanly) {
+    const QByteArray password = "46028170634062";
+    SlowCatalogueServer server(catalogueArchive(300, password), std::chrono::milliseconds(1500));
+    const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
+    services.writeText("catalogue1", server.host());
+    services.writeText("catalogue2", server.host());
+    services.writeText("zippass", QString::fromLatin1(password));
+
+    constexpr int kRuns = 12;
+    QElapsedTimer total;
+    total.start();
+    for (int run = 0; run < kRuns; ++run) {
+        const int closeAfterMs = 300 + run * 3700 / (kRuns - 1);
+        SCOPED_TRACE(closeAfterMs);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QProcess& program = start(displayEnvironment());
+        // Its quit-signal handler is in place once it answers as the running instance.
+        ASSERT_TRUE(waitUntilRunning(program)) << program.readAllStandardError().toStdString();
+        QTest::qWait(int(std::max<qint64>(0, closeAfterMs - sinceStart.elapsed())));
+        send(program, SIGTERM);
+        ASSERT_TRUE(waitForEnd(program));
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains("has ended")) << errors.toStdString();
+    }
+    // Each run ends in seconds; a wait that hangs until a time-out shows here.
+    EXPECT_LT(total.elapsed(), 240000);
+}
+
+// A modal box has its own event loop: a quit signal must still end the program, settings saved.
+TEST_F(TStartupTest, QuitSignalEndsTheProgramWhileAModalBoxIsOpen) {
+    QProcessEnvironment environment = displayEnvironment();
+    if (environment.value("QT_QPA_PLATFORM") != "xcb") {
+        GTEST_SKIP() << "needs a display (DISPLAY) for a modal box";
+    }
+    // No sound server: start-up shows "Media - initialize device" in a modal box.
+    environment.insert("PULSE_SERVER", "unix:/nonexistent/tunavox-no-sound");
+    store.writeInteger("vvol", 37);
+    QProcess& program = start(environment);
+    QByteArray errors;
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!errors.contains("Media - initialize device") && !deadline.hasExpired() &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    ASSERT_TRUE(errors.contains("Media - initialize device")) << errors.toStdString();
+    // The box opens right after its text is written; a signal that comes first waits in its pipe
+    // until the box's event loop runs.
+    send(program, SIGTERM);
+    ASSERT_TRUE(waitForEnd(program));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(stored("vvol"), 37);
+    EXPECT_EQ(stored("hheight"), 450) << "the window's settings were saved";
 }
 
 }  // namespace

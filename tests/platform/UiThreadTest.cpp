@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -64,4 +65,53 @@ TEST(UiThreadTest, AnExceptionOfTheJobReachesTheWorker) {
         }
     });
     EXPECT_EQ(caught, "Timer Bud");
+}
+
+// The end of the user interface cannot be undone, so it runs in a child process (see the test
+// below). A worker's hop, whether it waits already or comes later, is refused and never runs,
+// not even once events are served again.
+TEST(UiThreadEnd, ChildRefusesEveryHopOnceTheUserInterfaceHasEnded) {
+    if (qEnvironmentVariableIsEmpty("TVX_UI_END_CHILD")) {
+        GTEST_SKIP() << "runs only as the child of the test below";
+    }
+    std::atomic<bool> ran = false;
+    std::atomic<int> refused = 0;
+    const auto hop = [&] {
+        try {
+            runOnUiThread([&] { ran = true; });
+        } catch (const platform::UiEnded&) {
+            ++refused;
+        }
+    };
+    std::thread waiting(hop);  // nobody serves its hop until the end
+    EXPECT_FALSE(platform::uiHasEnded());
+    platform::endUi();
+    EXPECT_TRUE(platform::uiHasEnded());
+    waiting.join();
+
+    bool workerSawUiThread = true;
+    std::thread later([&] {
+        workerSawUiThread = isUiThread();
+        hop();
+    });
+    later.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refused.load(), 2);
+    EXPECT_FALSE(ran.load());
+    EXPECT_FALSE(workerSawUiThread);
+    bool onUi = false;
+    runOnUiThread([&] { onUi = true; });  // the UI thread itself still runs its own jobs
+    EXPECT_TRUE(onUi);
+}
+
+TEST(UiThreadEnd, HopsAreRefusedOnceTheUserInterfaceHasEnded) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TVX_UI_END_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UiThreadEnd.Child*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }

@@ -253,19 +253,26 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+    const AudioLibrary::StreamHandle opened = engine->Stream;
 
     engine->pause();
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
+    EXPECT_TRUE(engine->isOpen()) << "a paused stream is resumed, not opened again";
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
 
+    log.all.clear();
     engine->resume();
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+    EXPECT_EQ(engine->Stream.load(), opened) << "the same stream goes on";
+    EXPECT_FALSE(log.has(4)) << "no new opening";
+    EXPECT_EQ(icecast->listeners("/tone.mp3"), 1) << "the same connection";
 
     engine->stop();
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
+    EXPECT_FALSE(engine->isOpen());
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
 
     log.all.clear();
@@ -371,24 +378,54 @@ TEST_F(EngineTest, AddressesThatAreNotWebStreamsAreRefusedWithTheFailureNotice) 
     }
 }
 
-TEST_F(EngineTest, PlayRequestDuringBufferingEndsThatWaitAndIsDropped) {
-    RConfig->cBuffer = 30;  // 35 s of buffer: the wait lasts long enough to interrupt
+// Double-clicking one station and then another, or pressing Next several times, while the first
+// still fills its buffer: the last choice plays, and the server keeps only its connection.
+TEST_F(EngineTest, LatestOfQuickPlayRequestsPlaysAndHoldsTheOnlyConnection) {
+    StreamFeeder second(icecast->port(), icecast->sourcePassword(), "/second.mp3");
+    StreamFeeder third(icecast->port(), icecast->sourcePassword(), "/third.mp3");
+    ASSERT_TRUE(icecast->waitForMount("/second.mp3"));
+    ASSERT_TRUE(icecast->waitForMount("/third.mp3"));
+    const std::vector<std::vector<QString>> bursts = {
+        {"/tone.mp3", "/second.mp3"},
+        {"/tone.mp3", "/second.mp3", "/third.mp3", "/second.mp3", "/third.mp3"},
+    };
+    for (const std::vector<QString>& burst : bursts) {
+        SCOPED_TRACE(burst.size());
+        engine->stop();
+        ASSERT_TRUE(waitFor([&] { return icecast->listeners() == 0; }, 10000));
+        log.all.clear();
+        RConfig->cBuffer = 30;  // 35 s of buffer: the first opening is still filling it
+        engine->playChannel(icecast->url(burst.front()));
+        ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+        RConfig->cBuffer = 0;  // read by the next opening, after the first has read its own
+        for (std::size_t i = 1; i < burst.size(); ++i) {
+            engine->playChannel(icecast->url(burst[i]));
+        }
+
+        ASSERT_TRUE(waitForPlaying()) << log.describe();
+        EXPECT_EQ(engine->currentUrl(), icecast->url(burst.back()));
+        EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+        EXPECT_TRUE(waitFor([&] { return icecast->listeners() == 1; }, 10000))
+            << icecast->listeners() << " connections";
+        EXPECT_EQ(icecast->listeners(burst.back()), 1);
+    }
+}
+
+TEST_F(EngineTest, PlayAfterStopDuringBufferingPlays) {
+    RConfig->cBuffer = 30;
     engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000));
-    engine->playChannel(plain->url());
-    ASSERT_TRUE(waitFor([&] { return !engine->StartTHREAD.load(); }, 5000));
-    QTest::qWait(500);
-    EXPECT_FALSE(log.has(3)) << "the interrupted opening must not play";
-    EXPECT_FALSE(engine->isPlaying());
-    EXPECT_EQ(engine->currentUrl(), icecast->url("/tone.mp3")) << "the request was dropped";
-    const std::vector<int> ids = log.ids();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), 1);
+    ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+    engine->stop();
+    EXPECT_TRUE(waitFor([&] { return !engine->StartTHREAD.load(); }, 5000))
+        << "Stop ends the opening";
+    EXPECT_FALSE(log.has(3)) << "the stopped opening does not play";
+    EXPECT_TRUE(waitFor([&] { return icecast->listeners() == 0; }, 10000));
 
     RConfig->cBuffer = 0;
-    log.all.clear();
     engine->playChannel(plain->url());
-    ASSERT_TRUE(waitForPlaying());
+    ASSERT_TRUE(waitForPlaying()) << log.describe();
     EXPECT_EQ(engine->currentUrl(), plain->url());
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
 
 TEST_F(EngineTest, ChoosingAnotherDeviceMovesTheSoundAndIsStored) {

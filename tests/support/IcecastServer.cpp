@@ -150,6 +150,24 @@ bool IcecastServer::waitForMount(const QString& mount, int timeoutMs) const {
     return false;
 }
 
+int IcecastServer::listeners(const QString& mount) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_connection_timeout(std::chrono::seconds(1));
+    client.set_basic_auth("admin", adminPassword_.toStdString());
+    const std::string path =
+        mount.isEmpty() ? "/admin/stats"
+                        : "/admin/stats?mount=" + QUrl::toPercentEncoding(mount).toStdString();
+    const auto result = client.Get(path);
+    if (!result || result->status != 200) {
+        return -1;
+    }
+    // The server's total comes before the mounts' own counts; asked for one mount, only its
+    // count is there.
+    static const std::string tag = "<listeners>";
+    const std::size_t at = result->body.find(tag);
+    return at == std::string::npos ? -1 : std::atoi(result->body.c_str() + at + tag.size());
+}
+
 bool IcecastServer::setTitle(const QString& mount, const QString& title) const {
     const std::string path =
         "/admin/metadata?mode=updinfo&mount=" + QUrl::toPercentEncoding(mount).toStdString() +

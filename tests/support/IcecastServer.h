@@ -24,6 +24,9 @@ public:
     QByteArray sourcePassword() const { return sourcePassword_; }
     QByteArray url(const QString& mount) const;  // http://127.0.0.1:<port><mount>
 
+    // Listeners connected now: to `mount`, or to every mount when it is empty; -1 when the
+    // server did not answer.
+    int listeners(const QString& mount = {}) const;
     // True once a source feeds `mount`.
     bool waitForMount(const QString& mount, int timeoutMs = 10000) const;
     // Sets the title listeners get in the ICY metadata (admin "updinfo"). Listeners already
