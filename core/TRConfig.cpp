@@ -37,7 +37,8 @@ enum class Role {
     ReadOnly,  // read at creation, never written back
 };
 
-using FieldPtr = std::variant<int TRConfig::*, bool TRConfig::*, QString TRConfig::*>;
+using FieldPtr = std::variant<int TRConfig::*, std::atomic<int> TRConfig::*, bool TRConfig::*,
+                              QString TRConfig::*>;
 
 struct Setting {
     std::string_view name;
@@ -164,7 +165,7 @@ std::optional<platform::RegValue> savedValue(const TRConfig& config, const Setti
         [&](auto field) -> std::optional<platform::RegValue> {
             const auto& value = config.*field;
             using Value = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, int>) {
+            if constexpr (std::is_same_v<Value, int> || std::is_same_v<Value, std::atomic<int>>) {
                 return platform::RegValue{name, static_cast<uint32_t>(value)};
             } else if constexpr (std::is_same_v<Value, bool>) {
                 return platform::RegValue{name, uint32_t(value ? 1 : 0)};
@@ -211,7 +212,8 @@ void TRConfig::loadSettings() {
             [&](auto field) {
                 auto& value = this->*field;
                 using Value = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<Value, int>) {
+                if constexpr (std::is_same_v<Value, int> ||
+                              std::is_same_v<Value, std::atomic<int>>) {
                     value = ReadInteger(name, value);
                 } else if constexpr (std::is_same_v<Value, bool>) {
                     value = ReadBoolean(name, value);

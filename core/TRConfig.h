@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace platform {
@@ -65,7 +66,8 @@ public:
     int mTop = 0;
     int mLeft = 0;
     bool mFasten = false;
-    int mVolume = 100;
+    // Set on the UI thread, read by the engine's opening thread.
+    std::atomic<int> mVolume{100};
     int mGenryID = 0;
     int mCountryID = 0;
     int mTypeID = 0;
