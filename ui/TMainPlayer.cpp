@@ -250,24 +250,26 @@ void TMain::setRecordStyle(const char* style) {
 }
 
 void TMain::btnRecClick() {
-    if (playedItem == nullptr) {
-        return;
-    }
-    // An empty folder setting would name the working directory: it counts as no folder.
-    const QString& folder = RConfig->cFolderRec;
-    if (btnRecTag != 1 && (folder.isEmpty() || !QDir(folder).exists())) {
-        if (later.showSettings) {
-            later.showSettings(QStringLiteral("switchRecord"));
-        }
-        Notifier::Shows(text("all_folderrec"));
-        return;
-    }
+    // A running recording ends whatever became of its row (a deleted favourite or own station
+    // clears the played row).
     if (btnRecTag == 1) {
         stopRecordBlink();
         if (Multimedia != nullptr) {
             Multimedia->activrecording = false;
             Multimedia->stoprec();
         }
+        return;
+    }
+    if (playedItem == nullptr) {
+        return;
+    }
+    // An empty folder setting would name the working directory: it counts as no folder.
+    const QString& folder = RConfig->cFolderRec;
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        if (later.showSettings) {
+            later.showSettings(QStringLiteral("switchRecord"));
+        }
+        Notifier::Shows(text("all_folderrec"));
         return;
     }
     if (Multimedia == nullptr) {

@@ -191,4 +191,36 @@ TEST_F(TMainSoundChainTest, ARecordingThatFailsStopsTheBlinkingAndSaysWhyWhilePl
     EXPECT_TRUE(engine->isPlaying());
 }
 
+// Deleting the playing favourite or own station clears the played row: the recording it started
+// must still end by the record button or by Stop, and the next station is not recorded.
+TEST_F(TMainSoundChainTest, ARecordingEndsByButtonOrStopAfterItsRowIsGone) {
+    struct Ending {
+        const char* what;
+        std::function<void(TMain&)> end;
+    };
+    const Ending endings[] = {
+        {"record button", [](TMain& w) { w.btnRec->click(); }},
+        {"Stop", [](TMain& w) { w.Stop(); }},
+    };
+    config.cSlicetrack = false;
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        playedItem = &station;
+        play("On Air");
+        window->btnRec->click();
+        ASSERT_TRUE(blinking());
+        ASSERT_TRUE(waitFor([&] { return !files().isEmpty(); }));
+        playedItem = nullptr;  // what deleting the row does
+
+        e.end(*window);
+        EXPECT_FALSE(blinking());
+        EXPECT_FALSE(engine->activrecording.load());
+        chain->flushRecording();
+        const QStringList recorded = files();
+        play("Next Station");
+        chain->flushRecording();
+        EXPECT_EQ(files(), recorded) << "the next station is not recorded";
+    }
+}
+
 }  // namespace
