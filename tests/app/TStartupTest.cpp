@@ -269,7 +269,7 @@ QByteArray catalogueArchive(int count, const QByteArray& password) {
     std::string stations;
     for (int id = 1; id <= count; ++id) {
         const std::string n = std::to_string(id);
-        stations += (id > 1 ? "," : "") + R"({"id": )" + n + R"(, "uid": )" + n +
+        stations += std::string(id > 1 ? "," : "") + R"({"id": )" + n + R"(, "uid": )" + n +
                     R"(0, "recomended": 0, "name": "Station )" + n +
                     R"(", "descr": "", "stream": "http://127.0.0.1:1/s)" + n +
                     R"(", "logo": "http://127.0.0.1:1/l/)" + n + R"(.png", "created": "",)" +
@@ -293,6 +293,11 @@ QProcessEnvironment displayEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (environment.contains("DISPLAY")) {
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        // The X keyboard library reads a fixed-length name with strndup, which AddressSanitizer's
+        // strict string checks take for an overflow.
+        QString asan = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS",
+                           asan.replace("strict_string_checks=1", "strict_string_checks=0"));
     }
     return environment;
 }
