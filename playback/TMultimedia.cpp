@@ -170,7 +170,7 @@ bool TMultimedia::requestOpening(const QByteArray* url, bool replace) {
     if (url != nullptr) {
         urlBuff = *url;
     }
-    requested = true;
+    requested_ = true;
     abortOpening = true;  // the opening in progress ends; the loop below opens this request
     if (!StartTHREAD.exchange(true)) {
         startWorker([this] { openingLoop(); });
@@ -182,11 +182,11 @@ bool TMultimedia::requestOpening(const QByteArray* url, bool replace) {
 // while the loop ends is never lost.
 bool TMultimedia::takeRequest(QByteArray& url) {
     std::lock_guard lock(mutex);
-    if (!requested || closing) {
+    if (!requested_ || closing) {
         StartTHREAD = false;
         return false;
     }
-    requested = false;
+    requested_ = false;
     abortOpening = false;
     url = urlBuff;
     return true;
@@ -300,7 +300,7 @@ void TMultimedia::resume() {
 void TMultimedia::stop() {
     {
         std::lock_guard lock(mutex);
-        requested = false;
+        requested_ = false;
         abortOpening = true;
     }
     RestartChannel = true;

@@ -99,8 +99,8 @@ public:
 
 private:
     void openOutput();
-    // Posts a request to open the current address; `replace` false leaves an opening that runs
-    // alone (a reconnection attempt never interrupts one).
+    // Posts a request to open `url`, or the current address when it is null; `replace` false
+    // leaves an opening that runs alone (a reconnection attempt never interrupts one).
     bool requestOpening(const QByteArray* url, bool replace);
     bool takeRequest(QByteArray& url);
     void openingLoop();
@@ -116,9 +116,9 @@ private:
     void waitForWorkers(std::chrono::steady_clock::time_point until);
 
     AudioLibrary library;
-    mutable std::mutex mutex;  // guards urlBuff, requested, Proxy and the hooks
+    mutable std::mutex mutex;  // guards urlBuff, requested_, Proxy and the hooks
     QByteArray urlBuff;
-    bool requested = false;  // a request waits for the opening thread
+    bool requested_ = false;  // a request waits for the opening thread
     QByteArray Proxy;
     MsgInfoTarget* msgTarget = nullptr;
     TitleHook titleHook;
