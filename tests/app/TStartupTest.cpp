@@ -91,6 +91,26 @@ protected:
         return false;
     }
 
+    // Waits until the running program has finished its start-up writes (settings, the catalogue
+    // attempt, logos): the home folder stays the same for a few seconds in a row.
+    bool waitUntilHomeSettles(QProcess& process) {
+        constexpr int kQuietMs = 3000;
+        const QDeadlineTimer deadline(kStartTimeoutMs);
+        auto last = snapshot(home.root());
+        QDeadlineTimer quiet(kQuietMs);
+        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+            QTest::qWait(250);
+            auto now = snapshot(home.root());
+            if (now != last) {
+                last = std::move(now);
+                quiet.setRemainingTime(kQuietMs);
+            } else if (quiet.hasExpired()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Waits for the end while this test's own event loop keeps running (it may be the
     // instance the process talks to).
     static bool waitForEnd(QProcess& process) {
@@ -135,6 +155,7 @@ TEST_F(TStartupTest, SecondStartAsksTheRunningInstanceToRaiseAndEndsWithoutTouch
 TEST_F(TStartupTest, SecondStartBesideARunningProgramLeavesItRunningAndUntouched) {
     QProcess& first = start();
     ASSERT_TRUE(waitUntilRunning(first)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntilHomeSettles(first));
     const auto before = snapshot(home.root());
 
     QProcess& second = start();
