@@ -218,7 +218,9 @@ TEST_F(HttpClientTest, AServerThatFallsSilentEndsTheRequestAfterTheIdleTimeOut) 
 TEST_F(HttpClientTest, ATricklingServerIsEndedByTheTotalTimeLimit) {
     LoopbackServer running(server);
     HttpClient client;
-    client.setIdleTimeoutMs(1000);
+    // The idle limit is set well past the total one, so that a slow machine (or a thread checker)
+    // delaying a byte cannot end the request through the idle limit first.
+    client.setIdleTimeoutMs(5000);
     client.setTotalTimeoutMs(1500);
     const std::string message = errorOf([&] { client.get(running.url("/trickle")); });
     EXPECT_THAT(message, HasSubstr("timed out"));
