@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,8 +18,7 @@ public:
 // empty text, other children are ignored. The program's own version is kOwnVersion, compared as
 // a whole: any other published text counts as a new version.
 struct UpdateDescription {
-    static constexpr const char* kOwnVersion = "TUNAVOX_5.0.2";
-    static constexpr const char* kShownVersion = "5.0.2";
+    static constexpr const char* kOwnVersion = "TUNAVOX_" TVX_VERSION;
 
     QString version;
     QString ru;  // release notes, Russian

@@ -1,4 +1,5 @@
 #include "platform/HttpClient.h"
+#include "platform/Version.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "platform/Version.h"
 #include "playback/TMultimedia.h"
 #include "settings/ChoiceBox.h"
 #include "settings/TPlanner.h"
