@@ -3,6 +3,7 @@
 #include "playback/DetectionBuffer.h"
 #include "playback/EqualizerElement.h"
 #include "playback/GstHandles.h"
+#include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
 #include "playback/StreamTap.h"
 
@@ -51,23 +52,6 @@ int errorNumber(const GError* error) {
 
 bool hasProperty(gpointer object, const char* name) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(object), name) != nullptr;
-}
-
-QString titleOf(const GstTagList* tags, bool* found) {
-    gchar* title = nullptr;
-    *found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
-    GCharPtr owned(title);
-    return *found ? QString::fromUtf8(title) : QString();
-}
-
-// Stations send ICY titles as bare bytes without naming their encoding. The ICY demuxer keeps a
-// title that is valid UTF-8 and otherwise tries the encoding this variable names before its
-// Latin-1 fallback. Many Russian stations send Windows-1251, which Latin-1 would turn into garbage
-// ("Музыка" into "Ìóçûêà"); the data files follow the same rule. A value the user set is kept.
-// Set before the first stream opens, so no streaming thread reads the environment meanwhile.
-void readLegacyTitlesAsWindows1251() {
-    static std::once_flag once;
-    std::call_once(once, [] { g_setenv("GST_ICY_TAG_ENCODING", "windows-1251", FALSE); });
 }
 
 struct MainContextUnref {
@@ -167,7 +151,7 @@ struct AudioLibrary::Impl {
 };
 
 AudioLibrary::Impl::Impl() {
-    readLegacyTitlesAsWindows1251();
+    IcyTitle::readLegacyTitlesAsWindows1251();
     gst_init(nullptr, nullptr);
     registerEqualizerElement();
     busThread = std::thread([this] { runBusThread(); });
@@ -366,7 +350,7 @@ void AudioLibrary::Impl::handleSinkTitle(StreamHandle h, GstMessage* message) {
     GstTagList* tags = nullptr;
     gst_message_parse_tag(message, &tags);
     bool found = false;
-    const QString title = titleOf(tags, &found);
+    const QString title = IcyTitle::fromTags(tags, &found);
     gst_tag_list_unref(tags);
     if (!found) {
         return;
@@ -398,7 +382,7 @@ void AudioLibrary::Impl::handleEarlyTitle(StreamHandle h, GstEvent* event) {
     GstTagList* tags = nullptr;
     gst_event_parse_tag(event, &tags);
     bool found = false;
-    const QString title = titleOf(tags, &found);
+    const QString title = IcyTitle::fromTags(tags, &found);
     {
         std::lock_guard lock(mutex);
         StreamState* s = find(h);
