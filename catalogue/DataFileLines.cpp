@@ -45,7 +45,10 @@ DataFileLines DataFileLines::read(const QString& path) {
     if (file.error() != QFileDevice::NoError) {
         fail(QStringLiteral("Cannot read "), path, file.errorString());
     }
+    return parse(bytes);
+}
 
+DataFileLines DataFileLines::parse(const QByteArray& bytes) {
     DataFileLines result;
     if (const auto marked = QStringConverter::encodingForData(bytes)) {
         result.encoding = QStringConverter::nameForEncoding(*marked);
@@ -80,18 +83,22 @@ QStringList DataFileLines::splitLines(const QString& text) {
 
 QByteArray DataFileLines::encoded() const {
     QString text;
-    if (byteOrderMark) {
-        text += QChar(QChar::ByteOrderMark);  // encoded, it is exactly the file's mark
-    }
     for (const QString& line : lines) {
         text += line + QStringLiteral("\r\n");
     }
+    const QString marked = QChar(QChar::ByteOrderMark) + text;  // encoded, exactly the mark
     QStringEncoder encoder(encoding.constData());
-    const QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(byteOrderMark ? marked : text);
     if (encoder.hasError()) {
         // Text the old 8-bit encoding cannot hold (a station name in another script) would be
         // lost as "?": the file moves to UTF-8, which the reader recognises.
-        return QStringEncoder(QStringConverter::Utf8).encode(text);
+        bytes = QStringEncoder(QStringConverter::Utf8).encode(text);
+    }
+    // Without a mark the reader guesses the encoding, and edited lines can mislead it: Windows-
+    // 1251 text that is valid UTF-8 once the line that was not has gone, or a first line that
+    // starts like a byte-order mark. Such lines are written in UTF-8 behind its mark.
+    if (parse(bytes).lines != lines) {
+        return QStringEncoder(QStringConverter::Utf8).encode(marked);
     }
     return bytes;
 }

@@ -20,7 +20,9 @@ public:
 //    encoding the mark names and written back in it, with the mark. Otherwise the text is in the
 //    locale's 8-bit encoding, UTF-8 on current desktops; a file that is not valid UTF-8 comes from
 //    an older 8-bit system and is read as Windows-1251, and written back in Windows-1251 too,
-//    unless it now holds text that encoding cannot represent: then it moves to UTF-8.
+//    unless it now holds text that encoding cannot represent: then it moves to UTF-8. Lines that
+//    would read back differently (edited Windows-1251 text that has become valid UTF-8, a first
+//    line that starts like a byte-order mark) are written in UTF-8 behind its mark.
 //  - Writing replaces the file atomically (a temporary file beside it, flushed, then renamed over
 //    it), so a crash or a kill during a write leaves the old file or the new one, never a torn or
 //    empty one, and the user's favourites and own stations are never lost.
@@ -35,6 +37,7 @@ public:
     bool byteOrderMark = false;
 
 private:
+    static DataFileLines parse(const QByteArray& bytes);
     static QStringList splitLines(const QString& text);
     QByteArray encoded() const;
 };

@@ -101,6 +101,39 @@ TEST_F(DataFileLinesTest, MovesAWindows1251FileToUtf8RatherThanLoseText) {
     EXPECT_EQ(DataFileLines::read(path()).lines, QStringList({jazz, QString::fromUtf8("東京 FM")}));
 }
 
+// Without a mark the reader guesses the encoding from the bytes, so removing a line can change how
+// the others read; the writer then names the encoding with a UTF-8 mark.
+TEST_F(DataFileLinesTest, LinesThatWouldReadBackOtherwiseAfterAnEditGetAUtf8Mark) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        QString remaining;  // the one line left after removing the first
+    } cases[] = {
+        // "Рѕ" in Windows-1251 is the UTF-8 of "о"; the Windows-1251 word above it was not UTF-8.
+        {"Windows-1251 text that is valid UTF-8", jazz1251 + "\r\n\xD0\xBE\r\n",
+         QString::fromUtf8("Рѕ")},
+        {"a UTF-8 line that starts with a mark character",
+         "a\r\n\xEF\xBB\xBF"
+         "b\r\n",
+         QChar(QChar::ByteOrderMark) + QStringLiteral("b")},
+        // "яю" in Windows-1251 is the UTF-16 mark.
+        {"Windows-1251 text that starts like the UTF-16 mark", jazz1251 + "\r\n\xFF\xFE\xF2\r\n",
+         QString::fromUtf8("яют")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(c.file);
+        DataFileLines file = DataFileLines::read(path());
+        ASSERT_EQ(file.lines.size(), 2);
+        ASSERT_EQ(file.lines[1], c.remaining);
+        file.lines.removeFirst();
+        file.write(path());
+
+        EXPECT_EQ(bytes(), "\xEF\xBB\xBF" + (c.remaining + "\r\n").toUtf8());
+        EXPECT_EQ(DataFileLines::read(path()).lines, QStringList({c.remaining}));
+    }
+}
+
 TEST_F(DataFileLinesTest, KeepsTheEncodingAndMarkOfAFileWithAByteOrderMark) {
     const QString text = jazz + "\r\n101\r\n";
     const struct {
