@@ -70,7 +70,6 @@ void TConfig::buildWindow() {
     Layout2->setObjectName("Layout2");
     Layout2->setFixedHeight(kSaveBarHeight);
     btnsave = makeTextButton("btnsave", Layout2, "zbtn1");
-    btnsave->setText(QStringLiteral("Сохранить"));
     auto* saveRow = new QHBoxLayout(Layout2);
     saveRow->setContentsMargins(24, 0, 24, 12);
     saveRow->addStretch();

@@ -29,7 +29,7 @@ void TConfig::setTexts() {
     for (const auto& [label, key] : labels) {
         label->setText(gs(key));
     }
-    const std::array<std::pair<QAbstractButton*, const char*>, 20> buttons{{
+    const std::array<std::pair<QAbstractButton*, const char*>, 21> buttons{{
         {chMySkin, "chmyskin"},
         {checkTTray, "cfg_ttray"},
         {checkUpdate, "cfg_checkUpdate"},
@@ -50,6 +50,8 @@ void TConfig::setTexts() {
         {btnu3, "cfg_update4"},
         {btnu4, "cfg_update5"},
         {btnu5, "cfg_update6"},
+        // The equalizer's Save text, so that the button speaks the chosen language too.
+        {btnsave, "equal4"},
     }};
     for (const auto& [button, key] : buttons) {
         button->setText(gs(key));

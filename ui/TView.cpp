@@ -117,6 +117,7 @@ void TView::setTexts() {
     genres_.refreshAll();
     subGenres_.refreshAll();
     countries_.refreshAll();
+    showFilterLabels();  // a label showing an "all" row takes its new text too
 }
 
 void TView::setStyleBook(const StyleBook* book) {

@@ -315,6 +315,7 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     EXPECT_EQ(between, (QStringList{"Radio", QStringLiteral("Запись")}));
     EXPECT_EQ(last, (QStringList{"Radio", "Recording"}));
     EXPECT_EQ(settings->topTitle->text(), "Player settings");
+    EXPECT_EQ(settings->btnsave->text(), "Save");
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 
@@ -322,6 +323,7 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     chooseFromList(settings->selectLang, 0);
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(settings->switchRecord->text(), gs("cfg_switchRecord"));
+    EXPECT_EQ(settings->btnsave->text(), QStringLiteral("Сохранить"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_EQ(reloads.count(), 2);
     settings->btnsave->click();

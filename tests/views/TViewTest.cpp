@@ -194,6 +194,24 @@ TEST_F(TViewTest, SwitchchanRestoresTheRememberedChoiceWithoutFiltering) {
     EXPECT_EQ(f.mainNames(), QStringList({"--", "Alpha", "--"}));
 }
 
+TEST_F(TViewTest, ALanguageSwitchRetextsTheFilterLabelsThatShowTheAllRows) {
+    f.view->indexgenchan = f.view->indexsubchan = f.view->indexcouchan = 0;
+    f.view->switchchan();
+    const std::pair<QString, QStringList> cases[] = {
+        {"ru",
+         {QStringLiteral("Все жанры"), QStringLiteral("Все поджанры"),
+          QStringLiteral("Все страны")}},
+        {"en", {"All genres", "All subgenres", "All countries"}},
+    };
+    for (const auto& [language, labels] : cases) {
+        SCOPED_TRACE(language.toStdString());
+        f.lang->changelang(language);
+        EXPECT_EQ((QStringList{f.controls.fgenres->text(), f.controls.fsubgenres->text(),
+                               f.controls.fCountries->text()}),
+                  labels);
+    }
+}
+
 TEST_F(TViewTest, PanelSwitchShowsThePageAndPanelBarAndStoresTheButton) {
     const struct {
         QAbstractButton* button;
