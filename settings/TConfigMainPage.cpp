@@ -17,7 +17,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +33,15 @@ namespace {
 constexpr std::array<const char*, 5> kLinkPaths{"/mail.html", "/", "/social.html",
                                                 "/play-android.html", "/player-ios"};
 
+// Where a dialog opens: the folder last chosen, else the user's home, never the folder the
+// program happened to be started from.
+QString startFolder(const QString& chosen) {
+    return chosen.isEmpty() ? QDir::homePath() : chosen;
+}
+
 std::optional<QString> desktopFolderDialog(QWidget* parent, const QString& title) {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, RConfig->cFolderRec,
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, title, startFolder(RConfig->cFolderRec), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -41,8 +49,10 @@ std::optional<QString> desktopFolderDialog(QWidget* parent, const QString& title
 }
 
 std::optional<QString> desktopPictureDialog(QWidget* parent) {
+    const QString picture = RConfig->ReadString(QStringLiteral("myCoverskin"), QString());
     const QString file = QFileDialog::getOpenFileName(
-        parent, QString(), QString(), QStringLiteral("png jpg jpeg (*.png *.jpg *.jpeg)"));
+        parent, QString(), startFolder(picture.isEmpty() ? QString() : QFileInfo(picture).path()),
+        QStringLiteral("png jpg jpeg (*.png *.jpg *.jpeg)"));
     if (file.isEmpty()) {
         return std::nullopt;
     }

@@ -16,16 +16,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -228,6 +234,39 @@ TEST_F(TConfigTest, FolderPickerStoresTheChosenFolderWithASeparatorAndACancelCha
     answer.reset();
     settings->bselectdir->click();
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
+}
+
+// The folder a desktop dialog opened in, read from the dialog, which is then cancelled.
+QString folderOfDialogOpenedBy(const std::function<void()>& openDialog) {
+    QString folder;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    openDialog();
+    return folder;
+}
+
+TEST_F(TConfigTest, FolderAndPictureDialogsOpenInTheChosenFolderOrElseInTheHomeFolder) {
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.root()));  // never where the program was started
+    ASSERT_TRUE(QDir(home.root()).mkpath("records") && QDir(home.root()).mkpath("pictures"));
+    open();
+    const auto folderDialog = [&] { settings->bselectdir->click(); };
+    const auto pictureDialog = [&] { settings->selectOwnPicture(); };
+    EXPECT_EQ(folderOfDialogOpenedBy(folderDialog), QDir::homePath());
+    EXPECT_EQ(folderOfDialogOpenedBy(pictureDialog), QDir::homePath());
+
+    RConfig->cFolderRec = home.root() + "/records/";
+    store.writeText("myCoverskin", home.root() + "/pictures/mine.png");
+    EXPECT_EQ(folderOfDialogOpenedBy(folderDialog), home.root() + "/records");
+    EXPECT_EQ(folderOfDialogOpenedBy(pictureDialog), home.root() + "/pictures");
+    QDir::setCurrent(started);
 }
 
 TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
