@@ -173,8 +173,10 @@ QWidget* TConfig::buildSkinsPage() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* previews = new QWidget;
+    // Three pictures to a row fit the page's width, so the list only scrolls down.
     auto* previewGrid = new QGridLayout(previews);
-    previewGrid->setHorizontalSpacing(16);
+    previewGrid->setContentsMargins(0, 0, 0, 0);
+    previewGrid->setHorizontalSpacing(8);
     skin = new QButtonGroup(this);
     skin->setExclusive(true);
     for (int tag = -1; tag < kSkinCount; ++tag) {

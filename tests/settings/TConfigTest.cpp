@@ -395,6 +395,16 @@ TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTh
     EXPECT_DOUBLE_EQ(main->windowOpacity(), 0.6);
 }
 
+TEST_F(TConfigTest, AppearancePageShowsThreePicturesToARowWithoutScrollingSideways) {
+    open();
+    settings->showPage("switchSkins");
+    const auto* scroll = settings->panelSkins->findChild<QScrollArea*>("skinsScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(waitFor([&] { return scroll->widget()->width() > 0; }, 5000));
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+}
+
 TEST_F(TConfigTest, OwnPictureThatIsGoneIsReportedAndACancelledChoiceUnticksIt) {
     TConfigHooks hooks;
     hooks.pickPicture = [](QWidget*) { return std::optional<QString>(); };
