@@ -3,6 +3,7 @@
 #include "playback/DetectionBuffer.h"
 #include "playback/EqualizerElement.h"
 #include "playback/GstHandles.h"
+#include "playback/IcyMetadataGuard.h"
 #include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
 #include "playback/StreamTap.h"
@@ -200,6 +201,7 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
         t->impl->handleIcyDemux(t->handle, 0);
         GstPtr<GstPad> sink(gst_element_get_static_pad(element, "sink"));
         DetectionBuffer::attach(sink.get(), kDetectionBytes);
+        IcyMetadataGuard::attach(sink.get());
         g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
                               new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));
     }
