@@ -30,9 +30,6 @@ constexpr auto kCreateTimeout = std::chrono::seconds(15);
 constexpr unsigned kSourceTimeoutS = 5;
 // playbin3 reports 100 % buffering when this share of "buffer-duration" is filled.
 constexpr double kHighWatermark = 0.6;
-// The ICY demuxer detects the format from its first chunk: enough for several frames of any
-// bit rate, so MP3 and AAC are found with certainty.
-constexpr gsize kDetectionBytes = 16 * 1024;
 
 enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
 // How often an opening asks whether it was cancelled while it waits for its stream.
@@ -200,7 +197,7 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
         auto* t = static_cast<StreamTag*>(tag);
         t->impl->handleIcyDemux(t->handle, 0);
         GstPtr<GstPad> sink(gst_element_get_static_pad(element, "sink"));
-        DetectionBuffer::attach(sink.get(), kDetectionBytes);
+        DetectionBuffer::attach(sink.get(), DetectionBuffer::icyDemuxerBytes);
         IcyMetadataGuard::attach(sink.get());
         g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
                               new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));

@@ -10,6 +10,10 @@
 // MP3 frames are found with certainty. The probe goes away once it has handed the bytes on.
 class DetectionBuffer {
 public:
+    // What the ICY demuxer gets first: enough for several frames of any bit rate, so MP3 and AAC
+    // are found with certainty.
+    static constexpr gsize icyDemuxerBytes = 16 * 1024;
+
     static void attach(GstPad* pad, gsize bytes);
 
 private:

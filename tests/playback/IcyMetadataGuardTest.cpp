@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr int kInterval = 1000;
+// Three intervals are more than the detection buffer holds back before the demuxer sees them.
+constexpr int kInterval = 6000;
 
 struct BlockCase {
     const char* what;

@@ -1,5 +1,6 @@
 #include "tests/support/IcyDemuxer.h"
 
+#include "playback/DetectionBuffer.h"
 #include "playback/IcyMetadataGuard.h"
 #include "playback/IcyTitle.h"
 
@@ -113,6 +114,8 @@ IcyDemuxer::Output IcyDemuxer::run(const QByteArray& stream, int metadataInterva
     gst_element_link(source, demuxer);
     g_signal_connect(demuxer, "pad-added", G_CALLBACK(&linkToSink), sink);
     GstPad* demuxerSink = gst_element_get_static_pad(demuxer, "sink");
+    // The engine's probes on the demuxer's input, in the engine's order.
+    DetectionBuffer::attach(demuxerSink, DetectionBuffer::icyDemuxerBytes);
     IcyMetadataGuard::attach(demuxerSink);
     gst_object_unref(demuxerSink);
 

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // Runs the bytes of an ICY stream through the real ICY demuxer, prepared as the engine prepares
-// it (its metadata guard and title decoding), and gives what came out: the titles, decoded as the
-// engine shows them, and the audio. For the tests and the fuzz harness of stream titles.
+// it (its detection buffer, metadata guard and title decoding), and gives what came out: the
+// titles, decoded as the engine shows them, and the audio. For the tests and the fuzz harness of
+// stream titles.
 class IcyDemuxer {
 public:
     struct Output {
@@ -23,6 +24,7 @@ public:
     static QByteArray metadataBlock(QByteArray text);
 
     // Feeds `stream`, whose metadata blocks come every `metadataInterval` bytes of audio, to the
-    // demuxer in pieces of `piece` bytes (0: at once) and waits for its end.
+    // demuxer in pieces of `piece` bytes (0: at once) and waits for its end. Like a station's, the
+    // stream must be longer than what the detection buffer holds back.
     static Output run(const QByteArray& stream, int metadataInterval, qsizetype piece = 0);
 };
