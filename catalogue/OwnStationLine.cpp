@@ -11,8 +11,26 @@ QString withoutLineBreaks(QString value) {
     return value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), ' ');
 }
 
+const QString* const markers[] = {&idMarker, &titleMarker, &genreMarker, &imageMarker, &urlMarker};
+
+// A value holding a marker text (read from a damaged line) would hide the field of that marker
+// from the reader, and the station would change each time it is written: the text goes. Removing
+// one can join the text around it into another, hence the repeat.
+QString withoutMarkers(QString value) {
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const QString* marker : markers) {
+            if (value.contains(*marker)) {
+                value.remove(*marker);
+                removed = true;
+            }
+        }
+    }
+    return value;
+}
+
 QString field(const QString& marker, const QString& value) {
-    return marker + withoutLineBreaks(value) + QLatin1Char('|');
+    return marker + withoutMarkers(withoutLineBreaks(value)) + QLatin1Char('|');
 }
 
 QString timeFormatWithSeconds(const QLocale& locale) {
@@ -37,8 +55,7 @@ bool fitsInLine(const QString& value) {
     if (value.contains(QLatin1Char('|'))) {
         return false;
     }
-    for (const QString* marker :
-         {&idMarker, &titleMarker, &genreMarker, &imageMarker, &urlMarker}) {
+    for (const QString* marker : markers) {
         if (value.contains(*marker)) {
             return false;
         }

@@ -28,7 +28,7 @@ bool fitsInLine(const QString& value);
 QString markerField(const QString& line, const QString& marker);
 
 // The file line of a station. Line breaks inside a value become spaces, so that one station
-// always stays one line.
+// always stays one line; marker texts inside a value are left out.
 QString ownStationLine(const TMychannel& row);
 
 // The station a line describes; an empty line gives a station whose fields are all empty.

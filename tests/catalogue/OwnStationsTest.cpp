@@ -97,6 +97,15 @@ TEST(OwnStationLineTest, KeepsOneStationOnOneLineAndCutsANameAtABar) {
     EXPECT_EQ(markerField(line, genreMarker), "Two  lines");
 }
 
+// A damaged line can give a station values that hold marker texts; written as they are, they would
+// hide the real fields, and the station would change with every rewrite.
+TEST(OwnStationLineTest, LeavesMarkerTextsOutOfTheValuesItWrites) {
+    const TMychannel damaged("1", "A@URL@_B", "p.jpg", "@GEN@URL@_RE@_Rock", "http://x");
+    const QString line = ownStationLine(damaged);
+    EXPECT_EQ(line, "@ID@_1|@TITLE@_AB|@GENRE@_Rock|@IMG@_p.jpg|@URL@_http://x|");
+    EXPECT_EQ(fromLine(line)->stream, "http://x");
+}
+
 TEST(OwnStationLineTest, MakesTheIdAndPictureNameFromTheLocaleDateAndTimeWithSeconds) {
     const QDateTime moment(QDate(2025, 12, 14), QTime(13, 35, 7));
     const QLocale locale = QLocale::system();
