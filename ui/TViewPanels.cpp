@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <exception>
 
 using namespace viewcontrols;
@@ -203,10 +204,14 @@ void TView::showFilterLabels() {
     const std::array<std::pair<QListView*, QLabel*>, 3> pairs{
         {{c_.genre, c_.fgenres}, {c_.subgenres, c_.fsubgenres}, {c_.countries, c_.fCountries}}};
     for (const auto& [list, label] : pairs) {
-        const int row = selectedRow(list);
-        if (label != nullptr && row >= 0) {
-            label->setText(list->model()->index(row, 0).data().toString());
+        if (label == nullptr || list == nullptr || list->model() == nullptr ||
+            list->model()->rowCount() == 0) {
+            continue;
         }
+        // With no row chosen (a reload rebuilt the list) the list filters like its "all" row at
+        // the top, so the label shows that row.
+        const int row = std::max(selectedRow(list), 0);
+        label->setText(list->model()->index(row, 0).data().toString());
     }
 }
 

@@ -210,6 +210,15 @@ TEST_F(TViewTest, ALanguageSwitchRetextsTheFilterLabelsThatShowTheAllRows) {
                                f.controls.fCountries->text()}),
                   labels);
     }
+    // A reload empties the filter lists down to their "all" rows, none of them chosen.
+    for (const LoaderView::List list :
+         {LoaderView::List::Genre, LoaderView::List::SubGenre, LoaderView::List::Country}) {
+        f.view->clearList(list);
+    }
+    f.lang->changelang("ru");
+    EXPECT_EQ((QStringList{f.controls.fgenres->text(), f.controls.fsubgenres->text(),
+                           f.controls.fCountries->text()}),
+              cases[0].second);
 }
 
 TEST_F(TViewTest, PanelSwitchShowsThePageAndPanelBarAndStoresTheButton) {
