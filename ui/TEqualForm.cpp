@@ -66,6 +66,9 @@ QWidget* TEqualForm::buildHeader() {
     fselecteq->installEventFilter(this);
     bSave = styledwidgets::makeButton("bSave", QSize(100, 25), header);
     StyleSheetBuilder::setStyleName(bSave, QStringLiteral("btnloginStyle1"));
+    // Wider than designed when a language's text needs it ("Сохранить" in the theme's font).
+    bSave->setMaximumWidth(QWIDGETSIZE_MAX);
+    bSave->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(bSave, &QPushButton::clicked, this, &TEqualForm::closeAndRelease);
     QHBoxLayout* row = styledwidgets::rowOf(header, 0, 10);
     row->addWidget(chEqualz);

@@ -11,10 +11,13 @@
 #include "tests/support/PlainMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/StyleBook.h"
+#include "ui/TStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +160,20 @@ TEST_F(TEqualFormTest, BadPresetIsReportedAndKeepsTheBandsReadBeforeTheFault) {
 
     choosePreset(1);  // "Club.txt" is missing
     EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(TEqualFormTest, SaveButtonDressedByTheThemeShowsItsWholeTextInBothLanguages) {
+    StyleBook book = StyleBook::shipped();
+    TStyle style;
+    style.create(book);
+    style.addform(window.get());
+    for (const char* language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        lang.changelang(language);
+        ASSERT_TRUE(waitFor([&] { return window->bSave->sizeHint().width() > 0; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_GE(window->bSave->width(), window->bSave->sizeHint().width());
+    }
 }
 
 TEST_F(TEqualFormTest, SaveAndCloseReleaseTheMainWindowsButtonAndCloseTheWindow) {
