@@ -179,6 +179,18 @@ TMychannel* OwnStationEditor::selectedOwnStation() {
     return dynamic_cast<TMychannel*>(selectedItem);
 }
 
+TMychannel* OwnStationEditor::editedOwnStation() const {
+    if (controller_ == nullptr || editedId_.isEmpty()) {
+        return nullptr;
+    }
+    for (const auto& row : controller_->itemsMychannel) {
+        if (row->id == editedId_) {
+            return row.get();
+        }
+    }
+    return nullptr;  // deleted while it was being edited
+}
+
 void OwnStationEditor::refuse(QLineEdit* field, const char* textKey) {
     lcheck->setText(text(textKey));
     field->setFocus();
@@ -234,6 +246,7 @@ void OwnStationEditor::btneditchannelClick() {
     Egenrem->setText(row->genre);
     eUrl->setText(QString::fromUtf8(row->stream));
     setLogo(TRowActions::ApplyState(*row));
+    editedId_ = row->id;
     lpaneladd->hide();
     lpaneledit->show();
 }
@@ -242,8 +255,8 @@ void OwnStationEditor::ApplyEditClick() {
     if (!checkFields()) {
         return;  // the edit stays open with what was typed
     }
-    TMychannel* row = selectedOwnStation();
-    if (row != nullptr && controller_ != nullptr) {
+    TMychannel* row = editedOwnStation();
+    if (row != nullptr) {
         guarded(QStringLiteral("Replace my channel"), [&] {
             controller_->replacemychannel(row, eName->text().trimmed(), Egenrem->text(),
                                           eUrl->text().trimmed(), logo_);
@@ -253,6 +266,7 @@ void OwnStationEditor::ApplyEditClick() {
 }
 
 void OwnStationEditor::EcancelClick() {
+    editedId_.clear();
     lcheck->clear();
     eName->clear();
     Egenrem->clear();

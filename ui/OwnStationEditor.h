@@ -55,9 +55,13 @@ private:
     void refuse(QLineEdit* field, const char* textKey);
     // The own station that is the selected row, if any.
     static TMychannel* selectedOwnStation();
+    // The station opened for editing, while it still exists: selecting another row meanwhile
+    // must not make Apply overwrite that one.
+    TMychannel* editedOwnStation() const;
     // Runs `job`; an error is shown as `prefix` followed by its text. True when it succeeded.
     static bool guarded(const QString& prefix, const std::function<void()>& job);
 
     TController* controller_ = nullptr;
     QImage logo_;
+    QString editedId_;  // id of the station opened for editing
 };

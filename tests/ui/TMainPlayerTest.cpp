@@ -9,6 +9,7 @@
 #include "catalogue/TController.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMainItem.h"
+#include "catalogue/TMychannel.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
 #include "core/TMyLang.h"
@@ -465,6 +466,30 @@ TEST_F(OwnStationEditorTest, RefusesWhatTheFileCannotHoldOrCannotPlayAndSaysWhy)
     ASSERT_EQ(controller.itemsMychannel.size(), 1u);
     EXPECT_EQ(controller.itemsMychannel[0]->name, "Mine");
     EXPECT_TRUE(editor.eName->text().isEmpty());  // stored: the editor is emptied
+}
+
+// The user opens one station for editing, clicks another row of the list, then saves: the edit
+// belongs to the station that was opened, and the other keeps its name and address.
+TEST_F(OwnStationEditorTest, SavingAnEditReplacesTheStationOpenedEvenAfterAnotherRowIsSelected) {
+    fill("First", "", "http://127.0.0.1:1/first");
+    editor.bAdd->click();
+    fill("Second", "", "http://127.0.0.1:1/second");
+    editor.bAdd->click();
+    ASSERT_EQ(controller.itemsMychannel.size(), 2u);
+    TMychannel& first = *controller.itemsMychannel[0];
+    TMychannel& second = *controller.itemsMychannel[1];
+
+    View->rowActions().OneClick(&first);
+    editor.btneditchannel->click();
+    editor.eName->setText("First edited");
+    View->rowActions().OneClick(&second);
+    editor.ApplyEdit->click();
+
+    EXPECT_EQ(first.name, "First edited");
+    EXPECT_EQ(first.stream, "http://127.0.0.1:1/first");
+    EXPECT_EQ(second.name, "Second");
+    EXPECT_EQ(second.stream, "http://127.0.0.1:1/second");
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(OwnStationEditorTest, ThePicturePreviewStaysInsideItsFrame) {
