@@ -99,7 +99,7 @@ TLoadImage::Fetch TLoadImage::fetchLogo(const QString& curl, const QString& ffil
         client.getToFile(curl, ffile);
         return Fetch::Stored;
     } catch (const platform::HttpError& error) {
-        return error.noConnection() ? Fetch::NoConnection : Fetch::Failed;
+        return error.noAnswer() ? Fetch::NoAnswer : Fetch::Failed;
     } catch (const std::exception&) {
         return Fetch::Failed;
     }
@@ -129,7 +129,7 @@ void TLoadImage::Execute() {
             const Fetch fetched = fetchLogo(row->logo, path);
             if (fetched == Fetch::Stored) {
                 announceNewLogo();
-            } else if (fetched == Fetch::NoConnection) {
+            } else if (fetched == Fetch::NoAnswer) {
                 ++failedConnections[host];
             }
         }

@@ -15,9 +15,10 @@ class TController;
 //
 // Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s or 15 s in
 // all end a request, answers above 2 MiB are refused. A cache file is written whole (beside its
-// place and renamed), so a row never shows half a logo. A host that could not be reached 3 times
-// in one pass is not asked again in that pass, so a dead logo host costs 3 connect time-outs,
-// not one per station.
+// place and renamed), so a row never shows half a logo. A host that failed 3 connections in one
+// pass (could not be reached, or closed, reset or let time out a connection without a byte of
+// answer) is not asked again in that pass, so a dead logo host costs 3 time-outs, not one per
+// station.
 class TLoadImage {
 public:
     static constexpr qint64 maxLogoBytes = 2LL * 1024 * 1024;
@@ -47,8 +48,8 @@ public:
     void Execute();  // the pass, on the calling thread
 
 private:
-    enum class Fetch { Stored, Failed, NoConnection };
-    // downLoadImage telling a host that could not be reached from other failures.
+    enum class Fetch { Stored, Failed, NoAnswer };
+    // downLoadImage telling a host that gave no answer at all from other failures.
     static Fetch fetchLogo(const QString& curl, const QString& ffile);
 
     const TController& controller_;

@@ -211,7 +211,12 @@ void HttpClient::Impl::raise(CURLcode code, const char* errorText) {
     const bool noConnection =
         code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
         code == CURLE_COULDNT_CONNECT || (code == CURLE_OPERATION_TIMEDOUT && connectedAfter == 0);
-    throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(code), noConnection);
+    long answerBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &answerBytes);
+    const bool connectionLost = code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR ||
+                                code == CURLE_SEND_ERROR || code == CURLE_OPERATION_TIMEDOUT;
+    throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(code), noConnection,
+                    connectionLost && answerBytes == 0);
 }
 
 HttpResponse HttpClient::Impl::perform(const QString& url, bool headOnly, QSaveFile* file) {

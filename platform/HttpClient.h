@@ -18,15 +18,21 @@ namespace platform {
 // message such as "HTTP 404 Not Found" or "Couldn't connect to server".
 class HttpError : public std::runtime_error {
 public:
-    explicit HttpError(const std::string& message, bool noConnection = false)
-        : std::runtime_error(message), noConnection_(noConnection) {}
+    explicit HttpError(const std::string& message, bool noConnection = false, bool noAnswer = false)
+        : std::runtime_error(message),
+          noConnection_(noConnection),
+          noAnswer_(noConnection || noAnswer) {}
 
     // True when no connection to the server (or the proxy) was made: the name did not resolve,
     // the connection was refused or the connect time-out passed.
     bool noConnection() const { return noConnection_; }
+    // True when the server gave not one byte of an answer: no connection, or one that it closed
+    // or reset, or that timed out, before answering. Such a host does not serve at all.
+    bool noAnswer() const { return noAnswer_; }
 
 private:
     bool noConnection_;
+    bool noAnswer_;
 };
 
 struct HttpProxy {

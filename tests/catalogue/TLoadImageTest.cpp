@@ -2,6 +2,7 @@
 #include "LoopbackServer.h"
 #include "catalogue/TLoadImage.h"
 #include "core/ProcessState.h"
+#include "tests/support/ClosingListener.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -163,19 +164,21 @@ TEST_F(TLoadImageTest, OnlyOnePassRunsAtATime) {
     EXPECT_TRUE(logosLoaded);
 }
 
-// A dead logo host is given up after a few failed connections; rows of other hosts behind its
-// rows are still fetched, and the pass ends quietly.
-TEST_F(TLoadImageTest, ADeadHostIsGivenUpAndTheOtherHostsAreStillAsked) {
+// A logo host that takes connections but never answers is given up after its third failed
+// connection, counted where they arrive; rows of other hosts behind its rows are still fetched,
+// and the pass ends quietly.
+TEST_F(TLoadImageTest, AHostThatFailsThreeConnectionsIsGivenUpInOnePass) {
+    ClosingListener dead;
     std::string stations;
     for (int id = 1; id <= 50; ++id) {
-        stations +=
-            withLogo(id, "Dead", QStringLiteral("http://127.0.0.1:1/l/%1.png").arg(id)) + ",";
+        stations += withLogo(id, "Dead", dead.url(QStringLiteral("/l/%1.png").arg(id))) + ",";
     }
     stations += withLogo(99, "Alive", server.url("/l/alive.png"));
     loadStations(stations);
 
     runPass();
 
+    EXPECT_EQ(dead.accepted(), TLoadImage::maxFailedConnections);
     EXPECT_EQ(server.requests(), QStringList({"GET /l/alive.png"}));
     EXPECT_EQ(cacheFiles(), QStringList({"alive.png"}));
     EXPECT_TRUE(logosLoaded);

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "tests/support/ClosingListener.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -248,13 +250,28 @@ TEST_F(HttpClientTest, NoServerListeningIsAConnectionError) {
     } catch (const HttpError& error) {
         EXPECT_THAT(error.what(), HasSubstr("Couldn't connect to server"));
         EXPECT_TRUE(error.noConnection());
+        EXPECT_TRUE(error.noAnswer());
     }
     try {
         client.get(running.url("/no-such-file"));
         ADD_FAILURE() << "no error";
     } catch (const HttpError& error) {
         EXPECT_FALSE(error.noConnection()) << "an answer, even an error, is a connection";
+        EXPECT_FALSE(error.noAnswer());
     }
+}
+
+TEST_F(HttpClientTest, AConnectionClosedWithoutAByteOfAnswerIsNoAnswer) {
+    ClosingListener closing;
+    HttpClient client;
+    try {
+        client.get(closing.url("/x"));
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_FALSE(error.noConnection()) << error.what();
+        EXPECT_TRUE(error.noAnswer()) << error.what();
+    }
+    EXPECT_EQ(closing.accepted(), 1);
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
