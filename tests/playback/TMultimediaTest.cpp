@@ -5,7 +5,7 @@
 #include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
 #include "playback/StreamAddress.h"
-#include "tests/playback/PulseSinks.h"
+#include "tests/playback/EngineFixture.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/PlainMp3Server.h"
 #include "tests/support/StreamFeeder.h"
@@ -32,44 +32,6 @@
 
 namespace {
 
-struct Notice {
-    int id;
-    QString text;
-    int num;
-};
-
-// The main window's part: records every notice (always on the UI thread).
-class NoticeLog : public MsgInfoTarget {
-public:
-    void MsgInfo(int id, const QString& str, int num) override { all.push_back({id, str, num}); }
-    std::vector<Notice> all;
-
-    bool has(int id, const QString& text = {}) const {
-        for (const Notice& n : all) {
-            if (n.id == id && (text.isNull() || n.text == text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<int> ids() const {
-        std::vector<int> out;
-        for (const Notice& n : all) {
-            out.push_back(n.id);
-        }
-        return out;
-    }
-    // The notices as "id:text:num" lines, to show what happened when a wait fails.
-    std::string describe() const {
-        std::string out;
-        for (const Notice& n : all) {
-            out += std::to_string(n.id) + ":" + n.text.toStdString() + ":" + std::to_string(n.num) +
-                   "\n";
-        }
-        return out;
-    }
-};
-
 // Remembers the stream time of the newest buffer that passed the tap.
 class NewestTapTime : public PcmListener {
 public:
@@ -84,21 +46,15 @@ public:
     std::atomic<std::int64_t> newest{-1};
 };
 
-// A tone sine at half scale: about 0.35 RMS; anything under this counts as silence.
-constexpr double kSilence = 0.02;
-constexpr double kSound = 0.15;
 constexpr std::int64_t kNsPerMs = 1000 * 1000;
-
-bool soundWithin(const QString& sink, int timeoutMs) {
-    return PulseSinks::soundWithin(sink, timeoutMs * kTimeScale, kSound);
-}
 
 }  // namespace
 
-class EngineTest : public ::testing::Test {
+// The engine with a live Icecast tone station ("/tone.mp3") and a plain MP3 station.
+class EngineTest : public EngineFixture {
 protected:
     static void SetUpTestSuite() {
-        sinks = new PulseSinks;
+        EngineFixture::SetUpTestSuite();
         icecast = new IcecastServer;
         mp3 = new StreamFeeder(icecast->port(), icecast->sourcePassword(), "/tone.mp3");
         plain = new PlainMp3Server;
@@ -108,22 +64,7 @@ protected:
         delete plain;
         delete mp3;
         delete icecast;
-        delete sinks;
-    }
-
-    void SetUp() override {
-        if (!sinks->available()) {
-            GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
-        }
-        RConfig = new TRConfig;
-        RConfig->cBuffer = 0;
-        engine = std::make_unique<TMultimedia>();
-        engine->setMsgTarget(&log);
-    }
-    void TearDown() override {
-        engine.reset();
-        delete RConfig;
-        RConfig = nullptr;
+        EngineFixture::TearDownTestSuite();
     }
 
     ::testing::AssertionResult playAndWaitForTitle(const QByteArray& url,
@@ -134,20 +75,12 @@ protected:
         }
         return ::testing::AssertionFailure() << "notices:\n" << log.describe();
     }
-    bool waitForPlaying() {
-        return waitFor([&] { return engine->isPlaying(); }, 20000);
-    }
 
-    static PulseSinks* sinks;
     static IcecastServer* icecast;
     static StreamFeeder* mp3;
     static PlainMp3Server* plain;
-    TempHome home;
-    NoticeLog log;
-    std::unique_ptr<TMultimedia> engine;
 };
 
-PulseSinks* EngineTest::sinks = nullptr;
 IcecastServer* EngineTest::icecast = nullptr;
 StreamFeeder* EngineTest::mp3 = nullptr;
 PlainMp3Server* EngineTest::plain = nullptr;
@@ -250,9 +183,7 @@ TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
 }
 
 TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
-    engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+    ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
     const AudioLibrary::StreamHandle opened = engine->Stream;
 
     engine->pause();
@@ -460,9 +391,7 @@ TEST_F(EngineTest, StoredDeviceIsOpenedAtStartAndAMissingOneFallsBackToDefault) 
     engine = std::make_unique<TMultimedia>();
     EXPECT_EQ(engine->audio().selectedDevice(), -1);
     engine->setMsgTarget(&log);
-    engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+    ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
 }
 
 TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {

@@ -8,6 +8,7 @@
 #include "platform/RegStore.h"
 #include "settings/ChoiceBox.h"
 #include "settings/TPlanner.h"
+#include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/StyleSheetBuilder.h"
@@ -85,14 +86,6 @@ protected:
     }
 
     QString gs(const char* key) const { return MyLang->gs(QString::fromLatin1(key)); }
-
-    // What a user does: opens the box's list and takes `row` with the keyboard.
-    static void chooseFromList(ChoiceBox* box, int row) {
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        list->setCurrentIndex(box->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-    }
 
     TempHome home;
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");

@@ -10,7 +10,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
-#include "tests/playback/PulseSinks.h"
+#include "tests/playback/EngineFixture.h"
 #include "tests/support/IcyMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -80,20 +80,15 @@ private:
     QDBusConnection bus_;
 };
 
-class MprisServiceTest : public ::testing::Test {
+class MprisServiceTest : public EngineFixture {
 protected:
-    static void SetUpTestSuite() { sinks = new PulseSinks; }
-    static void TearDownTestSuite() { delete sinks; }
-
     void SetUp() override {
-        if (!sinks->available()) {
-            GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
+        EngineFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
-        RConfig = &config;
-        config.cBuffer = 0;
         MyLang = &lang;
-        engine = std::make_unique<TMultimedia>();
         Multimedia = engine.get();
         view = std::make_unique<TView>(nullptr);
         View = view.get();
@@ -118,17 +113,12 @@ protected:
         View = nullptr;
         view.reset();
         Multimedia = nullptr;
-        engine.reset();
+        EngineFixture::TearDown();
         MyLang = nullptr;
-        RConfig = nullptr;
     }
 
-    static PulseSinks* sinks;
-    TempHome home;
-    TRConfig config;
     TMyLang lang{"en"};
     IcyMp3Server radio{"Artist - Song"};
-    std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<TView> view;
     std::unique_ptr<TMain> window;
     std::unique_ptr<MprisService> service;
@@ -136,8 +126,6 @@ protected:
     int raised = 0;
     std::unique_ptr<BusClient> client;
 };
-
-PulseSinks* MprisServiceTest::sinks = nullptr;
 
 TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEngine) {
     ASSERT_TRUE(service->registered());
