@@ -1,0 +1,250 @@
+// Hiding into the notification area of a real desktop protocol: the test runs on an X display
+// (Xvfb) with a private session bus, where it plays the desktop's side, a StatusNotifierItem
+// watcher and host on its own bus connection, as a desktop panel does. The player's icon must
+// register there when the window hides and leave when it comes back.
+#include "ui/TrayIcon.h"
+
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "ui/TMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kHostConnection = "desktop";
+
+// The desktop panel's side of the StatusNotifierItem protocol. It answers on a thread of its own,
+// as a panel in another process would: the player asks it with blocking calls from its UI thread.
+class Watcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    QStringList items() const {
+        const QMutexLocker lock(&mutex_);
+        return items_;
+    }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) {
+        {
+            const QMutexLocker lock(&mutex_);
+            items_ << service;
+        }
+        Q_EMIT StatusNotifierItemRegistered(service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    mutable QMutex mutex_;
+    QStringList items_;
+};
+
+class TrayIconTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        desktop = new QDBusConnection(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
+        watcher = new Watcher;
+        desktop->registerObject("/StatusNotifierWatcher", watcher,
+                                QDBusConnection::ExportAllContents);
+        // Moved after registering: the bus's helper objects for it are its children.
+        panelThread = new QThread;
+        panelThread->start();
+        watcher->moveToThread(panelThread);
+        desktop->registerService("org.kde.StatusNotifierWatcher");
+    }
+    static void TearDownTestSuite() {
+        desktop->unregisterObject("/StatusNotifierWatcher");
+        // The watcher goes on its own thread, as its last act.
+        QObject::connect(panelThread, &QThread::finished, watcher, &QObject::deleteLater);
+        panelThread->quit();
+        panelThread->wait();
+        watcher = nullptr;
+        delete panelThread;
+        delete desktop;
+        QDBusConnection::disconnectFromBus(kHostConnection);
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on an X display";
+        ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
+        RConfig = &config;
+        MyLang = &lang;
+        window = std::make_unique<TMain>();
+        window->windowsCreated();
+        tray = new TrayIcon(*window);
+        window->later.hideToTray = [this] { tray->hideToTray(); };
+        window->show();
+        ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
+    }
+    void TearDown() override {
+        window.reset();
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    bool registeredOnTheBus(const QString& service) const {
+        return desktop->interface()->isServiceRegistered(service);
+    }
+    // A call of the panel, answered while the event loop runs: the icon answers on this thread.
+    QDBusMessage callIcon(const QString& service, const QString& interface, const QString& method,
+                          const QVariantList& args) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(service, "/StatusNotifierItem", interface, method);
+        message.setArguments(args);
+        QDBusPendingCall pending = desktop->asyncCall(message);
+        waitFor([&] { return pending.isFinished(); }, 10000);
+        return pending.reply();
+    }
+    // The panel's left click on the icon.
+    void clickIcon(const QString& service) {
+        desktop->call(QDBusMessage::createMethodCall(service, "/StatusNotifierItem",
+                                                     "org.kde.StatusNotifierItem", "Activate")
+                          << 10 << 10,
+                      QDBus::NoBlock);
+    }
+
+    // The title of a StatusNotifierItem tool tip: (icon name, icon pixmaps, title, text).
+    static QString toolTipTitle(const QVariant& reply) {
+        const QDBusArgument tip = reply.value<QDBusVariant>().variant().value<QDBusArgument>();
+        QString iconName;
+        QString title;
+        QString text;
+        tip.beginStructure();
+        tip >> iconName;
+        tip.beginArray();
+        while (!tip.atEnd()) {
+            int width = 0;
+            int height = 0;
+            QByteArray pixels;
+            tip.beginStructure();
+            tip >> width >> height >> pixels;
+            tip.endStructure();
+        }
+        tip.endArray();
+        tip >> title >> text;
+        tip.endStructure();
+        return title;
+    }
+
+    static QDBusConnection* desktop;
+    static QThread* panelThread;
+    static Watcher* watcher;
+    TempHome home;
+    TRConfig config;
+    TMyLang lang{"en"};
+    std::unique_ptr<TMain> window;
+    TrayIcon* tray = nullptr;  // owned by the window
+};
+
+QDBusConnection* TrayIconTest::desktop = nullptr;
+QThread* TrayIconTest::panelThread = nullptr;
+Watcher* TrayIconTest::watcher = nullptr;
+
+TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClickBringsItBack) {
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    config.cCheckTray = true;
+    window->BtnSvernut->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    ASSERT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 10000))
+        << "the icon registers with the desktop";
+    const QString icon = watcher->items().last();
+    EXPECT_TRUE(tray->iconShown());
+    EXPECT_TRUE(registeredOnTheBus(icon));
+    const QDBusMessage tooltip = callIcon(icon, "org.freedesktop.DBus.Properties", "Get",
+                                          {"org.kde.StatusNotifierItem", "ToolTip"});
+    ASSERT_EQ(tooltip.arguments().size(), 1) << tooltip.errorMessage().toStdString();
+    EXPECT_EQ(toolTipTitle(tooltip.arguments().at(0)), "Tunavox");
+
+    clickIcon(icon);
+    EXPECT_TRUE(waitFor([&] { return window->isVisible(); }, 10000));
+    EXPECT_FALSE(tray->iconShown());
+    EXPECT_TRUE(waitFor([&] { return !registeredOnTheBus(icon); }, 10000))
+        << "the icon leaves the desktop";
+}
+
+TEST_F(TrayIconTest, MinimiseWithTheTraySettingOffMinimisesAndShowsNoIcon) {
+    config.cCheckTray = false;
+    const int before = int(watcher->items().size());
+    window->BtnSvernut->click();
+    EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
+    EXPECT_FALSE(tray->iconShown());
+    EXPECT_EQ(watcher->items().size(), before);
+}
+
+// A child run of this binary on a session bus of its own where no desktop panel listens (and an
+// X display without a tray): minimising with the tray setting on minimises, so the window stays
+// reachable.
+TEST(TrayWithoutPanel, ChildMinimisesNormally) {
+    if (qEnvironmentVariable("TVX_TRAY_CHILD") != "1") {
+        GTEST_SKIP() << "runs only as the child of the test below";
+    }
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    TempHome home;
+    TRConfig config;
+    RConfig = &config;
+    TMyLang lang("en");
+    MyLang = &lang;
+    {
+        TMain window;
+        window.windowsCreated();
+        auto* tray = new TrayIcon(window);
+        window.later.hideToTray = [tray] { tray->hideToTray(); };
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return window.isVisible(); }, 5000));
+        config.cCheckTray = true;
+        window.BtnSvernut->click();
+        EXPECT_TRUE(waitFor([&] { return window.isMinimized(); }, 5000));
+        EXPECT_FALSE(tray->iconShown());
+    }
+    MyLang = nullptr;
+    RConfig = nullptr;
+}
+
+TEST(TrayWithoutPanel, MinimiseWithTheTraySettingOnMinimisesNormally) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TVX_TRAY_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start("dbus-run-session", {"--", QCoreApplication::applicationFilePath(),
+                                     "--gtest_filter=TrayWithoutPanel.Child*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+}  // namespace
+
+#include "TrayIconTest.moc"
