@@ -9,12 +9,17 @@ namespace platform {
 
 namespace {
 
-QString dataHome() {
-    const QString fromEnv = qEnvironmentVariable("XDG_DATA_HOME");
+// An XDG base folder: the variable's value when it names an absolute path, else the default.
+QString xdgHome(const char* variable, const char* defaultUnderHome) {
+    const QString fromEnv = qEnvironmentVariable(variable);
     if (!fromEnv.isEmpty() && QDir::isAbsolutePath(fromEnv)) {
         return fromEnv;
     }
-    return QDir::homePath() + "/.local/share";
+    return QDir::homePath() + QLatin1String(defaultUnderHome);
+}
+
+QString dataHome() {
+    return xdgHome("XDG_DATA_HOME", "/.local/share");
 }
 
 std::optional<QString> valueOf(const QString& name) {
@@ -57,6 +62,10 @@ QString Environment::shellAppDataFolder() {
     const QStringList folders =
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     return folders.isEmpty() ? QString() : folders.first();
+}
+
+QString Environment::cacheFolder() {
+    return xdgHome("XDG_CACHE_HOME", "/.cache") + QStringLiteral("/Tunavox/");
 }
 
 }  // namespace platform

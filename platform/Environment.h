@@ -15,6 +15,11 @@ public:
     // The desktop's generic data folder (first entry of QStandardPaths' GenericDataLocation),
     // or an empty text when the system names none.
     static QString shellAppDataFolder();
+
+    // The program's cache folder, for files that can be made again: <cache home>/Tunavox/, where
+    // the cache home is $XDG_CACHE_HOME, or ~/.cache when that is unset or not absolute. Ends
+    // with "/"; not created here.
+    static QString cacheFolder();
 };
 
 }  // namespace platform

@@ -2,18 +2,26 @@
 
 #include "catalogue/RowState.h"
 #include "catalogue/TMainItem.h"
+#include "platform/Environment.h"
 #include "playback/MsgInfoTarget.h"
 #include "ui/MprisPlayerAdaptor.h"
 #include "ui/MprisRootAdaptor.h"
 #include "ui/TMain.h"
+#include "ui/TRowActions.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSlider>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +39,7 @@ MprisService::MprisService(TMain& main, std::function<void()> raise)
     registered_ = bus.isConnected() && bus.registerObject(kObjectPath, this) &&
                   bus.registerService(kServiceName);
     connect(&main, &TMain::noticeShown, this, &MprisService::noticeShown);
+    connect(&main, &TMain::coverShown, this, &MprisService::coverShown);
     connect(main.VolumeSlide, &QSlider::valueChanged, this, [this] {
         announce(kPlayerInterface, {{"Volume", volume()}});
     });
@@ -38,6 +47,7 @@ MprisService::MprisService(TMain& main, std::function<void()> raise)
 }
 
 MprisService::~MprisService() {
+    dropCover();
     if (registered_) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(kServiceName);
@@ -60,6 +70,7 @@ void MprisService::noticeShown(int id, const QString& str) {
             title_ = str;
             ++track_;
             stopped_ = false;
+            dropCover();  // the previous title's; this one's comes with its lookup
             break;
         case OpeningNotice:
             title_.clear();
@@ -73,6 +84,39 @@ void MprisService::noticeShown(int id, const QString& str) {
             return;
     }
     announcePlayer();
+}
+
+// The desktop reads the cover from a file: the window's picture is saved in the cache folder. A
+// cover that cannot be saved is left out, as when none is known.
+void MprisService::coverShown(const QImage& picture) {
+    dropCover();
+    if (!picture.isNull()) {
+        const QString folder = platform::Environment::cacheFolder();
+        const QString file = folder + QStringLiteral("cover-%1-%2.png")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(++covers_);
+        QSaveFile out(file);
+        if (QDir().mkpath(folder) && out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG") &&
+            out.commit()) {
+            coverFile_ = file;
+        }
+    }
+    announcePlayer();
+}
+
+void MprisService::dropCover() {
+    if (!coverFile_.isEmpty()) {
+        QFile::remove(coverFile_);
+        coverFile_.clear();
+    }
+}
+
+QString MprisService::artFile() const {
+    if (!coverFile_.isEmpty()) {
+        return coverFile_;
+    }
+    const QString logo = playedItem != nullptr ? TRowActions::logoFile(*playedItem) : QString();
+    return QFileInfo(logo).isFile() ? logo : QString();
 }
 
 QString MprisService::playbackStatus() const {
@@ -94,6 +138,9 @@ QVariantMap MprisService::metadata() const {
     if (playedItem != nullptr) {
         map.insert("xesam:artist", QStringList{playedItem->name});
         map.insert("xesam:album", playedItem->name);
+    }
+    if (const QString art = artFile(); !art.isEmpty()) {
+        map.insert("mpris:artUrl", QUrl::fromLocalFile(art).toString());
     }
     return map;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -18,7 +19,11 @@ class TMain;
 //  - PlaybackStatus: "Playing" while the Pause button is offered, "Stopped" after a stop, a
 //    failed opening or before anything played, "Paused" otherwise;
 //  - Metadata: xesam:title the stream title, xesam:artist and xesam:album the station name (as
-//    players of streams do, so the desktop shows both), mpris:trackid one per title;
+//    players of streams do, so the desktop shows both), mpris:trackid one per title, and
+//    mpris:artUrl the picture to show: the title's cover once the window shows one (saved in the
+//    program's cache folder, a new file name for every cover, also across runs, so the desktop
+//    never shows one it kept from before),
+//    else the station's cached logo; none when neither is known;
 //  - Volume: the volume slider, read and set (0.0 to 1.0).
 // Every change is announced with PropertiesChanged. UI thread only; it watches the window's
 // controls, so it must go before the window does.
@@ -55,6 +60,9 @@ protected:
 
 private:
     void noticeShown(int id, const QString& str);
+    void coverShown(const QImage& picture);
+    void dropCover();
+    QString artFile() const;
     void announce(const QString& interface, const QVariantMap& changed);
     void announcePlayer();
 
@@ -64,4 +72,6 @@ private:
     bool stopped_ = true;
     QString title_;
     int track_ = 0;
+    QString coverFile_;  // the shown cover's copy in the cache folder; empty when none
+    int covers_ = 0;     // covers saved, for the next file's name
 };

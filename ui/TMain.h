@@ -198,6 +198,8 @@ Q_SIGNALS:
     void closed();
     // A status notice of the engine was shown, for the desktop's media controls.
     void noticeShown(int id, const QString& str);
+    // The cover beside the title changed; a null picture: the default cover is shown.
+    void coverShown(const QImage& picture);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

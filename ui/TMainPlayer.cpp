@@ -169,6 +169,7 @@ QString TMain::shownTitle() const {
 
 void TMain::showCover(const QImage& picture) {
     cover->setPixmap(QPixmap::fromImage(picture.isNull() ? RConfig->defCover : picture));
+    Q_EMIT coverShown(picture);
 }
 
 void TMain::reloadCatalogue() {

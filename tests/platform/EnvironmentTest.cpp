@@ -72,3 +72,12 @@ TEST(EnvironmentTest, ShellDataFolderIsTheUsersDataHome) {
     TempHome home;
     EXPECT_EQ(Environment::shellAppDataFolder(), home.root() + "/data");
 }
+
+TEST(EnvironmentTest, CacheFolderIsUnderTheCacheHomeOrItsDefault) {
+    TempHome home;
+    EXPECT_EQ(Environment::cacheFolder(), home.cacheDir());
+    ScopedEnv relative("XDG_CACHE_HOME", "relative/path");
+    EXPECT_EQ(Environment::cacheFolder(), QDir::homePath() + "/.cache/Tunavox/");
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(Environment::cacheFolder(), QDir::homePath() + "/.cache/Tunavox/");
+}

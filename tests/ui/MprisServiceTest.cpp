@@ -25,9 +25,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QUrl>
 
 #include <memory>
 
@@ -158,6 +161,44 @@ TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEng
     client->call(kPlayer, "Stop");
     EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+}
+
+// The desktop shows the picture of mpris:artUrl: the title's cover when the window has one, the
+// station's logo otherwise; a new title drops the previous title's cover.
+TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) {
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    station.image = "loopback.png";
+    const QString logoFile = config.PathMyLogo + station.image;
+    ASSERT_TRUE(logo.save(logoFile));
+    const auto artUrl = [&] { return client->metadata().value("mpris:artUrl").toString(); };
+
+    View->Play(&station);
+    ASSERT_TRUE(
+        waitFor([&] { return artUrl() == QUrl::fromLocalFile(logoFile).toString(); }, 20000))
+        << artUrl().toStdString();
+
+    QImage cover(16, 16, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    window->showCover(cover);
+    const QString coverUrl = artUrl();
+    const QString coverFile = QUrl(coverUrl).toLocalFile();
+    EXPECT_TRUE(coverUrl.startsWith("file://")) << coverUrl.toStdString();
+    EXPECT_EQ(QFileInfo(coverFile).absolutePath() + "/", home.cacheDir());
+    EXPECT_EQ(QImage(coverFile).pixelColor(3, 3), QColor(Qt::red));
+
+    radio.setTitle("Next - Song");
+    ASSERT_TRUE(
+        waitFor([&] { return client->metadata().value("xesam:title") == "Next - Song"; }, 20000));
+    EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
+    EXPECT_FALSE(QFileInfo::exists(coverFile)) << "the old cover's copy is gone";
+
+    window->showCover(cover);
+    const QString nextCover = artUrl();
+    EXPECT_NE(nextCover, coverUrl) << "a new file, so the desktop shows the new picture";
+    window->showCover(QImage());
+    EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
+    EXPECT_FALSE(QFileInfo::exists(QUrl(nextCover).toLocalFile()));
 }
 
 TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
