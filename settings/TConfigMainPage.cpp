@@ -11,8 +11,8 @@
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
 #include "ui/TMain.h"
-#include "ui/TStyle.h"
 #include "ui/TView.h"
+#include "ui/WindowRegistration.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -106,22 +106,12 @@ void TConfig::FormCreate() {
     }
     hide();
     lver->setText(QStringLiteral(" " TVX_VERSION));
-    if (Style != nullptr) {
-        Style->addform(this);
-    }
-    if (MyLang != nullptr) {
-        MyLang->addform([window = QPointer<TConfig>(this)] {
-            if (window) {
-                window->setTexts();
-            }
-        });
-    }
     setControlsFromStore();
     if (View != nullptr) {
         View->setAlarmList(panelPlaner->picker()->SelectRadio);
     }
     restoreListPanel();
-    setTexts();
+    registerWindow(*this, [this] { setTexts(); });
     restoreAppearance();
     if (View != nullptr) {
         View->fastenApp();

@@ -3,12 +3,8 @@
 // control, then up to the window), so typing in the search box is really typing.
 #include "ui/MainShortcuts.h"
 
-#include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
-#include "core/TMyLang.h"
-#include "core/TRConfig.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/THotKeys.h"
 #include "ui/TMain.h"
 #include "ui/TView.h"
@@ -30,32 +26,16 @@
 
 namespace {
 
-class MainShortcutsTest : public ::testing::Test {
+class MainShortcutsTest : public MainWindowFixture {
 protected:
-    MainShortcutsTest() {
+    MainShortcutsTest() : MainWindowFixture("en") {
         textInputActive = false;
-        RConfig = &config;
-        MyLang = &lang;
-        view = std::make_unique<TView>(nullptr);
-        View = view.get();
-        loaderView = View;
-        window = std::make_unique<TMain>();
-        window->windowsCreated();
+        openWindow();
         hotKeys = new THotKeys(window.get());
         new MainShortcuts(*window, [this] { hotKeys->showCentred(); });
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    ~MainShortcutsTest() override {
-        window.reset();
-        playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
-        view.reset();
-        View = nullptr;
-        MyLang = nullptr;
-        RConfig = nullptr;
     }
 
     // Types into the search box, which then has the focus, as the user does.
@@ -72,13 +52,6 @@ protected:
         window->BtnPlay->hide();
         window->BtnPause->show();
     }
-    QString gs(const char* key) const { return lang.gs(QString::fromLatin1(key)); }
-
-    TempHome home;
-    TRConfig config;
-    TMyLang lang{"en"};
-    std::unique_ptr<TView> view;
-    std::unique_ptr<TMain> window;
     THotKeys* hotKeys = nullptr;
 };
 

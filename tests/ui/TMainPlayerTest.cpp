@@ -15,7 +15,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
-#include "tests/support/TempHome.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
 #include "ui/TMessager.h"
@@ -40,35 +40,23 @@
 
 namespace {
 
-class TMainPlayerTest : public ::testing::Test {
+class TMainPlayerTest : public MainWindowFixture {
 protected:
-    TMainPlayerTest() {
-        RConfig = &config;
-        MyLang = &lang;
-        view = std::make_unique<TView>(nullptr);
+    TMainPlayerTest() : MainWindowFixture("ru") {
         view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
                          [this] { return streamPlaying; }});
-        View = view.get();
-        loaderView = View;
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
         open();
     }
 
     ~TMainPlayerTest() override {
-        window.reset();
+        window.reset();  // while its messages still have somewhere to go
         Notifier::setMessageBox({});
-        playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
-        view.reset();
-        View = nullptr;
-        MyLang = nullptr;
-        RConfig = nullptr;
     }
 
     void open() {
-        window = std::make_unique<TMain>();
-        window->setStreamPlayingProbe([this] { return streamPlaying; });
-        window->windowsCreated();
+        openWindow(
+            [this](TMain& main) { main.setStreamPlayingProbe([this] { return streamPlaying; }); });
     }
 
     // Program end and a new start, as far as the window and the settings go.
@@ -78,13 +66,6 @@ protected:
         open();
     }
 
-    QString gs(const char* key) const { return lang.gs(QString::fromLatin1(key)); }
-
-    TempHome home;
-    TRConfig config;
-    TMyLang lang{"ru"};
-    std::unique_ptr<TView> view;
-    std::unique_ptr<TMain> window;
     std::vector<QByteArray> played;
     std::vector<QString> shown;
     bool streamPlaying = false;

@@ -1,0 +1,30 @@
+#include "tests/ui/MainWindowFixture.h"
+
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+
+MainWindowFixture::MainWindowFixture(const QString& language) : lang(language) {
+    RConfig = &config;
+    MyLang = &lang;
+    view = std::make_unique<TView>(nullptr);
+    View = view.get();
+    loaderView = View;
+}
+
+MainWindowFixture::~MainWindowFixture() {
+    window.reset();
+    playedItem = selectedItem = lastChannel = nullptr;
+    loaderView = nullptr;
+    view.reset();
+    View = nullptr;
+    MyLang = nullptr;
+    RConfig = nullptr;
+}
+
+void MainWindowFixture::openWindow(const std::function<void(TMain&)>& beforeCreated) {
+    window = std::make_unique<TMain>();
+    if (beforeCreated) {
+        beforeCreated(*window);
+    }
+    window->windowsCreated();
+}
