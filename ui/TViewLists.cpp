@@ -106,6 +106,9 @@ void TView::clearList(List list) {
             }
             break;
     }
+    if (list == List::Genre || list == List::SubGenre || list == List::Country) {
+        showFilterLabels();  // a label must not name a row the list no longer has chosen
+    }
     setBorders(c_.ListFavorit, fav_, favBordersShown_);
     setBorders(c_.ListMy, my_, myBordersShown_);
 }

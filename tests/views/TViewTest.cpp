@@ -221,6 +221,19 @@ TEST_F(TViewTest, ALanguageSwitchRetextsTheFilterLabelsThatShowTheAllRows) {
               cases[0].second);
 }
 
+TEST_F(TViewTest, AReloadShowsTheAllRowsInTheLabelsOfFiltersThatWereChosen) {
+    f.choose(f.controls.genre, 2);  // Rock
+    f.choose(f.controls.countries, 1);
+    using List = LoaderView::List;
+    for (const List list : {List::Genre, List::SubGenre, List::Country}) {
+        f.view->clearList(list);
+    }
+    f.load();
+    EXPECT_EQ((QStringList{f.controls.fgenres->text(), f.controls.fsubgenres->text(),
+                           f.controls.fCountries->text()}),
+              (QStringList{"All genres", "All subgenres", "All countries"}));
+}
+
 TEST_F(TViewTest, PanelSwitchShowsThePageAndPanelBarAndStoresTheButton) {
     const struct {
         QAbstractButton* button;
