@@ -4,12 +4,9 @@
 
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
-#include "core/TRConfig.h"
 #include "playback/AudioLibrary.h"
-#include "playback/TMultimedia.h"
-#include "tests/playback/PulseSinks.h"
+#include "tests/playback/EngineFixture.h"
 #include "tests/support/PlainMp3Server.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/StyleBook.h"
 #include "ui/TStyle.h"
@@ -32,28 +29,25 @@
 
 namespace {
 
-class TEqualFormTest : public ::testing::Test {
+class TEqualFormTest : public EngineFixture {
 protected:
     static void SetUpTestSuite() {
-        sinks = new PulseSinks;
+        EngineFixture::SetUpTestSuite();
         station = new PlainMp3Server;
     }
     static void TearDownTestSuite() {
         delete station;
-        delete sinks;
+        EngineFixture::TearDownTestSuite();
     }
 
     void SetUp() override {
-        if (!sinks->available()) {
-            GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
+        EngineFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        config = std::make_unique<TRConfig>();
-        RConfig = config.get();
-        config->cBuffer = 0;
         MyLang = &lang;
-        QDir().mkpath(config->PathEq);
+        QDir().mkpath(config.PathEq);
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
-        engine = std::make_unique<TMultimedia>();
         window = std::make_unique<TEqualForm>(engine.get(), nullptr, [this] { ++released; });
         window->show();
     }
@@ -62,11 +56,9 @@ protected:
         if (engine) {
             engine->freeStream();
         }
-        engine.reset();
+        EngineFixture::TearDown();
         Notifier::setMessageBox({});
         MyLang = nullptr;
-        RConfig = nullptr;
-        config.reset();
     }
 
     void writePreset(const QString& name, const QByteArray& lines) {
@@ -88,36 +80,31 @@ protected:
     }
     double gain(int band) const { return engine->audio().equalizerGain(engine->Stream, band); }
 
-    static PulseSinks* sinks;
     static PlainMp3Server* station;
-    TempHome home;
-    std::unique_ptr<TRConfig> config;
     TMyLang lang{"en"};
-    std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<TEqualForm> window;
     std::vector<QString> shown;
     int released = 0;
 };
 
-PulseSinks* TEqualFormTest::sinks = nullptr;
 PlainMp3Server* TEqualFormTest::station = nullptr;
 
 TEST_F(TEqualFormTest, FirstPresetReadsDefaultTxtAndAZeroLineGivesFullBoostWhilePlaying) {
     writePreset("default.txt", "0\n15\n15\n15\n15\n15\n15\n15\n15\n30\nextra line\n");
     playAndWait();
     QTest::mouseClick(window->chEqualz, Qt::LeftButton);
-    ASSERT_TRUE(config->cCheckEq);
+    ASSERT_TRUE(config.cCheckEq);
 
     choosePreset(0);
     EXPECT_FALSE(window->pcbselecteq->isVisible());
     EXPECT_EQ(window->fselecteq->text(), "Default");
-    EXPECT_EQ(config->cSelectEq, 0);
+    EXPECT_EQ(config.cSelectEq, 0);
     EXPECT_EQ(window->eq[0]->value(), 0);
     EXPECT_EQ(window->p[0]->value(), 30);
-    EXPECT_EQ(config->ceq1, 0);
+    EXPECT_EQ(config.ceq1, 0);
     EXPECT_EQ(window->eq[9]->value(), 30);
     EXPECT_EQ(window->p[9]->value(), 0);
-    EXPECT_EQ(config->ceq10, 30);
+    EXPECT_EQ(config.ceq10, 30);
     EXPECT_TRUE(waitFor([&] { return gain(0) == 15.0; }, 5000)) << gain(0);
     EXPECT_DOUBLE_EQ(gain(9), -15.0);
     EXPECT_DOUBLE_EQ(gain(4), 0.0);
@@ -126,12 +113,12 @@ TEST_F(TEqualFormTest, FirstPresetReadsDefaultTxtAndAZeroLineGivesFullBoostWhile
 
 TEST_F(TEqualFormTest, TurnedOnWhileNothingPlaysItChangesNothingAndTheNextStationUsesTheSliders) {
     window->eq[2]->setValue(5);
-    EXPECT_EQ(config->ceq3, 5);
+    EXPECT_EQ(config.ceq3, 5);
     EXPECT_EQ(window->chEqualz->text(), "On");
     EXPECT_EQ(window->eq[2]->property("styleName").toString(), "eqoffStyle1");
 
     QTest::mouseClick(window->chEqualz, Qt::LeftButton);
-    EXPECT_TRUE(config->cCheckEq);
+    EXPECT_TRUE(config.cCheckEq);
     EXPECT_EQ(window->chEqualz->text(), "Off");
     EXPECT_EQ(window->eq[2]->property("styleName").toString(), "eq1Style1");
     EXPECT_EQ(window->p[2]->property("styleName").toString(), "ep1Style1");
@@ -150,7 +137,7 @@ TEST_F(TEqualFormTest, BadPresetIsReportedAndKeepsTheBandsReadBeforeTheFault) {
     writePreset("Rock.txt", "3\n4\nloud\n");
     choosePreset(10);
     EXPECT_FALSE(window->pcbselecteq->isVisible());
-    EXPECT_EQ(config->cSelectEq, 10);
+    EXPECT_EQ(config.cSelectEq, 10);
     EXPECT_EQ(window->fselecteq->text(), "Rock");
     EXPECT_EQ(window->eq[0]->value(), 3);
     EXPECT_EQ(window->eq[1]->value(), 4);
