@@ -19,21 +19,33 @@ MainShortcuts::MainShortcuts(TMain& window, std::function<void()> showHotKeys)
 // Watches the whole application, since a focused text field keeps its key releases from the
 // window. A release the shortcuts answer is taken, so it runs once and goes no further.
 bool MainShortcuts::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyRelease || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != &window_ || !window_.isActiveWindow()) {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &window_ ||
+        !window_.isActiveWindow()) {
         return false;
     }
-    return keyReleased(*static_cast<QKeyEvent*>(event));
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress) {
+        rememberCtrlChord(keyEvent);
+        return false;
+    }
+    return keyReleased(keyEvent);
+}
+
+// A chord counts from its press: whoever lets go of Ctrl a moment before the letter still means
+// Ctrl+letter, although the letter's release no longer carries Ctrl.
+void MainShortcuts::rememberCtrlChord(const QKeyEvent& press) {
+    if (!press.isAutoRepeat()) {
+        ctrlChordKey_ = press.modifiers().testFlag(Qt::ControlModifier) ? press.key() : 0;
+    }
 }
 
 bool MainShortcuts::keyReleased(const QKeyEvent& event) {
-    if (functionKey(event.key())) {
-        return true;
+    const bool answered = functionKey(event.key()) || (!textInputActive && typingKey(event));
+    if (event.key() == ctrlChordKey_ && !event.isAutoRepeat()) {
+        ctrlChordKey_ = 0;
     }
-    if (textInputActive) {
-        return false;
-    }
-    return typingKey(event);
+    return answered;
 }
 
 bool MainShortcuts::functionKey(int key) {
@@ -55,7 +67,8 @@ bool MainShortcuts::functionKey(int key) {
 }
 
 bool MainShortcuts::typingKey(const QKeyEvent& event) {
-    const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    const bool ctrl =
+        event.modifiers().testFlag(Qt::ControlModifier) || event.key() == ctrlChordKey_;
     if (ctrl && event.key() == Qt::Key_P) {
         window_.btnshowconfig->click();
     } else if (ctrl && event.key() == Qt::Key_F) {

@@ -12,7 +12,8 @@ class TMain;
 // and F3 switch to the previous and next station, always. While a text field has the focus
 // (textInputActive) the others stay off, so typing is never taken for a command: Up and Down move
 // the volume slider by 5, Space (the typed character) plays or pauses, a lower-case "v" mutes or
-// un-mutes (so Caps Lock "V" does nothing), Ctrl+P opens the settings and Ctrl+F the favourites.
+// un-mutes (so Caps Lock "V" does nothing), Ctrl+P opens the settings and Ctrl+F the favourites
+// (pressed with Ctrl, whenever Ctrl is let go).
 // Each runs the action of the button it stands for. Lives on the UI thread and is owned by the
 // window.
 class MainShortcuts : public QObject {
@@ -27,10 +28,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void rememberCtrlChord(const QKeyEvent& press);
     bool functionKey(int key);
     bool typingKey(const QKeyEvent& event);
     void moveVolume(int step);
 
     TMain& window_;
     std::function<void()> showHotKeys_;
+    int ctrlChordKey_ = 0;  // the key last pressed together with Ctrl, until its release
 };

@@ -139,6 +139,17 @@ TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEve
     EXPECT_EQ(settings.count(), 1);
 }
 
+TEST_F(MainShortcutsTest, ACtrlChordCountsWhenCtrlIsLetGoBeforeTheLetter) {
+    QSignalSpy settings(window->btnshowconfig, &QPushButton::clicked);
+    focusList();
+    QTest::keyPress(window->MainList, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyRelease(window->MainList, Qt::Key_P, Qt::NoModifier);
+    EXPECT_EQ(settings.count(), 1);
+    // The chord ends with its release: a plain "p" afterwards is no shortcut.
+    QTest::keyClick(window->MainList, Qt::Key_P);
+    EXPECT_EQ(settings.count(), 1);
+}
+
 // This platform has no notification area, like a desktop without one: hiding to the tray then
 // minimises, so the window can always be found again.
 TEST_F(MainShortcutsTest, MinimiseWithoutANotificationAreaOrWithTheTraySettingOffMinimises) {
