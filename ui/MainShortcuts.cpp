@@ -27,7 +27,9 @@ bool MainShortcuts::eventFilter(QObject* watched, QEvent* event) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress) {
         rememberCtrlChord(keyEvent);
-        return false;
+        // The release plays, pauses or mutes; the press must not also reach the focused control,
+        // where a list would jump to a station whose name starts with that character.
+        return !textInputActive && isTypedCommand(keyEvent);
     }
     return keyReleased(keyEvent);
 }
@@ -46,6 +48,10 @@ bool MainShortcuts::keyReleased(const QKeyEvent& event) {
         ctrlChordKey_ = 0;
     }
     return answered;
+}
+
+bool MainShortcuts::isTypedCommand(const QKeyEvent& event) {
+    return event.text() == QLatin1String(" ") || event.text() == QLatin1String("v");
 }
 
 bool MainShortcuts::functionKey(int key) {

@@ -3,6 +3,11 @@
 // control, then up to the window), so typing in the search box is really typing.
 #include "ui/MainShortcuts.h"
 
+#include "catalogue/CatalogueBuilder.h"
+#include "catalogue/CatalogueDocument.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/TController.h"
+
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/THotKeys.h"
@@ -25,6 +30,15 @@
 #include <memory>
 
 namespace {
+
+QByteArray station(int id, const char* name) {
+    return QStringLiteral(R"({"id": %1, "uid": %1, "recomended": 0, "name": "%2", "descr": "",
+        "stream": "http://127.0.0.1:1/s%1", "logo": "", "created": "", "country_id": 1,
+        "genres_ids": [], "subgenres_ids": []})")
+        .arg(id)
+        .arg(QString::fromUtf8(name))
+        .toUtf8();
+}
 
 class MainShortcutsTest : public MainWindowFixture {
 protected:
@@ -148,6 +162,34 @@ TEST_F(MainShortcutsTest, ACtrlChordCountsWhenCtrlIsLetGoBeforeTheLetter) {
     // The chord ends with its release: a plain "p" afterwards is no shortcut.
     QTest::keyClick(window->MainList, Qt::Key_P);
     EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(MainShortcutsTest, SpaceAndVOnTheListActWithoutJumpingToAStationNamedLikeThem) {
+    TController controller;
+    const QByteArray catalogue =
+        R"({"genres": [], "subgenres": [], "countries": [], "genres_subgenres": {},
+            "stations": [)" +
+        station(1, "Alpha") + "," + station(2, " River") + "," + station(3, "vinyl") + "]}";
+    controller.jsonChannel = CatalogueDocument::parse(catalogue.toStdString());
+    CatalogueBuilder(controller).buildAll();
+    view->beginUpdate(LoaderView::List::Main);
+    for (const auto& row : controller.itemsChannel) {
+        view->AddMain(row.get());
+    }
+    view->endUpdate(LoaderView::List::Main);
+    focusList();
+    const QModelIndex alpha = window->MainList->model()->index(0, 0);
+    ASSERT_EQ(alpha.data().toString(), "Alpha");
+    window->MainList->setCurrentIndex(alpha);
+    showPlaying();
+    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
+
+    QTest::keyClick(window->MainList, Qt::Key_Space, Qt::NoModifier);
+    QTest::keyClick(window->MainList, Qt::Key_V, Qt::NoModifier);
+    EXPECT_EQ(pauses.count(), 1);
+    EXPECT_TRUE(window->BtnVolume->isHidden()) << "muted";
+    EXPECT_EQ(window->MainList->currentIndex(), alpha);
+    view->clearList(LoaderView::List::Main);  // the rows are the controller's
 }
 
 // This platform has no notification area, like a desktop without one: hiding to the tray then
