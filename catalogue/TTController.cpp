@@ -314,6 +314,6 @@ void TTController::endEarly() {
 void TTController::startLogoPass() {
     logosLoaded = false;
     if (!TLoadImage::start(controller_)) {
-        logosLoaded = true;  // without a pass, a refresh must not stay refused
+        logosLoaded = true;  // no pass runs
     }
 }

@@ -4,6 +4,7 @@
 
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
+#include "catalogue/TTController.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
 #include "core/TMyLang.h"
@@ -172,8 +173,10 @@ void TMain::showCover(const QImage& picture) {
     Q_EMIT coverShown(picture);
 }
 
+// Refused only while the catalogue itself loads; a logo pass still running is stopped by the
+// refresh, which starts its own.
 void TMain::reloadCatalogue() {
-    if (!logosLoaded) {
+    if (TTController::running()) {
         Notifier::Shows(text("err_load"));
         return;
     }

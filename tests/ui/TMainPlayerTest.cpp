@@ -248,16 +248,15 @@ TEST_F(TMainPlayerTest, RecordButtonBlinksBetweenItsTwoStyles) {
     EXPECT_EQ(style(), "BtnRecordStyle1");
 }
 
-TEST_F(TMainPlayerTest, ReloadIsRefusedWithErrLoadWhileLogosAreStillLoading) {
+TEST_F(TMainPlayerTest, ReloadIsNotRefusedWhileLogosAreStillLoading) {
     TMainItem row("itemchans", pmain);
     playedItem = selectedItem = &row;
     logosLoaded = false;
     window->btnUpdate->setEnabled(true);
     window->btnUpdate->click();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], gs("err_load"));
-    EXPECT_EQ(playedItem, &row) << "a refused reload changes nothing";
-    EXPECT_EQ(selectedItem, &row);
+    EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
+    EXPECT_EQ(playedItem, nullptr) << "the lists are rebuilt: no row of the old ones stays chosen";
+    EXPECT_EQ(selectedItem, nullptr);
 }
 
 TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRestoresHeight) {
