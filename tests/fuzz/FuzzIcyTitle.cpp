@@ -21,9 +21,10 @@ std::optional<QByteArray> announcedTitle(const QByteArray& text) {
     if (!text.startsWith(start) || text.size() > IcyDemuxer::longestBlockText) {
         return std::nullopt;
     }
-    const qsizetype end = text.indexOf("';", start.size());
+    // The demuxer ends a field at the first "';", which may take the opening quote.
+    const qsizetype end = text.indexOf("';");
     const QByteArray title = text.mid(start.size(), end - start.size());
-    if (end < 0 || title.isEmpty() || text.contains('\0') || end + 2 != text.size()) {
+    if (end < start.size() || title.isEmpty() || text.contains('\0') || end + 2 != text.size()) {
         return std::nullopt;
     }
     return title;
