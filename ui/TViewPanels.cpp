@@ -146,7 +146,10 @@ void TView::firststartfilters() {
     if (RConfig == nullptr) {
         return;
     }
-    const auto read = [](const char* key) { return RConfig->ReadInteger(QLatin1String(key), 0); };
+    // No row (-1, as older versions stored for a box nobody had chosen in) means the "all" row.
+    const auto read = [](const char* key) {
+        return std::max(RConfig->ReadInteger(QLatin1String(key), 0), 0);
+    };
     indexgenchan = read("idgm");
     indexsubchan = read("idsgm");
     indexcouchan = read("idcm");
@@ -223,8 +226,11 @@ void TView::FilterClick(QListView* list) {
             fillSubGenres(genreRow != 0 ? (chosen != nullptr ? chosen : allgenres.get()) : nullptr);
             selectRow(c_.subgenres, 0);
         }
-        const int genre = selectedRow(c_.genre), sub = selectedRow(c_.subgenres),
-                  country = selectedRow(c_.countries);
+        // A box with no row chosen (a load that restored nothing) filters like its "all" row
+        // and shows that row, so that row is what is remembered.
+        const int genre = std::max(selectedRow(c_.genre), 0),
+                  sub = std::max(selectedRow(c_.subgenres), 0),
+                  country = std::max(selectedRow(c_.countries), 0);
         const bool catalogue = c_.BtnShowMain == nullptr || c_.BtnShowMain->isChecked();
         const QString text = c_.EditSerch != nullptr ? c_.EditSerch->text() : QString();
         const std::array<const char*, 3> keys =

@@ -168,6 +168,24 @@ TEST_F(TViewTest, AFilterClickStoresTheChosenRowsWhateverTheSettingsHeldBefore) 
     }
 }
 
+// After a load that restored no choice (an offline start, then "Refresh list") no filter row is
+// chosen: a genre click must store the "all" rows the other boxes show, and a remembered choice
+// of no row at all (stored that way before) comes back as the "all" row with its label.
+TEST_F(TViewTest, FilterBoxesWithNoChosenRowAreRememberedAndRestoredAsTheirAllRows) {
+    f.choose(f.controls.genre, 1);
+    EXPECT_EQ(RConfig->ReadInteger("idcm", 99), 0);
+    EXPECT_EQ(f.view->indexcouchan, 0);
+    const QStringList genreOne = f.mainNames();
+
+    RConfig->WriteInteger("idcm", -1);
+    f.view->firststartfilters();
+    EXPECT_EQ(f.view->indexcouchan, 0);
+    f.view->switchchan();
+    EXPECT_EQ(f.controls.fCountries->text(), "All countries");
+    f.view->FilterSearch(QString());
+    EXPECT_EQ(f.mainNames(), genreOne);
+}
+
 TEST_F(TViewTest, AFilterClickThatChangesNoStoredRowLeavesTheSettingsFileAlone) {
     f.choose(f.controls.genre, 1);
     const QString file = platform::RegStore::forKey("Software\\Tunavox\\TVX").filePath();
