@@ -6,6 +6,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "ui/SpectrumView.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TMain.h"
@@ -128,8 +129,6 @@ bool TConfig::applyOwnPicture() {
 void TConfig::offEqualToggled(bool ticked) {
     RConfig->cchOffEqual = ticked;
     if (ticked && Main != nullptr) {
-        QPixmap cleared(Main->Equalaizer->size());
-        cleared.fill(Qt::transparent);
-        Main->Equalaizer->setPixmap(cleared);
+        Main->Equalaizer->clear();
     }
 }

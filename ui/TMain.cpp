@@ -12,6 +12,7 @@
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/OwnStationEditor.h"
+#include "ui/SpectrumView.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"

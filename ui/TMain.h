@@ -29,6 +29,8 @@ class QTimer;
 class TController;
 class TEqualaizer;
 class TitleScroller;
+class SpectrumView;
+class UnseenPause;
 
 // The row that was playing when the main window closed, as far as the last-played settings need
 // it: its kind, its catalogue id and, for an own station, its text id.
@@ -152,7 +154,7 @@ public:
     int btnRecTag = 0;
     int timerRecTag = 0;
 
-    QLabel* Equalaizer = nullptr;
+    SpectrumView* Equalaizer = nullptr;
     QFrame* bgmultibar = nullptr;
     QLabel* Logotype = nullptr;
     QPushButton *btnprev = nullptr, *BtnPlay = nullptr, *BtnPause = nullptr, *btnnext = nullptr,
@@ -261,6 +263,8 @@ private:
     bool sliderDragged_ = false;
     int MainStateminimize_ = 0;
     PopupDismisser* popupDismisser_ = nullptr;
+    // Stops the spectrum and title timers while the window shows nothing.
+    UnseenPause* unseenPause_ = nullptr;
 };
 
 // The process-wide main window, created first among the windows at start-up.

@@ -3,9 +3,12 @@
 // their bars are built in TMainListsLayout.cpp.
 #include "ui/TMain.h"
 
+#include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/StyledWidgets.h"
+#include "ui/TitleLabel.h"
 #include "ui/TitleScroller.h"
+#include "ui/UnseenPause.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -140,7 +143,7 @@ QWidget* TMain::buildCoverStrip() {
     QFont titleFont = font();
     titleFont.setPixelSize(13);
     for (QLabel** label : {&labelTitle, &labelTitle2}) {
-        *label = new QLabel(bganimatetitle);
+        *label = new TitleLabel(bganimatetitle);
         (*label)->setTextFormat(Qt::PlainText);  // stations choose their own titles
         (*label)->setFont(titleFont);
         (*label)->setWordWrap(false);
@@ -165,7 +168,7 @@ QWidget* TMain::buildCoverStrip() {
     StyleSheetBuilder::setStyleName(btnRec, QStringLiteral("BtnRecordStyle1"));
     btnRec->move(kWidth - kBarButton - 10, 8);
 
-    Equalaizer = new QLabel(bgshadow);
+    Equalaizer = new SpectrumView(bgshadow);
     Equalaizer->setObjectName("Equalaizer");
     Equalaizer->setGeometry(kWidth - kSpectrumWidth, kHeadHeight - kSpectrumHeight, kSpectrumWidth,
                             kSpectrumHeight);
@@ -295,4 +298,7 @@ void TMain::buildTimers() {
         (*timer)->setInterval(interval);
     }
     Upnews->start();
+    unseenPause_ = new UnseenPause(*this);
+    unseenPause_->watch(drows);
+    unseenPause_->watch(animateTitle);
 }

@@ -11,10 +11,12 @@
 #include "core/TRConfig.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
+#include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
 #include "ui/TView.h"
 #include "ui/TitleScroller.h"
+#include "ui/UnseenPause.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,8 +90,16 @@ void TMain::connectPlayer() {
     }
     connect(btnRec, &QPushButton::clicked, this, &TMain::btnRecClick);
     connect(TimerRec, &QTimer::timeout, this, &TMain::TimerrecTimer);
-    connect(drows, &QTimer::timeout, this, &TMain::drowsTimer);
-    connect(animateTitle, &QTimer::timeout, this, &TMain::animateTitleTimer);
+    connect(drows, &QTimer::timeout, this, [this] {
+        if (unseenPause_->admit(drows)) {
+            drowsTimer();
+        }
+    });
+    connect(animateTitle, &QTimer::timeout, this, [this] {
+        if (unseenPause_->admit(animateTitle)) {
+            animateTitleTimer();
+        }
+    });
     connect(Upnews, &QTimer::timeout, this, [this] {
         if (later.refreshNews) {
             later.refreshNews();
@@ -111,7 +121,7 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             title->setText(QString());
             break;
         case CreatedNotice:
-            animateTitle->stop();
+            unseenPause_->cancel(animateTitle);
             title->reset();
             title->setText(str);
             break;
@@ -122,7 +132,7 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             title->setText(QStringLiteral("not playing - %1").arg(num));
             break;
         case StoppedNotice:
-            animateTitle->stop();
+            unseenPause_->cancel(animateTitle);
             if (View != nullptr) {
                 View->opacititleOff();
             }
@@ -192,7 +202,7 @@ void TMain::reloadCatalogue() {
         }
         View->opacititleOn();
     }
-    animateTitle->stop();
+    unseenPause_->cancel(animateTitle);
     labelTitle->show();
     title->reset();
     if (Controller != nullptr) {
@@ -317,7 +327,7 @@ void TMain::drowsTimer() {
     }
     try {
         spectrum->draw();
-        Equalaizer->setPixmap(QPixmap::fromImage(spectrum->image()));
+        Equalaizer->showBars(*spectrum, spectrum->c_equalc);
     } catch (const std::exception& error) {
         Notifier::Shows(QStringLiteral("Drow Equal Error ") + QString::fromUtf8(error.what()));
     }

@@ -15,6 +15,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
@@ -35,7 +36,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -129,6 +132,41 @@ TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
 
     window->MsgInfo(99, "", 0);
     EXPECT_EQ(window->labelTitle->text(), "");
+}
+
+// Nothing to watch, nothing spent: the spectrum and title timers stop while the window is
+// minimised or hidden and run again, as they were, once it shows.
+TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAfter) {
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
+    window->drows->start();  // the catalogue is ready
+    window->MsgInfo(3, "Artist - Track", 0);
+    auto running = [&] { return window->drows->isActive() && window->animateTitle->isActive(); };
+    auto halted = [&] { return !window->drows->isActive() && !window->animateTitle->isActive(); };
+    ASSERT_TRUE(running());
+
+    const std::pair<const char*, std::function<void()>> unseen[] = {
+        {"minimised", [&] { window->showMinimized(); }},
+        {"hidden", [&] { window->hide(); }},
+    };
+    for (const auto& [what, leave] : unseen) {
+        SCOPED_TRACE(what);
+        leave();
+        EXPECT_TRUE(halted());
+        window->showNormal();
+        ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(running());
+    }
+
+    // A title that arrives while minimised starts no lasting ticks; one stopped meanwhile stays
+    // stopped when the window shows again.
+    window->showMinimized();
+    window->MsgInfo(3, "Another Track", 0);
+    EXPECT_TRUE(waitFor([&] { return halted(); }));
+    window->MsgInfo(8, "", 0);
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return window->drows->isActive(); }));
+    EXPECT_FALSE(window->animateTitle->isActive());
 }
 
 TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {

@@ -16,6 +16,7 @@
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/SpectrumView.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
     window->drowsTimer();
     EXPECT_EQ(window->spectrum->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
     EXPECT_EQ(window->spectrum->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
-    EXPECT_FALSE(window->Equalaizer->pixmap().isNull());
+    EXPECT_EQ(window->Equalaizer->shownHeight(kToneBar), TEqualaizer::kMaxBarHeight);
 
     engine->pause();
     ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }));

@@ -1,9 +1,14 @@
 #include "ui/TitleScroller.h"
 
+#include "ui/TitleLabel.h"
+
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -25,8 +30,8 @@ protected:
     }
 
     QWidget area;
-    QLabel* first = new QLabel(&area);
-    QLabel* second = new QLabel(&area);
+    QLabel* first = new TitleLabel(&area);
+    QLabel* second = new TitleLabel(&area);
     TitleScroller scroller{first, second};
 };
 
@@ -80,6 +85,62 @@ TEST_F(TitleScrollerTest, AnEmptyTitleShowsUncknownAndDoesNotMove) {
     EXPECT_EQ(first->text(), "Uncknown");
     EXPECT_EQ(second->text(), "Uncknown");
     EXPECT_EQ(first->x(), 20);
+}
+
+// Equal but for the rounding of blending an anti-aliased edge pixel drawn once into a picture:
+// at most one level per colour channel.
+bool sameLook(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 ||
+                std::abs(qBlue(p) - qBlue(q)) > 1 || std::abs(qAlpha(p) - qAlpha(q)) > 1) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The title is drawn once into a picture; what the label paints is what a plain label paints,
+// wherever it stands on the band.
+TEST(TitleLabelTest, PaintsTheTitleAsAPlainLabelDoesAtEveryPosition) {
+    QWidget band;
+    band.setAutoFillBackground(true);
+    band.setPalette(QPalette(QColor(20, 24, 31)));
+    band.resize(272, 20);
+    QFont font = band.font();
+    font.setPixelSize(13);
+    QLabel* plain = new QLabel(&band);
+    QLabel* cached = new TitleLabel(&band);
+    for (QLabel* label : {plain, cached}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        label->setText(QString::fromUtf8("Lena Northlight – Ночной город (Live) ♪"));
+        label->resize(label->sizeHint());
+    }
+    ASSERT_EQ(plain->size(), cached->size());
+    auto looksAt = [&](QLabel* shown, int x) {
+        for (QLabel* label : {plain, cached}) {
+            label->setVisible(label == shown);
+            label->move(x, 2);
+        }
+        return band.grab().toImage();
+    };
+    for (int x : {20, 3, -57}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(sameLook(looksAt(cached, x), looksAt(plain, x)));
+    }
+    // A new text is drawn anew.
+    for (QLabel* label : {plain, cached}) {
+        label->setText(QStringLiteral("Next - Title"));
+    }
+    EXPECT_TRUE(sameLook(looksAt(cached, 20), looksAt(plain, 20)));
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// The main window's spectrum picture on the offscreen platform: the bars it paints for known
+// levels, the same look as the picture the spectrum draws, and the on-screen result after frames
+// in which bars grow and sink (only the changed strips are repainted).
+#include "ui/SpectrumView.h"
+
+#include "playback/SpectrumSource.h"
+#include "playback/TEqualaizer.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// Known levels in place of the sound chain, which has tests of its own.
+struct LevelSource : SpectrumSource {
+    std::array<float, 128> bins{};
+    bool hasStream() const override { return true; }
+    bool isPlaying() const override { return true; }
+    bool getFFT(float* out128) override {
+        std::copy(bins.begin(), bins.end(), out128);
+        return true;
+    }
+};
+
+const QColor kBackground(30, 40, 50);
+
+class SpectrumViewTest : public ::testing::Test {
+protected:
+    SpectrumViewTest() {
+        area.setAutoFillBackground(true);
+        area.setPalette(QPalette(kBackground));
+        area.resize(350, 62);
+        view->setGeometry(0, 0, 350, 62);
+    }
+
+    // Bar `bar` shows `pixels` (a bin value of pixels / 500).
+    void setLevel(int bar, int pixels) {
+        source.bins[TEqualaizer::kFirstBin + bar] = static_cast<float>(pixels) / 500.0f;
+    }
+
+    void frame(QColor color) {
+        bars.draw();
+        view->showBars(bars, color);
+    }
+
+    // Height of the column of `color` standing on the bottom edge in the middle of bar `bar`.
+    static int columnHeight(const QImage& image, int bar, QColor color) {
+        int height = 0;
+        for (int y = image.height() - 1; y >= 0; --y) {
+            if (image.pixelColor(21 * bar + 10, y) != color) {
+                break;
+            }
+            ++height;
+        }
+        return height;
+    }
+
+    QWidget area;
+    SpectrumView* view = new SpectrumView(&area);
+    LevelSource source;
+    TEqualaizer bars{QSize(350, 62), Qt::red, source};
+};
+
+TEST_F(SpectrumViewTest, PaintsEachBarsHeightInTheThemeColourOnTheBottomEdge) {
+    const QColor red(255, 19, 0);
+    const std::array<int, 5> heights{25, 10, 0, 3, 17};
+    for (int bar = 0; bar < static_cast<int>(heights.size()); ++bar) {
+        setLevel(bar, heights[static_cast<std::size_t>(bar)]);
+    }
+    frame(red);
+    const QImage image = area.grab().toImage();
+    for (int bar = 0; bar < static_cast<int>(heights.size()); ++bar) {
+        SCOPED_TRACE(bar);
+        EXPECT_EQ(columnHeight(image, bar, red), heights[static_cast<std::size_t>(bar)]);
+        EXPECT_EQ(view->shownHeight(bar), heights[static_cast<std::size_t>(bar)]);
+    }
+    // The 1-pixel gap between bars and the parts above them show what lies below the picture.
+    EXPECT_EQ(image.pixelColor(20, 61), kBackground);
+    EXPECT_EQ(image.pixelColor(10, 61 - 25), kBackground);
+    EXPECT_EQ(image.pixelColor(21 * 17 - 10, 61), kBackground) << "silent bars are empty";
+}
+
+// The look the window had when it showed the spectrum's own picture in a label.
+TEST_F(SpectrumViewTest, LooksLikeThePictureTheSpectrumDrawsAlsoInATranslucentColour) {
+    for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
+        setLevel(bar, (bar * 7) % 26);
+    }
+    for (const QColor color : {QColor(255, 19, 0), QColor(40, 200, 90, 128)}) {
+        SCOPED_TRACE(color.name(QColor::HexArgb).toStdString());
+        bars.c_equalc = color;
+        frame(color);
+        const QImage painted = area.grab().toImage();
+        view->hide();
+        auto* label = new QLabel(&area);
+        label->setGeometry(0, 0, 350, 62);
+        label->setPixmap(QPixmap::fromImage(bars.image()));
+        label->show();
+        EXPECT_EQ(painted, area.grab().toImage());
+        delete label;
+        view->show();
+    }
+}
+
+TEST_F(SpectrumViewTest, OnScreenBarsFollowFramesThatRaiseAndLowerThem) {
+    const QColor red(255, 19, 0);
+    area.show();
+    ASSERT_TRUE(waitFor([&] { return area.windowHandle()->isExposed(); }));
+    auto onScreen = [&] {
+        return area.screen()
+            ->grabWindow(area.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
+        setLevel(bar, bar % 2 == 0 ? 25 : 4);
+    }
+    frame(red);
+    ASSERT_TRUE(waitFor([&] { return columnHeight(onScreen(), 0, red) == 25; }));
+
+    // Silence: bars sink by 3 pixels a frame; louder bins raise others at once.
+    source.bins.fill(0.0f);
+    setLevel(1, 20);
+    frame(red);
+    frame(red);
+    const QImage expected = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(waitFor([&] { return onScreen() == expected; }));
+    EXPECT_EQ(columnHeight(expected, 0, red), 19);
+    EXPECT_EQ(columnHeight(expected, 1, red), 20);
+}
+
+TEST_F(SpectrumViewTest, ClearRemovesEveryBar) {
+    const QColor red(255, 19, 0);
+    setLevel(3, 25);
+    frame(red);
+    view->clear();
+    EXPECT_EQ(view->shownHeight(3), 0);
+    EXPECT_EQ(columnHeight(area.grab().toImage(), 3, red), 0);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QTimer;
+class QWidget;
+class QWindow;
+
+// Keeps a window's animation timers (spectrum, title) from running while the window shows
+// nothing: hidden (also in the tray), minimised, or no longer exposed by the display server
+// (where it reports a locked screen or a covered window so; X11 does not for a translucent
+// window). The timers that run when the window stops showing are stopped and started again when
+// it shows again; a timer started meanwhile stops at its first tick (its handler asks admit()).
+class UnseenPause : public QObject {
+public:
+    explicit UnseenPause(QWidget& window);
+
+    void watch(QTimer* timer);
+    // For a watched timer's handler: false while the window shows nothing; the timer is then
+    // stopped until the window shows again.
+    bool admit(QTimer* timer);
+    // A deliberate stop: the timer stays stopped when the window shows again.
+    void cancel(QTimer* timer);
+    bool windowSeen() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followHandle();
+    void update();
+    void pause(QTimer* timer);
+
+    QWidget& window_;
+    QPointer<QWindow> handle_;
+    std::vector<QPointer<QTimer>> timers_;
+    std::vector<QPointer<QTimer>> paused_;
+};
