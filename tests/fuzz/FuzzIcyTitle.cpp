@@ -30,17 +30,19 @@ std::optional<QByteArray> announcedTitle(const QByteArray& text) {
     return title;
 }
 
-// The text the engine must show for a title the station sent as `bytes`.
+// The text the engine must show for a title the station sent as `bytes`, without the white space
+// around it, which GStreamer drops; nothing for a title of only white space.
 std::optional<QString> expectedText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString asUtf8 = utf8.decode(bytes);
+    const QString asUtf8 = QString(utf8.decode(bytes)).trimmed();
     if (!utf8.hasError()) {
-        return asUtf8;
+        return asUtf8.isEmpty() ? std::nullopt : std::optional(asUtf8);
     }
     QStringDecoder windows1251("windows-1251");
-    const QString asWindows1251 = windows1251.decode(bytes);
+    const QString asWindows1251 = QString(windows1251.decode(bytes)).trimmed();
     // A byte that Windows-1251 leaves undefined sends the title to the demuxer's last fallback.
-    if (windows1251.hasError() || asWindows1251.contains(QChar(QChar::ReplacementCharacter))) {
+    if (windows1251.hasError() || asWindows1251.isEmpty() ||
+        asWindows1251.contains(QChar(QChar::ReplacementCharacter))) {
         return std::nullopt;
     }
     return asWindows1251;
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<QByteArray> title = announcedTitle(text);
     const std::optional<QString> expected = title ? expectedText(*title) : std::nullopt;
-    if (expected && (out.titles.isEmpty() || out.titles.last() != *expected)) {
+    if (expected && (out.titles.isEmpty() || out.titles.last().trimmed() != *expected)) {
         std::abort();
     }
     return 0;
