@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -83,6 +84,17 @@ OwnStationEditor::OwnStationEditor(QWidget* parent) : QWidget(parent) {
     page->addLayout(top);
     page->addWidget(buildButtonRows());
     setLogo(ImageControl1);
+}
+
+// The message gets the room of two lines whether it shows or not, so the buttons below never
+// move under the pointer when it comes or goes. Measured once the theme's font is on it.
+void OwnStationEditor::showEvent(QShowEvent* event) {
+    lcheck->ensurePolished();
+    const QString message = lcheck->text();
+    lcheck->setText(QStringLiteral("M\nM"));
+    lcheck->setFixedHeight(lcheck->sizeHint().height());
+    lcheck->setText(message);
+    QWidget::showEvent(event);
 }
 
 QWidget* OwnStationEditor::buildLogoColumn() {

@@ -45,6 +45,9 @@ public:
                 *Ecancel = nullptr, *Button1 = nullptr, *Button2 = nullptr;
     QImage ImageControl1;  // the empty logo shown when the editor is reset
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildLogoColumn();
     QWidget* buildFields();

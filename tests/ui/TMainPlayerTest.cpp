@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -484,6 +485,23 @@ TEST_F(OwnStationEditorTest, RefusesWhatTheFileCannotHoldOrCannotPlayAndSaysWhy)
     ASSERT_EQ(controller.itemsMychannel.size(), 1u);
     EXPECT_EQ(controller.itemsMychannel[0]->name, "Mine");
     EXPECT_TRUE(editor.eName->text().isEmpty());  // stored: the editor is emptied
+}
+
+TEST_F(OwnStationEditorTest, TheButtonsStayInPlaceWhenAMessageComesAndGoes) {
+    const auto addButtonAt = [&] {
+        editor.layout()->activate();
+        return editor.bAdd->mapTo(&editor, QPoint());
+    };
+    const QPoint empty = addButtonAt();
+    for (const char* key : {"my_need_name", "my_need_url", "my_bad_char", "my_bad_url"}) {
+        SCOPED_TRACE(key);
+        editor.lcheck->setText(gs(key));
+        EXPECT_EQ(addButtonAt(), empty);
+        EXPECT_LE(editor.lcheck->heightForWidth(editor.lcheck->width()), editor.lcheck->height())
+            << "the whole message shows";
+    }
+    editor.lcheck->clear();
+    EXPECT_EQ(addButtonAt(), empty);
 }
 
 // The user opens one station for editing, clicks another row of the list, then saves: the edit
