@@ -33,7 +33,8 @@ std::optional<QByteArray> announcedTitle(const QByteArray& text) {
 // The text the engine must show for a title the station sent as `bytes`, without the white space
 // around it, which GStreamer drops; nothing for a title of only white space.
 std::optional<QString> expectedText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence cut short at the end is an error, not text waiting for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = QString(utf8.decode(bytes)).trimmed();
     if (!utf8.hasError()) {
         return asUtf8.isEmpty() ? std::nullopt : std::optional(asUtf8);
