@@ -1,11 +1,13 @@
 #include "playback/AudioLibrary.h"
 
+#include "playback/BusThread.h"
 #include "playback/DetectionBuffer.h"
 #include "playback/EqualizerElement.h"
 #include "playback/GstHandles.h"
 #include "playback/IcyMetadataGuard.h"
 #include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
+#include "playback/SourceSetup.h"
 #include "playback/StreamTap.h"
 
 #include <gst/base/gstbasesink.h>
@@ -16,7 +18,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace gsthandles;
 using StreamHandle = AudioLibrary::StreamHandle;
@@ -26,8 +27,6 @@ namespace {
 constexpr int kEqualizerBands = 10;
 // The stream must be connected and its data flowing within this time.
 constexpr auto kCreateTimeout = std::chrono::seconds(15);
-// souphttpsrc gives up a silent connection after this many seconds, so a lost server is noticed.
-constexpr unsigned kSourceTimeoutS = 5;
 // playbin3 reports 100 % buffering when this share of "buffer-duration" is filled.
 constexpr double kHighWatermark = 0.6;
 
@@ -47,17 +46,6 @@ int errorNumber(const GError* error) {
     }
     return error->code;
 }
-
-bool hasProperty(gpointer object, const char* name) {
-    return g_object_class_find_property(G_OBJECT_GET_CLASS(object), name) != nullptr;
-}
-
-struct MainContextUnref {
-    void operator()(GMainContext* c) const { g_main_context_unref(c); }
-};
-struct MainLoopUnref {
-    void operator()(GMainLoop* l) const { g_main_loop_unref(l); }
-};
 
 }  // namespace
 
@@ -98,10 +86,7 @@ struct AudioLibrary::Impl {
     Impl();
     ~Impl();
 
-    // The private GLib thread on which bus messages of every stream are handled.
-    void runBusThread();
     static gboolean onBusMessage(GstBus*, GstMessage* message, gpointer tag);
-    static void onSourceSetup(GstElement*, GstElement* source, gpointer impl);
     static void onElementSetup(GstElement*, GstElement* element, gpointer tag);
     static void onDemuxPadAdded(GstElement* demux, GstPad* pad, gpointer tag);
     static GstPadProbeReturn onDemuxEvent(GstPad*, GstPadProbeInfo* info, gpointer tag);
@@ -116,7 +101,6 @@ struct AudioLibrary::Impl {
     void handleEarlyTitle(StreamHandle h, GstEvent* event);
     void handleIcyDemux(StreamHandle h, gint64 metadataInterval);
     bool handleDemuxedBytes(StreamHandle h, gsize bytes);
-    void setupSource(GstElement* source);
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
     bool waitCreated(StreamHandle h, const Cancelled& cancelled);
@@ -126,18 +110,12 @@ struct AudioLibrary::Impl {
         return stream && stream->handle == h && h != 0 ? stream.get() : nullptr;
     }
 
-    std::unique_ptr<GMainContext, MainContextUnref> context{g_main_context_new()};
-    std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(context.get(), FALSE)};
-    std::thread busThread;
-
     // Lock order: stateMutex, then mutex. stateMutex keeps the pipeline alive and serialises its
     // state changes; mutex guards the fields. Callbacks into the engine run with neither held.
     std::mutex stateMutex;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
 
-    QByteArray proxy;
-    QByteArray agent = "tunavox";
     int bufferMs = 6000;
     std::unique_ptr<StreamState> stream;
     StreamHandle lastHandle = 0;
@@ -146,13 +124,15 @@ struct AudioLibrary::Impl {
 
     OutputDevices outputs;
     StreamTap tap;
+    SourceSetup sources;
+    // Last, so that it is the first to go: no bus callback runs once the fields it uses are gone.
+    BusThread busThread;
 };
 
 AudioLibrary::Impl::Impl() {
     IcyTitle::readLegacyTitlesAsWindows1251();
     gst_init(nullptr, nullptr);
     registerEqualizerElement();
-    busThread = std::thread([this] { runBusThread(); });
 }
 
 AudioLibrary::Impl::~Impl() {
@@ -162,20 +142,6 @@ AudioLibrary::Impl::~Impl() {
         h = stream ? stream->handle : 0;
     }
     freeStream(h);
-    g_main_context_invoke(
-        context.get(),
-        [](gpointer l) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(l));
-            return G_SOURCE_REMOVE;
-        },
-        loop.get());
-    busThread.join();
-}
-
-void AudioLibrary::Impl::runBusThread() {
-    g_main_context_push_thread_default(context.get());
-    g_main_loop_run(loop.get());
-    g_main_context_pop_thread_default(context.get());
 }
 
 // Runs on the bus thread.
@@ -183,11 +149,6 @@ gboolean AudioLibrary::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer
     auto* t = static_cast<StreamTag*>(tag);
     t->impl->handleBusMessage(t->handle, message);
     return TRUE;
-}
-
-// Runs on the thread that starts the source (opening or streaming thread).
-void AudioLibrary::Impl::onSourceSetup(GstElement*, GstElement* source, gpointer impl) {
-    static_cast<Impl*>(impl)->setupSource(source);
 }
 
 // Runs on whichever thread adds the element to the pipeline.
@@ -422,40 +383,6 @@ bool AudioLibrary::Impl::handleDemuxedBytes(StreamHandle h, gsize bytes) {
     return true;
 }
 
-void AudioLibrary::Impl::setupSource(GstElement* source) {
-    QByteArray proxyText, userAgent;
-    {
-        std::lock_guard lock(mutex);
-        proxyText = proxy;
-        userAgent = agent;
-    }
-    if (hasProperty(source, "user-agent")) {
-        g_object_set(source, "user-agent", userAgent.constData(), nullptr);
-    }
-    if (hasProperty(source, "timeout")) {
-        g_object_set(source, "timeout", kSourceTimeoutS, nullptr);
-    }
-    if (hasProperty(source, "retries")) {
-        g_object_set(source, "retries", 0, nullptr);
-    }
-    // "[login:password@]host:port": without a host there is no proxy to use.
-    const int at = proxyText.lastIndexOf('@');
-    const QByteArray host = proxyText.mid(at + 1);
-    if (host.isEmpty() || !hasProperty(source, "proxy")) {
-        return;
-    }
-    const QByteArray uri = "http://" + host;
-    g_object_set(source, "proxy", uri.constData(), nullptr);
-    if (at > 0) {
-        const QByteArray credentials = proxyText.left(at);
-        const int colon = credentials.indexOf(':');
-        const QByteArray user = credentials.left(colon);
-        const QByteArray password = colon < 0 ? QByteArray() : credentials.mid(colon + 1);
-        g_object_set(source, "proxy-id", user.constData(), "proxy-pw", password.constData(),
-                     nullptr);
-    }
-}
-
 GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, StreamState& s) {
     GstPtr<GstElement> pipeline = adopt(gst_element_factory_make("playbin3", nullptr));
     StreamTap::Filter filter = tap.buildFilter();
@@ -469,7 +396,7 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     gst_util_set_object_arg(G_OBJECT(pipeline.get()), "flags", "audio+soft-volume+buffering");
     g_object_set(pipeline.get(), "uri", uri.get(), "buffer-duration", bufferNs, "audio-filter",
                  filter.bin, "audio-sink", sink.get(), nullptr);
-    g_signal_connect(pipeline.get(), "source-setup", G_CALLBACK(&Impl::onSourceSetup), this);
+    sources.connect(pipeline.get());
     g_signal_connect_data(pipeline.get(), "element-setup", G_CALLBACK(&Impl::onElementSetup),
                           new StreamTag{this, s.handle}, &StreamTag::closureDestroy,
                           GConnectFlags(0));
@@ -478,7 +405,7 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     s.busWatch.reset(gst_bus_create_watch(bus.get()));
     g_source_set_callback(s.busWatch.get(), G_SOURCE_FUNC(&Impl::onBusMessage),
                           new StreamTag{this, s.handle}, &StreamTag::destroy);
-    g_source_attach(s.busWatch.get(), context.get());
+    g_source_attach(s.busWatch.get(), busThread.context());
     s.equalizer = filter.equalizer;
     s.hasEqualizer = filter.hasEqualizer;
     return pipeline;
@@ -559,13 +486,11 @@ int AudioLibrary::selectedDevice() const {
 }
 
 void AudioLibrary::setProxy(const QByteArray& proxyText) {
-    std::lock_guard lock(d->mutex);
-    d->proxy = proxyText;
+    d->sources.setProxy(proxyText);
 }
 
 void AudioLibrary::setUserAgent(const QByteArray& agent) {
-    std::lock_guard lock(d->mutex);
-    d->agent = agent;
+    d->sources.setUserAgent(agent);
 }
 
 void AudioLibrary::setNetworkBufferMs(int milliseconds) {

@@ -1,0 +1,68 @@
+#include "playback/SourceSetup.h"
+
+namespace {
+
+// souphttpsrc gives up a silent connection after this many seconds, so a lost server is noticed.
+constexpr unsigned kSourceTimeoutS = 5;
+
+bool hasProperty(gpointer object, const char* name) {
+    return g_object_class_find_property(G_OBJECT_GET_CLASS(object), name) != nullptr;
+}
+
+}  // namespace
+
+void SourceSetup::setProxy(const QByteArray& proxyText) {
+    std::lock_guard lock(mutex_);
+    proxy_ = proxyText;
+}
+
+void SourceSetup::setUserAgent(const QByteArray& agent) {
+    std::lock_guard lock(mutex_);
+    agent_ = agent;
+}
+
+void SourceSetup::connect(GstElement* playbin) {
+    g_signal_connect(playbin, "source-setup", G_CALLBACK(&SourceSetup::onSourceSetup), this);
+}
+
+void SourceSetup::onSourceSetup(GstElement*, GstElement* source, gpointer self) {
+    static_cast<SourceSetup*>(self)->apply(source);
+}
+
+void SourceSetup::apply(GstElement* source) {
+    QByteArray proxyText, userAgent;
+    {
+        std::lock_guard lock(mutex_);
+        proxyText = proxy_;
+        userAgent = agent_;
+    }
+    if (hasProperty(source, "user-agent")) {
+        g_object_set(source, "user-agent", userAgent.constData(), nullptr);
+    }
+    if (hasProperty(source, "timeout")) {
+        g_object_set(source, "timeout", kSourceTimeoutS, nullptr);
+    }
+    if (hasProperty(source, "retries")) {
+        g_object_set(source, "retries", 0, nullptr);
+    }
+    applyProxy(source, proxyText);
+}
+
+// "[login:password@]host:port": without a host there is no proxy to use.
+void SourceSetup::applyProxy(GstElement* source, const QByteArray& proxyText) {
+    const int at = proxyText.lastIndexOf('@');
+    const QByteArray host = proxyText.mid(at + 1);
+    if (host.isEmpty() || !hasProperty(source, "proxy")) {
+        return;
+    }
+    const QByteArray uri = "http://" + host;
+    g_object_set(source, "proxy", uri.constData(), nullptr);
+    if (at > 0) {
+        const QByteArray credentials = proxyText.left(at);
+        const int colon = credentials.indexOf(':');
+        const QByteArray user = credentials.left(colon);
+        const QByteArray password = colon < 0 ? QByteArray() : credentials.mid(colon + 1);
+        g_object_set(source, "proxy-id", user.constData(), "proxy-pw", password.constData(),
+                     nullptr);
+    }
+}

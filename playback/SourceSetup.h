@@ -1,0 +1,31 @@
+#pragma once
+
+// Internal to playback/ (included by .cpp files only).
+
+#include <QByteArray>
+
+#include <gst/gst.h>
+
+#include <mutex>
+
+// The settings of a stream's network source (user agent, proxy, time-out, no retries), applied
+// to each source element when a stream opens it. The settings may change from any thread;
+// a source takes the values of the moment it is set up.
+class SourceSetup {
+public:
+    void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
+    void setUserAgent(const QByteArray& agent);
+
+    // Connects to playbin3's "source-setup"; this object must outlive the pipeline.
+    void connect(GstElement* playbin);
+
+private:
+    // Runs on the thread that starts the source (opening or streaming thread).
+    static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
+    void apply(GstElement* source);
+    static void applyProxy(GstElement* source, const QByteArray& proxyText);
+
+    std::mutex mutex_;
+    QByteArray proxy_;
+    QByteArray agent_ = "tunavox";
+};
