@@ -121,10 +121,31 @@ const std::vector<std::size_t>& CatalogueDocument::labelsWithId(std::int32_t id)
     return found == labelsById_.end() ? none : found->second;
 }
 
-void CatalogueDocument::chargeGenreText(qsizetype characters) const {
-    genreTextCharacters_ += characters;
+QString CatalogueDocument::genreText(const std::vector<std::size_t>& positions) const {
+    const std::vector<GenreLabel>& labels = genreLabels();
+    if (positions.size() == 1) {
+        return labels[positions.front()].spacedName;  // shares the label's text
+    }
+    if (positions.empty()) {
+        return {};
+    }
+    const auto known = genreTexts_.find(positions);
+    if (known != genreTexts_.end()) {
+        return known->second;
+    }
+    qsizetype length = 0;
+    for (const std::size_t position : positions) {
+        length += labels[position].spacedName.size();
+    }
+    genreTextCharacters_ += length;
     if (genreTextCharacters_ > maxGenreTextCharacters) {
         throw CatalogueError(QStringLiteral("the genre texts are larger than %1 characters")
                                  .arg(maxGenreTextCharacters));
     }
+    QString text;
+    text.reserve(length);
+    for (const std::size_t position : positions) {
+        text += labels[position].spacedName;
+    }
+    return genreTexts_.emplace(positions, std::move(text)).first->second;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -47,11 +48,11 @@ public:
     // Throws like genreLabels().
     const std::vector<std::size_t>& labelsWithId(std::int32_t id) const;
 
-    // The station rows' genre texts of one document together hold at most this many characters
-    // (the real catalogue's take well under a megabyte). chargeGenreText counts a new text against
-    // it and throws CatalogueError past it.
+    // The genre text of the labels at `positions` (sorted, from labelsWithId): their spaced names
+    // in that order. Rows with the same labels share one text. The distinct texts of one document
+    // together hold at most maxGenreTextCharacters; a text past it throws CatalogueError.
     static constexpr qsizetype maxGenreTextCharacters = 64 * 1024 * 1024;
-    void chargeGenreText(qsizetype characters) const;
+    QString genreText(const std::vector<std::size_t>& positions) const;
 
 private:
     CatalogueDocument() = default;
@@ -64,5 +65,6 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::size_t>> labelsById_;
     QString genreLabelsError_;
     // Rows are built on one thread at a time (the loader, or the UI thread while it waits).
+    mutable std::map<std::vector<std::size_t>, QString> genreTexts_;
     mutable qsizetype genreTextCharacters_ = 0;
 };

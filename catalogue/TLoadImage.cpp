@@ -122,11 +122,12 @@ void TLoadImage::Execute() {
                 continue;
             }
             const QString path = RConfig->PathLogo + row->image;
-            const QString host = hostOf(row->logo);
+            const QString address = row->logo();
+            const QString host = hostOf(address);
             if (QFile::exists(path) || failedConnections.value(host) >= maxFailedConnections) {
                 continue;
             }
-            const Fetch fetched = fetchLogo(row->logo, path);
+            const Fetch fetched = fetchLogo(address, path);
             if (fetched == Fetch::Stored) {
                 announceNewLogo();
             } else if (fetched == Fetch::NoAnswer) {

@@ -70,6 +70,14 @@ public:
 
     QString text(StationMember member) const { return JsonField::toQString(utf8(member)); }
 
+    // A member that Create has already checked: its text, or an empty text when it is not one.
+    QString checkedText(StationMember member) const {
+        std::string_view text;
+        return found_[member] && values_[member].get(text) == simdjson::SUCCESS
+                   ? JsonField::toQString(text)
+                   : QString();
+    }
+
     // An optional list of ids: absent or not an array gives no ids.
     std::vector<std::int32_t> integers(StationMember member) const {
         std::vector<std::int32_t> ids;
@@ -98,13 +106,19 @@ void readMembers(Tchannel& row, const StationMembers& members) {
     row.uid = members.integer(Uid);
     row.recomended = members.integer(Recomended);
     row.name = members.text(Name);
-    row.descr = members.text(Descr);
+    members.utf8(Descr);
     // The local 8-bit encoding on Unix is UTF-8, so the address keeps its bytes as they are.
     const std::string_view address = members.utf8(Stream);
     row.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
-    row.logo = members.text(Logo);
-    row.created = members.text(Created);
+    row.image = Tchannel::get_imagename(members.text(Logo));
+    members.utf8(Created);
     row.country = members.integer(CountryId);
+}
+
+QString checkedText(simdjson::dom::element station, StationMember member) {
+    simdjson::dom::object object;
+    return station.get(object) == simdjson::SUCCESS ? StationMembers(object).checkedText(member)
+                                                    : QString();
 }
 
 }  // namespace
@@ -121,7 +135,6 @@ std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_ty
     }
     const StationMembers members(station);
     readMembers(*row, members);
-    row->image = get_imagename(row->logo);
     row->genres = members.integers(GenresIds);
     row->subgenres = members.integers(SubgenresIds);
     if (jsonChannel == nullptr) {
@@ -147,22 +160,19 @@ void Tchannel::buildGenreText(const CatalogueDocument& document) {
         positions.insert(positions.end(), labels.begin(), labels.end());
     }
     std::sort(positions.begin(), positions.end());
-    const std::vector<CatalogueDocument::GenreLabel>& labels = document.genreLabels();
-    if (positions.size() <= 1) {
-        if (!positions.empty()) {
-            Fgenretxt = labels[positions.front()].spacedName;  // shares the label's text
-        }
-        return;
-    }
-    qsizetype length = 0;
-    for (const std::size_t position : positions) {
-        length += labels[position].spacedName.size();
-    }
-    document.chargeGenreText(length);
-    Fgenretxt.reserve(length);
-    for (const std::size_t position : positions) {
-        Fgenretxt += labels[position].spacedName;
-    }
+    Fgenretxt = document.genreText(positions);
+}
+
+QString Tchannel::descr() const {
+    return checkedText(jsstring, Descr);
+}
+
+QString Tchannel::logo() const {
+    return checkedText(jsstring, Logo);
+}
+
+QString Tchannel::created() const {
+    return checkedText(jsstring, Created);
 }
 
 QString Tchannel::get_imagename(const QString& _imagename) {

@@ -26,15 +26,20 @@ public:
     // The part of a logo address after its last "/" (the whole text when it has none).
     static QString get_imagename(const QString& _imagename);
 
+    // Texts of the station object, read from the document when asked: tens of thousands of rows
+    // do not each keep a copy of what only the information window and the logo pass read.
+    QString descr() const;
+    QString logo() const;  // logo address
+    QString created() const;
+
     std::int32_t uid = 0;         // favourites are stored by it
     std::int32_t recomended = 0;  // 1 = listed under the recommended header
     QString site;                 // not in the catalogue
-    QString descr;
-    QString logo;   // logo address
-    QString email;  // not in the catalogue
-    QString created;
+    QString email;                // not in the catalogue
     std::int32_t country = 0;
-    QString Fgenretxt;  // names of the station's genres, each preceded by a space
+    // Names of the station's genres, each preceded by a space; shared by every row with the same
+    // genres.
+    QString Fgenretxt;
     bool InFavorites = false;
     bool Featured = false;             // not in the catalogue
     std::vector<std::int32_t> cities;  // not in the catalogue

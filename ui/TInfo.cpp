@@ -71,7 +71,7 @@ void TInfo::setTexts() {
 void TInfo::popup(Tchannel* row, const QImage& logo) {
     uid_ = row->uid;
     lTitle->setText(row->name);
-    InfoText->setPlainText(row->descr);
+    InfoText->setPlainText(row->descr());
     inizb->setChecked(row->InFavorites);
     if (!logo.isNull()) {
         infologoform->setPixmap(QPixmap::fromImage(logo));

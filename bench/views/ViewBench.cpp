@@ -50,7 +50,8 @@ struct Setting {
         lang = std::make_unique<TMyLang>(QStringLiteral("ru"));
         MyLang = lang.get();
 
-        json = SyntheticCatalogue::json(kStations);
+        // As in the program, the text is gone once it is parsed.
+        const QByteArray json = SyntheticCatalogue::json(kStations);
         controller.jsonChannel =
             CatalogueDocument::parse({json.constData(), static_cast<std::size_t>(json.size())});
         CatalogueBuilder(controller).buildAll();
@@ -99,7 +100,6 @@ struct Setting {
     QTemporaryDir home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
-    QByteArray json;
     TController controller;
     StyleBook book = StyleBook::shipped();
     QWidget window;

@@ -88,11 +88,11 @@ TEST(TchannelTest, FillsEveryFieldFromAStationObject) {
     EXPECT_EQ(row->uid, 901);
     EXPECT_EQ(row->recomended, 1);
     EXPECT_EQ(row->name, "Радио Jazz");
-    EXPECT_EQ(row->descr, "Smooth");
+    EXPECT_EQ(row->descr(), "Smooth");
     EXPECT_EQ(row->stream, QString("http://127.0.0.1/jazz?name=джаз").toLocal8Bit());
-    EXPECT_EQ(row->logo, "http://127.0.0.1/logos/abc.png");
+    EXPECT_EQ(row->logo(), "http://127.0.0.1/logos/abc.png");
     EXPECT_EQ(row->image, "abc.png");
-    EXPECT_EQ(row->created, "2020-01-02");
+    EXPECT_EQ(row->created(), "2020-01-02");
     EXPECT_EQ(row->country, 7);
     EXPECT_EQ(row->genres, (std::vector<std::int32_t>{5, 3}));
     EXPECT_EQ(row->subgenres, (std::vector<std::int32_t>{12, 11}));
@@ -243,19 +243,51 @@ TEST(TchannelTest, TakesTheImageNameAfterTheLastSlash) {
     }
 }
 
-// Genre names are the catalogue's to choose: a few long ones shared by every station must not
-// make the genre texts of one document grow without bound.
+// Genre names are the catalogue's to choose: long ones in many combinations must not make the
+// genre texts of one document grow without bound.
 TEST(TchannelTest, TheGenreTextsOfOneDocumentStayWithinTheirLimit) {
     const std::string longName(1'000'000, 'g');
-    const auto document = catalogueWith(
-        stationWith("genres_ids", "[3, 5]"),
-        R"([{"id": 3, "name": ")" + longName + R"("}, {"id": 5, "name": ")" + longName + R"("}])");
+    constexpr int genreCount = 12;
+    std::string genres = "[";
+    for (int id = 1; id <= genreCount; ++id) {
+        genres += std::string(id > 1 ? ", " : "") + R"({"id": )" + std::to_string(id) +
+                  R"(, "name": ")" + longName + R"("})";
+    }
+    std::string stations;
+    for (int first = 1; first <= genreCount; ++first) {
+        for (int second = first + 1; second <= genreCount; ++second) {
+            stations += std::string(stations.empty() ? "" : ", ") +
+                        stationWith("genres_ids", "[" + std::to_string(first) + ", " +
+                                                      std::to_string(second) + "]");
+        }
+    }
+    const auto document = catalogueWith(stations, genres + "]");
     const qsizetype perStation = 2 * (qsizetype(longName.size()) + 1);
     const qsizetype allowed = CatalogueDocument::maxGenreTextCharacters / perStation;
-    for (qsizetype built = 0; built < allowed; ++built) {
-        ASSERT_EQ(
-            Tchannel::Create(firstStation(*document), pmain, document.get())->Fgenretxt.size(),
-            perStation);
+    const simdjson::dom::array all = document->root()["stations"].get_array().value();
+    ASSERT_GT(qsizetype(all.size()), allowed);
+    qsizetype built = 0;
+    for (const simdjson::dom::element station : all) {
+        if (built == allowed) {
+            EXPECT_THROW(Tchannel::Create(station, pmain, document.get()), CatalogueError);
+            break;
+        }
+        ASSERT_EQ(Tchannel::Create(station, pmain, document.get())->Fgenretxt.size(), perStation);
+        ++built;
     }
-    EXPECT_THROW(Tchannel::Create(firstStation(*document), pmain, document.get()), CatalogueError);
+    // A combination already made costs nothing more.
+    EXPECT_EQ(Tchannel::Create(all.at(0).value(), pmain, document.get())->Fgenretxt.size(),
+              perStation);
+}
+
+// Tens of thousands of stations share a few hundred genre combinations: rows with the same genres
+// hold one text, whatever order or repetition their ids come in.
+TEST(TchannelTest, RowsWithTheSameGenresShareOneText) {
+    const auto document = catalogueWith(stationWith("genres_ids", "[5, 3]") + ", " +
+                                        stationWith("genres_ids", "[3, 5, 3]"));
+    const simdjson::dom::array all = document->root()["stations"].get_array().value();
+    const auto first = Tchannel::Create(all.at(0).value(), pmain, document.get());
+    const auto second = Tchannel::Create(all.at(1).value(), pmain, document.get());
+    EXPECT_EQ(first->Fgenretxt, " Pop Rock");
+    EXPECT_EQ(first->Fgenretxt.constData(), second->Fgenretxt.constData());
 }

@@ -117,13 +117,12 @@ TEST_F(MenusTest, FavouritesMenuAddsTheLastPlayedStationFromItsEntryOrItsBackgro
 TEST_F(MenusTest, InfoWindowShowsNameAndDescriptionAndItsBoxTogglesTheFavourite) {
     TInfo info(actions(), f.window.get());
     Tchannel* alpha = f.station("Alpha");
-    alpha->descr = "Jazz all night <b>long</b>";
     QImage logo(8, 8, QImage::Format_ARGB32);
     logo.fill(Qt::green);
     info.popup(alpha, logo);
     ASSERT_TRUE(info.isVisible());
     EXPECT_EQ(info.lTitle->text(), "Alpha");
-    EXPECT_EQ(info.InfoText->toPlainText(), "Jazz all night <b>long</b>");
+    EXPECT_EQ(info.InfoText->toPlainText(), "Alpha all night <b>long</b>");
     EXPECT_TRUE(info.InfoText->isReadOnly());
     EXPECT_FALSE(info.inizb->isChecked());
     EXPECT_EQ(info.infologoform->pixmap().toImage().pixel(0, 0), QColor(Qt::green).rgb());

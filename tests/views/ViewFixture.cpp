@@ -94,10 +94,11 @@ std::string ViewFixture::station(int id, const std::string& name, int recomended
                                  int country) {
     const std::string number = std::to_string(id);
     return R"({"id": )" + number + R"(, "uid": )" + number + R"(0, "recomended": )" +
-           std::to_string(recomended) + R"(, "name": ")" + name +
-           R"(", "descr": "", "stream": "http://127.0.0.1:8000/s)" + number + R"(", "logo": "l/)" +
-           number + R"(.png", "created": "", "country_id": )" + std::to_string(country) +
-           R"(, "genres_ids": [)" + genres + R"(], "subgenres_ids": [)" + subgenres + "]}";
+           std::to_string(recomended) + R"(, "name": ")" + name + R"(", "descr": ")" + name +
+           R"( all night <b>long</b>", "stream": "http://127.0.0.1:8000/s)" + number +
+           R"(", "logo": "l/)" + number + R"(.png", "created": "", "country_id": )" +
+           std::to_string(country) + R"(, "genres_ids": [)" + genres + R"(], "subgenres_ids": [)" +
+           subgenres + "]}";
 }
 
 std::string ViewFixture::defaultStations() {
