@@ -41,9 +41,8 @@ std::optional<QString> expectedText(const QByteArray& bytes) {
     }
     QStringDecoder windows1251("windows-1251");
     const QString asWindows1251 = QString(windows1251.decode(bytes)).trimmed();
-    // A byte that Windows-1251 leaves undefined sends the title to the demuxer's last fallback.
-    if (windows1251.hasError() || asWindows1251.isEmpty() ||
-        asWindows1251.contains(QChar(QChar::ReplacementCharacter))) {
+    // 0x98, which Windows-1251 leaves undefined, sends the title to the demuxer's last fallback.
+    if (windows1251.hasError() || asWindows1251.isEmpty() || bytes.contains(char(0x98))) {
         return std::nullopt;
     }
     return asWindows1251;
