@@ -41,8 +41,10 @@ std::optional<QString> expectedText(const QByteArray& bytes) {
     }
     QStringDecoder windows1251("windows-1251");
     const QString asWindows1251 = QString(windows1251.decode(bytes)).trimmed();
-    // 0x98, which Windows-1251 leaves undefined, sends the title to the demuxer's last fallback.
-    if (windows1251.hasError() || asWindows1251.isEmpty() || bytes.contains(char(0x98))) {
+    // 0x98, which Windows-1251 leaves undefined, sends the title to the demuxer's last fallback;
+    // "юя" and "яю" at the start are the UTF-16 marks to it.
+    if (windows1251.hasError() || asWindows1251.isEmpty() || bytes.contains(char(0x98)) ||
+        bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")) {
         return std::nullopt;
     }
     return asWindows1251;
