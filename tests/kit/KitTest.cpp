@@ -232,7 +232,8 @@ protected:
                 data.append(chunk, static_cast<qsizetype>(length));
                 return data.size() < bytes;
             });
-        return status == 200 ? data : QByteArray();
+        // The last chunk can run past `bytes`: the caller gets what it asked for.
+        return status == 200 ? data.left(bytes) : QByteArray();
     }
 
     // Mount -> title of every source in Icecast's status.
