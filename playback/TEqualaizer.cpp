@@ -8,9 +8,7 @@
 #include <stdexcept>
 
 TEqualaizer::TEqualaizer(QSize size, QColor color, SpectrumSource& source)
-    : c_equalc(color), source_(source), VisBuff(size, QImage::Format_ARGB32_Premultiplied) {
-    VisBuff.fill(Qt::transparent);
-}
+    : c_equalc(color), source_(source), size_(size) {}
 
 void TEqualaizer::draw() {
     try {
@@ -28,23 +26,30 @@ void TEqualaizer::drawFrame() {
     if (!source_.getFFT(fft.data())) {
         fft.fill(0.0f);
     }
-    VisBuff.fill(Qt::transparent);
     for (int i = 0; i < kBars; ++i) {
         const int h = targetHeight(i, playing);
         FFTFallOff[i] = h >= FFTFallOff[i] ? h : std::max(0, FFTFallOff[i] - kFallPerFrame);
-        fillBar(i, FFTFallOff[i]);
     }
 }
 
-// Writes the pixels directly: a solid rectangle needs no painter, and nothing is allocated.
-void TEqualaizer::fillBar(int bar, int height) {
-    const QRect rect = QRect(kBarPitch * bar, VisBuff.height() - height, kBarWidth, height)
-                           .intersected(VisBuff.rect());
+QImage TEqualaizer::image() const {
+    QImage picture(size_, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
     // The theme's colour as it is, alpha included (the picture is premultiplied): the player
     // buttons drawn over the bars must stay readable.
     const QRgb pixel = qPremultiply(c_equalc.rgba());
+    for (int i = 0; i < kBars; ++i) {
+        fillBar(picture, i, FFTFallOff[i], pixel);
+    }
+    return picture;
+}
+
+// Writes the pixels directly: a solid rectangle needs no painter.
+void TEqualaizer::fillBar(QImage& picture, int bar, int height, QRgb pixel) {
+    const QRect rect = QRect(kBarPitch * bar, picture.height() - height, kBarWidth, height)
+                           .intersected(picture.rect());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(VisBuff.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         std::fill(line + rect.left(), line + rect.right() + 1, pixel);
     }
 }

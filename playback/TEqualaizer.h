@@ -9,8 +9,9 @@
 class SpectrumSource;
 
 // The main window's spectrum display: eighteen bars showing FFT bins 5 to 22 of the playing sound,
-// drawn into a picture of the window's size. Bars jump up to a louder value at once and sink by
-// 3 pixels per frame otherwise. The window shows image() after every draw().
+// standing on the bottom edge of a picture of the window's size. Bars jump up to a louder value at
+// once and sink by 3 pixels per frame otherwise. A frame only computes the heights (the window
+// paints them itself); image() draws them when a picture is wanted.
 class TEqualaizer {
 public:
     static constexpr int kBars = 18;
@@ -27,11 +28,12 @@ public:
     TEqualaizer(const TEqualaizer&) = delete;
     TEqualaizer& operator=(const TEqualaizer&) = delete;
 
-    // One frame. Without a stream nothing changes; otherwise the picture is cleared and the bars
-    // are drawn. Throws std::runtime_error("OPS error drow equal!") when the frame fails.
+    // One frame. Without a stream nothing changes; otherwise the bars take their new heights.
+    // Throws std::runtime_error("OPS error drow equal!") when the frame fails.
     void draw();
 
-    const QImage& image() const { return VisBuff; }
+    // The bars as they stand, in c_equalc, on a transparent picture.
+    QImage image() const;
     int barHeight(int bar) const { return FFTFallOff[bar]; }
 
     QColor c_equalc;  // bar colour, set by the theme
@@ -39,10 +41,10 @@ public:
 private:
     void drawFrame();
     int targetHeight(int bar, bool playing) const;
-    void fillBar(int bar, int height);
+    static void fillBar(QImage& picture, int bar, int height, QRgb pixel);
 
     SpectrumSource& source_;
-    QImage VisBuff;
+    QSize size_;
     std::array<int, 257> FFTFallOff{};
     std::array<float, 513> fft{};
 };
