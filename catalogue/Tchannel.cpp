@@ -106,12 +106,12 @@ void readMembers(Tchannel& row, const StationMembers& members) {
     row.uid = members.integer(Uid);
     row.recomended = members.integer(Recomended);
     row.name = members.text(Name);
-    members.utf8(Descr);
+    members.utf8(Descr);  // checked only: descr() reads it from the document when asked
     // The local 8-bit encoding on Unix is UTF-8, so the address keeps its bytes as they are.
     const std::string_view address = members.utf8(Stream);
     row.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
     row.image = Tchannel::get_imagename(members.text(Logo));
-    members.utf8(Created);
+    members.utf8(Created);  // checked only, like the description
     row.country = members.integer(CountryId);
 }
 
