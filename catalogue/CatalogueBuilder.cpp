@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
 #include "catalogue/SortAlphabet.h"
+#include "catalogue/StationDetails.h"
 #include "catalogue/TController.h"
 #include "core/TRConfig.h"
 
@@ -132,8 +133,9 @@ int CatalogueBuilder::buildStations() {
         const bool replayCatalogueRow = lastPlayedType == pmain || lastPlayedType == pfavorites;
         int lastplayid = -1;
         controller_.itemsChannel.clear();
+        auto details = std::make_shared<StationDetails>();
         inDisplayOrder("stations", [&](simdjson::dom::element element) {
-            auto row = Tchannel::Create(element, pmain, controller_.jsonChannel.get());
+            auto row = Tchannel::Create(element, pmain, controller_.jsonChannel.get(), details);
             const int index = static_cast<int>(controller_.itemsChannel.size());
             row->addrC = index;
             if (replayCatalogueRow && row->id == lastPlayedId) {
@@ -141,6 +143,7 @@ int CatalogueBuilder::buildStations() {
             }
             controller_.itemsChannel.push_back(std::move(row));
         });
+        details->shrink();
         return lastplayid;
     });
 }

@@ -44,7 +44,7 @@ std::optional<std::int32_t> TController::favouriteUid(const QString& line) {
 }
 
 void TController::addfavorites(Tchannel& item, bool flag) {
-    auto created = Tchannel::Create(item.jsstring, pfavorites, jsonChannel.get());
+    auto created = item.copyAs(pfavorites);
     Tchannel* copy = created.get();
     const auto f = static_cast<std::int32_t>(itemsFavChannel.size());
     itemsFavChannel.push_back(std::move(created));

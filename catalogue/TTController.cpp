@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <exception>
 
 namespace {
@@ -83,6 +85,11 @@ void TTController::load() {
     }
     controller_.jsonChannel = std::move(document);
     buildRecords();
+    // The rows keep what they read later; the parsed document is several times their size.
+    controller_.jsonChannel.reset();
+    // The unpacked and parsed catalogue left large free holes among the rows, which the
+    // allocator keeps for itself unless asked to give back their pages.
+    malloc_trim(0);
     if (!fillFavourites()) {
         endEarly();
         return;

@@ -70,14 +70,6 @@ public:
 
     QString text(StationMember member) const { return JsonField::toQString(utf8(member)); }
 
-    // A member that Create has already checked: its text, or an empty text when it is not one.
-    QString checkedText(StationMember member) const {
-        std::string_view text;
-        return found_[member] && values_[member].get(text) == simdjson::SUCCESS
-                   ? JsonField::toQString(text)
-                   : QString();
-    }
-
     // An optional list of ids: absent or not an array gives no ids.
     std::vector<std::int32_t> integers(StationMember member) const {
         std::vector<std::int32_t> ids;
@@ -100,25 +92,22 @@ private:
 };
 
 // The required members, read in this order so that the first missing or unreadable one is the
-// one reported.
-void readMembers(Tchannel& row, const StationMembers& members) {
+// one reported. Returns the texts the row keeps in its details.
+StationDetails::Texts readMembers(Tchannel& row, const StationMembers& members) {
+    StationDetails::Texts texts;
     row.id = members.integer(Id);
     row.uid = members.integer(Uid);
     row.recomended = members.integer(Recomended);
     row.name = members.text(Name);
-    members.utf8(Descr);  // checked only: descr() reads it from the document when asked
+    texts.description = members.utf8(Descr);
     // The local 8-bit encoding on Unix is UTF-8, so the address keeps its bytes as they are.
     const std::string_view address = members.utf8(Stream);
     row.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
-    row.image = Tchannel::get_imagename(members.text(Logo));
-    members.utf8(Created);  // checked only, like the description
+    texts.logo = members.utf8(Logo);
+    row.image = Tchannel::get_imagename(JsonField::toQString(texts.logo));
+    texts.created = members.utf8(Created);
     row.country = members.integer(CountryId);
-}
-
-QString checkedText(simdjson::dom::element station, StationMember member) {
-    simdjson::dom::object object;
-    return station.get(object) == simdjson::SUCCESS ? StationMembers(object).checkedText(member)
-                                                    : QString();
+    return texts;
 }
 
 }  // namespace
@@ -126,32 +115,53 @@ QString checkedText(simdjson::dom::element station, StationMember member) {
 Tchannel::Tchannel(play_type ptp) : TMainItem(QStringLiteral("itemchans"), ptp) {}
 
 std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_type ptp,
-                                           const CatalogueDocument* jsonChannel) {
+                                           const CatalogueDocument* jsonChannel,
+                                           std::shared_ptr<StationDetails> details) {
     std::unique_ptr<Tchannel> row(new Tchannel(ptp));
-    row->jsstring = Value;
     simdjson::dom::object station;
     if (Value.get(station) != simdjson::SUCCESS) {
         throw CatalogueError(QStringLiteral("error json"));
     }
     const StationMembers members(station);
-    readMembers(*row, members);
-    row->genres = members.integers(GenresIds);
-    row->subgenres = members.integers(SubgenresIds);
+    const StationDetails::Texts texts = readMembers(*row, members);
+    const std::vector<std::int32_t> genres = members.integers(GenresIds);
+    const std::vector<std::int32_t> subgenres = members.integers(SubgenresIds);
     if (jsonChannel == nullptr) {
         throw CatalogueError(QStringLiteral("error json2"));
     }
-    row->buildGenreText(*jsonChannel);
+    row->buildGenreText(genres, *jsonChannel);
+    if (!details) {
+        details = std::make_shared<StationDetails>();
+    }
+    row->entry_ = details->add(genres, subgenres, texts);
+    row->details_ = std::move(details);
     return row;
+}
+
+std::unique_ptr<Tchannel> Tchannel::copyAs(play_type ptp) const {
+    std::unique_ptr<Tchannel> copy(new Tchannel(ptp));
+    copy->id = id;
+    copy->name = name;
+    copy->stream = stream;
+    copy->image = image;
+    copy->uid = uid;
+    copy->recomended = recomended;
+    copy->country = country;
+    copy->Fgenretxt = Fgenretxt;
+    copy->details_ = details_;
+    copy->entry_ = entry_;
+    return copy;
 }
 
 // The names of the labels of the station's genres in the document order of "genres". Each id
 // counts once, however often the station lists it: a few bytes of ids repeated must not multiply
 // the text.
-void Tchannel::buildGenreText(const CatalogueDocument& document) {
-    if (genres.empty()) {
+void Tchannel::buildGenreText(std::span<const std::int32_t> genreIds,
+                              const CatalogueDocument& document) {
+    if (genreIds.empty()) {
         return;
     }
-    std::vector<std::int32_t> ids = genres;
+    std::vector<std::int32_t> ids(genreIds.begin(), genreIds.end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<std::size_t> positions;
@@ -161,18 +171,6 @@ void Tchannel::buildGenreText(const CatalogueDocument& document) {
     }
     std::sort(positions.begin(), positions.end());
     Fgenretxt = document.genreText(positions);
-}
-
-QString Tchannel::descr() const {
-    return checkedText(jsstring, Descr);
-}
-
-QString Tchannel::logo() const {
-    return checkedText(jsstring, Logo);
-}
-
-QString Tchannel::created() const {
-    return checkedText(jsstring, Created);
 }
 
 QString Tchannel::get_imagename(const QString& _imagename) {

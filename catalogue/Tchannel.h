@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/StationDetails.h"
 #include "catalogue/TMainItem.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 class CatalogueDocument;
 
@@ -16,40 +17,42 @@ class CatalogueDocument;
 // same station, in the favourites list (pfavorites).
 class Tchannel : public TMainItem {
 public:
-    // Builds a row from one station object of `jsonChannel` (the current catalogue document, which
-    // must outlive the row: `jsstring` points into it). Throws CatalogueError: "error json" when
-    // `Value` is not an object, a missing-member or conversion error for the required members,
-    // "error json2" when there is no document, or an error reading the genre names.
+    // Builds a row from one station object of `jsonChannel` (the current catalogue document; the
+    // row keeps nothing of it). Its ids and rarely read texts go to `details`, shared by the rows
+    // of one catalogue; without it the row keeps them alone. Throws CatalogueError: "error json"
+    // when `Value` is not an object, a missing-member or conversion error for the required
+    // members, "error json2" when there is no document, or an error reading the genre names.
     static std::unique_ptr<Tchannel> Create(simdjson::dom::element Value, play_type ptp,
-                                            const CatalogueDocument* jsonChannel);
+                                            const CatalogueDocument* jsonChannel,
+                                            std::shared_ptr<StationDetails> details = {});
+    // A second row of the same station (the favourites copy): the station's data, fresh marks.
+    std::unique_ptr<Tchannel> copyAs(play_type ptp) const;
 
     // The part of a logo address after its last "/" (the whole text when it has none).
     static QString get_imagename(const QString& _imagename);
 
-    // Texts of the station object, read from the document when asked: tens of thousands of rows
-    // do not each keep a copy of what only the information window and the logo pass read.
-    QString descr() const;
-    QString logo() const;  // logo address
-    QString created() const;
+    // Texts of the station object that only the information window and the logo pass read.
+    QString descr() const { return details_->description(entry_); }
+    QString logo() const { return details_->logo(entry_); }  // logo address
+    QString created() const { return details_->created(entry_); }
+    // The station's genre and sub-genre ids, in document order.
+    std::span<const std::int32_t> genres() const { return details_->genres(entry_); }
+    std::span<const std::int32_t> subgenres() const { return details_->subgenres(entry_); }
 
     std::int32_t uid = 0;         // favourites are stored by it
     std::int32_t recomended = 0;  // 1 = listed under the recommended header
-    QString site;                 // not in the catalogue
-    QString email;                // not in the catalogue
     std::int32_t country = 0;
     // Names of the station's genres, each preceded by a space; shared by every row with the same
     // genres.
     QString Fgenretxt;
     bool InFavorites = false;
-    bool Featured = false;             // not in the catalogue
-    std::vector<std::int32_t> cities;  // not in the catalogue
-    std::vector<std::int32_t> genres;
-    std::vector<std::int32_t> subgenres;
-    simdjson::dom::element jsstring;  // the station object inside the document; not owned
-    std::int32_t addrF = -1;          // index of the favourites copy in itemsFavChannel
-    std::int32_t addrC = -1;          // index of the catalogue row in itemsChannel
+    std::int32_t addrF = -1;  // index of the favourites copy in itemsFavChannel
+    std::int32_t addrC = -1;  // index of the catalogue row in itemsChannel
 
 private:
     explicit Tchannel(play_type ptp);
-    void buildGenreText(const CatalogueDocument& document);
+    void buildGenreText(std::span<const std::int32_t> genreIds, const CatalogueDocument& document);
+
+    std::shared_ptr<const StationDetails> details_;
+    StationDetails::Entry entry_;
 };

@@ -4,10 +4,11 @@
 #include "ui/SearchText.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
-bool holds(const std::vector<std::int32_t>& ids, int wanted) {
+bool holds(std::span<const std::int32_t> ids, int wanted) {
     return std::find(ids.begin(), ids.end(), wanted) != ids.end();
 }
 
@@ -25,10 +26,10 @@ bool StationFilter::passes(const Tchannel& station) const {
 }
 
 bool StationFilter::passes(const Tchannel& station, const QString& foldedName) const {
-    if (genre_ > 0 && !station.genres.empty() && !holds(station.genres, genre_)) {
+    if (genre_ > 0 && !station.genres().empty() && !holds(station.genres(), genre_)) {
         return false;
     }
-    if (subgenre_ > 0 && !holds(station.subgenres, subgenre_)) {
+    if (subgenre_ > 0 && !holds(station.subgenres(), subgenre_)) {
         return false;
     }
     if (country_ > 0 && station.country != country_) {

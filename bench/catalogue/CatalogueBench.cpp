@@ -74,12 +74,15 @@ Unpacked unpack(const QString& archivePath) {
     return result;
 }
 
+// As the loader does it: the document goes once the rows are built, and its pages with it.
 std::unique_ptr<TController> loadCatalogue(const QString& archivePath) {
     auto controller = std::make_unique<TController>();
     controller->jsonChannel = CatalogueDocument::parse(unpack(archivePath).view());
     if (controller->jsonChannel) {
         CatalogueBuilder(*controller).buildAll();
     }
+    controller->jsonChannel.reset();
+    malloc_trim(0);
     return controller;
 }
 

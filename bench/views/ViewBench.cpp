@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -50,11 +51,16 @@ struct Setting {
         lang = std::make_unique<TMyLang>(QStringLiteral("ru"));
         MyLang = lang.get();
 
-        // As in the program, the text is gone once it is parsed.
-        const QByteArray json = SyntheticCatalogue::json(kStations);
-        controller.jsonChannel =
-            CatalogueDocument::parse({json.constData(), static_cast<std::size_t>(json.size())});
+        // As in the program, the text is gone once it is parsed and the document once the rows
+        // are built.
+        {
+            const QByteArray json = SyntheticCatalogue::json(kStations);
+            controller.jsonChannel =
+                CatalogueDocument::parse({json.constData(), static_cast<std::size_t>(json.size())});
+        }
         CatalogueBuilder(controller).buildAll();
+        controller.jsonChannel.reset();
+        malloc_trim(0);
 
         auto* layout = new QVBoxLayout(&window);
         for (QListView** list :

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,9 +80,18 @@ QString creationError(const CatalogueDocument& document) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::int32_t> idsOf(std::span<const std::int32_t> ids) {
+    return {ids.begin(), ids.end()};
+}
+
+}  // namespace
+
 TEST(TchannelTest, FillsEveryFieldFromAStationObject) {
-    const auto document = catalogueWith(fullStation);
+    auto document = catalogueWith(fullStation);
     const auto row = Tchannel::Create(firstStation(*document), pfavorites, document.get());
+    document.reset();  // the row keeps what it reads later
     EXPECT_EQ(row->style, "itemchans");
     EXPECT_EQ(row->item_type, pfavorites);
     EXPECT_EQ(row->height, 52);
@@ -94,15 +105,86 @@ TEST(TchannelTest, FillsEveryFieldFromAStationObject) {
     EXPECT_EQ(row->image, "abc.png");
     EXPECT_EQ(row->created(), "2020-01-02");
     EXPECT_EQ(row->country, 7);
-    EXPECT_EQ(row->genres, (std::vector<std::int32_t>{5, 3}));
-    EXPECT_EQ(row->subgenres, (std::vector<std::int32_t>{12, 11}));
+    EXPECT_EQ(idsOf(row->genres()), (std::vector<std::int32_t>{5, 3}));
+    EXPECT_EQ(idsOf(row->subgenres()), (std::vector<std::int32_t>{12, 11}));
     EXPECT_EQ(row->Fgenretxt, " Pop Rock");
-    EXPECT_TRUE(row->site.isEmpty() && row->email.isEmpty() && row->idmy.isEmpty());
-    EXPECT_TRUE(row->cities.empty());
-    EXPECT_FALSE(row->InFavorites || row->Featured || row->Selectable || row->Played);
+    EXPECT_TRUE(row->idmy.isEmpty());
+    EXPECT_FALSE(row->InFavorites || row->Selectable || row->Played);
     EXPECT_EQ(row->addrF, -1);
     EXPECT_EQ(row->addrC, -1);
-    EXPECT_EQ(row->jsstring["uid"].get_string().value(), "901");
+}
+
+// The rows of one catalogue keep their ids and texts side by side in one store: each row reads
+// back its own, whatever the lengths (none, multi-byte, long) of its neighbours'.
+TEST(TchannelTest, RowsSharingOneStoreEachReadTheirOwnIdsAndTexts) {
+    const struct {
+        std::string genres, subgenres, descr, logo, created;
+    } cases[] = {
+        {"[5, 3]", "[12, 11]", "Smooth", "http://127.0.0.1/a.png", "2020-01-02"},
+        {"[]", "[]", "", "", ""},
+        {"[3]", "[7, 7, 7, 8]", std::string(70000, 'x'), "l/ё.png", "вчера"},
+        {"\"3\"", "{}", "Ясно — ъ 😀", "b.png", ""},
+    };
+    std::string stations;
+    for (const auto& c : cases) {
+        Members members = fullMembers;
+        for (auto& [key, value] : members) {
+            for (const auto& [wanted, text] :
+                 {std::pair{"genres_ids", c.genres}, std::pair{"subgenres_ids", c.subgenres},
+                  std::pair{"descr", '"' + c.descr + '"'}, std::pair{"logo", '"' + c.logo + '"'},
+                  std::pair{"created", '"' + c.created + '"'}}) {
+                value = key == wanted ? text : value;
+            }
+        }
+        stations += (stations.empty() ? "" : ", ") + objectText(members);
+    }
+    auto document = catalogueWith(stations);
+    const auto details = std::make_shared<StationDetails>();
+    std::vector<std::unique_ptr<Tchannel>> rows;
+    for (const simdjson::dom::element station : document->root()["stations"].get_array()) {
+        rows.push_back(Tchannel::Create(station, pmain, document.get(), details));
+    }
+    details->shrink();
+    document.reset();
+    const std::vector<std::int32_t> genres[] = {{5, 3}, {}, {3}, {}};
+    const std::vector<std::int32_t> subgenres[] = {{12, 11}, {}, {7, 7, 7, 8}, {}};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(idsOf(rows[k]->genres()), genres[k]) << k;
+        EXPECT_EQ(idsOf(rows[k]->subgenres()), subgenres[k]) << k;
+        EXPECT_EQ(rows[k]->descr(), QString::fromStdString(cases[k].descr)) << k;
+        EXPECT_EQ(rows[k]->logo(), QString::fromStdString(cases[k].logo)) << k;
+        EXPECT_EQ(rows[k]->created(), QString::fromStdString(cases[k].created)) << k;
+    }
+}
+
+// The favourites copy is the same station with marks of its own; it outlives its original.
+TEST(TchannelTest, ACopyHasTheStationsDataAndFreshMarks) {
+    auto document = catalogueWith(fullStation);
+    auto original = Tchannel::Create(firstStation(*document), pmain, document.get());
+    document.reset();
+    original->InFavorites = original->Selectable = original->Played = true;
+    original->addrF = 4;
+    original->addrC = 9;
+    const auto copy = original->copyAs(pfavorites);
+    original.reset();
+    EXPECT_EQ(copy->item_type, pfavorites);
+    EXPECT_EQ(copy->style, "itemchans");
+    EXPECT_EQ(copy->id, 17);
+    EXPECT_EQ(copy->uid, 901);
+    EXPECT_EQ(copy->recomended, 1);
+    EXPECT_EQ(copy->name, "Радио Jazz");
+    EXPECT_EQ(copy->stream, QString("http://127.0.0.1/jazz?name=джаз").toLocal8Bit());
+    EXPECT_EQ(copy->image, "abc.png");
+    EXPECT_EQ(copy->country, 7);
+    EXPECT_EQ(copy->Fgenretxt, " Pop Rock");
+    EXPECT_EQ(copy->descr(), "Smooth");
+    EXPECT_EQ(copy->logo(), "http://127.0.0.1/logos/abc.png");
+    EXPECT_EQ(copy->created(), "2020-01-02");
+    EXPECT_EQ(idsOf(copy->genres()), (std::vector<std::int32_t>{5, 3}));
+    EXPECT_EQ(idsOf(copy->subgenres()), (std::vector<std::int32_t>{12, 11}));
+    EXPECT_FALSE(copy->InFavorites || copy->Selectable || copy->Played);
+    EXPECT_EQ(copy->addrF, -1);
+    EXPECT_EQ(copy->addrC, -1);
 }
 
 TEST(TchannelTest, ReadsIntegersFromNumbersAndDecimalTextsOnly) {
@@ -207,7 +289,7 @@ TEST(TchannelTest, WritesGenreNamesInTheDocumentOrderOfGenres) {
     }
     const auto withoutIds = catalogueWith(stationWith("genres_ids", ""));
     const auto row = Tchannel::Create(firstStation(*withoutIds), pmain, withoutIds.get());
-    EXPECT_TRUE(row->genres.empty());
+    EXPECT_TRUE(row->genres().empty());
     EXPECT_TRUE(row->Fgenretxt.isEmpty());
 }
 

@@ -138,7 +138,7 @@ Tchannel* ViewFixture::station(const QString& name) const {
 
 Tchannel* ViewFixture::addFavourite(const QString& name) {
     Tchannel* original = station(name);
-    auto copy = Tchannel::Create(original->jsstring, pfavorites, controller.jsonChannel.get());
+    auto copy = original->copyAs(pfavorites);
     original->InFavorites = copy->InFavorites = true;
     original->addrF = copy->addrF = static_cast<int>(controller.itemsFavChannel.size());
     copy->addrC = original->addrC;
