@@ -13,8 +13,8 @@
 #include <vector>
 
 // One parsed catalogue document. It owns the parsed values (simdjson's tape and strings), so
-// elements taken from it (a station's `jsstring`) stay valid as long as the document lives; the
-// document is never moved or copied for the same reason (hold it by pointer).
+// elements taken from it stay valid as long as the document lives; the document is never moved
+// or copied for the same reason (hold it by pointer). The rows built from it keep nothing of it.
 //
 // It also keeps the genre names by id as the station rows read them: by the POSITION of the
 // members in each object of "genres" (first member = id, second = name), in document order.

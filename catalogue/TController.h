@@ -40,8 +40,8 @@ class QImage;
 //  - The favourites file ("favorites.vx") holds one station uid a line, in the order they were
 //    added; the own-stations file ("mychanel.vx") one OwnStationLine a line. Both are read and
 //    written whole through DataFileLines, whose writes are atomic, and are never created here.
-//  - A favourite is a second Tchannel row (pfavorites) made from the same station object: its
-//    addrC is the catalogue row's index, and the catalogue row's addrF is the copy's index in
+//  - A favourite is a second Tchannel row (pfavorites) copied from the catalogue row: its addrC
+//    is the catalogue row's index, and the catalogue row's addrF is the copy's index in
 //    itemsFavChannel while the station is a favourite. New favourites and own stations are shown
 //    at the top of their list.
 //  - An own station's picture lies in PathMyLogo under its picture file name, which no other
@@ -103,6 +103,7 @@ public:
     // file is missing or cannot be written.
     bool replacemychantofile(TMychannel* tmp);
 
+    // The document the rows are built from; the loader releases it once they are built.
     std::unique_ptr<CatalogueDocument> jsonChannel;
     std::vector<std::unique_ptr<TMainFilter>> itemsGenre;
     std::vector<std::unique_ptr<TMainFilter>> itemsSubGenre;
