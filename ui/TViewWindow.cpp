@@ -11,10 +11,12 @@
 
 using namespace viewcontrols;
 
+// The labels keep the size of the last title they showed, so they are fitted to the new text.
 void TView::SetTitle(const QString& text) {
     for (QLabel* label : {c_.labelTitle, c_.labelTitle2}) {
         if (label != nullptr) {
             label->setText(text);
+            label->resize(label->sizeHint());
         }
     }
 }

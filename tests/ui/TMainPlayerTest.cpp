@@ -99,6 +99,21 @@ TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
     }
 }
 
+// The catalogue loader writes its progress and "check the connection" into the title line; the
+// labels were sized for the last title (an empty one at start), and must grow to show it whole.
+TEST_F(TMainPlayerTest, LoaderStatusTextsShowWholeInTheTitleLine) {
+    window->MsgInfo(3, "A", 0);
+    for (const QString& status :
+         {gs("ver_connect"), gs("status_addchannel") + " 42%", gs("status_loadradio")}) {
+        SCOPED_TRACE(status.toStdString());
+        view->SetTitle(status);
+        for (const QLabel* label : {window->labelTitle, window->labelTitle2}) {
+            EXPECT_EQ(label->text(), status);
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(status));
+        }
+    }
+}
+
 // A station names its own titles and the catalogue its genres: markup in them is shown as the
 // characters it is made of, never rendered (a 3000-pixel picture would push the label that wide).
 TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiterally) {
