@@ -7,6 +7,7 @@
 #include "playback/IcyMetadataGuard.h"
 #include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
+#include "playback/PlaybackTuning.h"
 #include "playback/SourceSetup.h"
 #include "playback/StreamTap.h"
 
@@ -133,6 +134,7 @@ AudioLibrary::Impl::Impl() {
     IcyTitle::readLegacyTitlesAsWindows1251();
     gst_init(nullptr, nullptr);
     registerEqualizerElement();
+    PlaybackTuning::preferMpg123();
 }
 
 AudioLibrary::Impl::~Impl() {
@@ -397,6 +399,7 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     g_object_set(pipeline.get(), "uri", uri.get(), "buffer-duration", bufferNs, "audio-filter",
                  filter.bin, "audio-sink", sink.get(), nullptr);
     sources.connect(pipeline.get());
+    PlaybackTuning::tuneOutputs(pipeline.get());
     g_signal_connect_data(pipeline.get(), "element-setup", G_CALLBACK(&Impl::onElementSetup),
                           new StreamTag{this, s.handle}, &StreamTag::closureDestroy,
                           GConnectFlags(0));
