@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent) {}
+SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void SpectrumView::showBars(const TEqualaizer& bars, QColor color) {
     if (color != color_) {
@@ -40,6 +42,7 @@ QRect SpectrumView::barRect(int bar, int height) const {
 
 void SpectrumView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    under_.paint(painter, event->region());
     for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
         const QRect rect = barRect(bar, shown_[bar]).intersected(event->rect());
         if (!rect.isEmpty()) {

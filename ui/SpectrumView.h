@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/TEqualaizer.h"
+#include "ui/UnderPicture.h"
 
 #include <QColor>
 #include <QWidget>
@@ -10,6 +11,8 @@
 // The main window's spectrum picture. It paints the spectrum's bars itself, each a solid
 // rectangle standing on the bottom edge, and after a frame repaints only the strip of each bar
 // that grew or shrank, so that the player bar lying over the bars repaints as little as possible.
+// It paints what lies beneath it from a picture and is opaque: a frame repaints only the view and
+// the player bar over it, not the window's backgrounds beneath.
 class SpectrumView : public QWidget {
 public:
     explicit SpectrumView(QWidget* parent);
@@ -28,6 +31,7 @@ private:
     QRect barRect(int bar, int height) const;
     void showHeight(int bar, int height);
 
+    UnderPicture under_{*this};
     std::array<int, TEqualaizer::kBars> shown_{};
     QColor color_;
 };

@@ -6,6 +6,7 @@
 #include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/StyledWidgets.h"
+#include "ui/TitleBand.h"
 #include "ui/TitleLabel.h"
 #include "ui/TitleScroller.h"
 #include "ui/UnseenPause.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -136,20 +138,25 @@ QWidget* TMain::buildCoverStrip() {
     cover->setGeometry(0, 0, kCoverSize, kCoverSize);
     cover->setScaledContents(true);
 
-    bganimatetitle = new QWidget(bgshadow);
+    auto* band = new TitleBand(bgshadow);
+    bganimatetitle = band;
     bganimatetitle->setObjectName("bganimatetitle");
     bganimatetitle->setGeometry(kTitleAreaX, 2, kTitleAreaWidth, 20);
     bganimatetitle->installEventFilter(this);
     QFont titleFont = font();
     titleFont.setPixelSize(13);
-    for (QLabel** label : {&labelTitle, &labelTitle2}) {
-        *label = new TitleLabel(bganimatetitle);
-        (*label)->setTextFormat(Qt::PlainText);  // stations choose their own titles
-        (*label)->setFont(titleFont);
-        (*label)->setWordWrap(false);
-        (*label)->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    std::array<TitleLabel*, 2> labels{};
+    for (TitleLabel*& label : labels) {
+        label = new TitleLabel(band->labelHolder());
+        label->setTextFormat(Qt::PlainText);  // stations choose their own titles
+        label->setFont(titleFont);
+        label->setWordWrap(false);
+        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    band->setLabels(labels[0], labels[1]);
+    labelTitle = labels[0];
+    labelTitle2 = labels[1];
     labelTitle->setObjectName("labelTitle");
     labelTitle2->setObjectName("labelTitle2");
     title = std::make_unique<TitleScroller>(labelTitle, labelTitle2);

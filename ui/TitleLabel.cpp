@@ -6,12 +6,11 @@
 
 TitleLabel::TitleLabel(QWidget* parent) : QLabel(parent) {}
 
-void TitleLabel::paintEvent(QPaintEvent*) {
+const QPixmap& TitleLabel::picture() {
     if (picture_.isNull() || drawnText_ != text()) {
         drawText();
     }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    return picture_;
 }
 
 // The same call a plain-text label makes, into a transparent picture of the label's size.

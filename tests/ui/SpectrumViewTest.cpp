@@ -5,17 +5,22 @@
 
 #include "playback/SpectrumSource.h"
 #include "playback/TEqualaizer.h"
+#include "tests/support/SameLook.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -144,6 +149,69 @@ TEST_F(SpectrumViewTest, ClearRemovesEveryBar) {
     view->clear();
     EXPECT_EQ(view->shownHeight(3), 0);
     EXPECT_EQ(columnHeight(area.grab().toImage(), 3, red), 0);
+}
+
+// The view paints what lies beneath it from a picture of it: over a gradient, a translucent
+// shade beneath and a translucent parent, it looks as the spectrum's picture in a plain label
+// did, on screen too, and follows a change of style beneath it.
+TEST(SpectrumViewBeneathTest, LooksAsThePictureInALabelOverWhatLiesBeneathAndFollowsItsChanges) {
+    LevelSource source;
+    for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
+        source.bins[TEqualaizer::kFirstBin + bar] = static_cast<float>((bar * 5) % 40) / 500.0f;
+    }
+    TEqualaizer bars{QSize(350, 62), Qt::red, source};
+    bars.c_equalc = QColor(255, 19, 0, 160);
+    bars.draw();
+    QWidget window;
+    QWidget reference;
+    SpectrumView* view = nullptr;
+    for (QWidget* area : {&window, &reference}) {
+        area->resize(400, 90);
+        area->setObjectName("under");
+        area->setStyleSheet(QStringLiteral(
+            "#under { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1D1F24, "
+            "stop:1 #2050C0); }"));
+        auto* shade = new QWidget(area);
+        shade->setObjectName("shade");
+        shade->setStyleSheet(QStringLiteral("#shade { background: rgba(0, 0, 0, 128); }"));
+        shade->setGeometry(0, 0, 150, 90);
+        auto* strip = new QWidget(area);
+        strip->setObjectName("strip");
+        strip->setStyleSheet(QStringLiteral("#strip { background: rgba(255, 255, 255, 30); }"));
+        strip->setGeometry(20, 10, 370, 75);
+        if (area == &window) {
+            view = new SpectrumView(strip);
+            view->setGeometry(10, 8, 350, 62);
+        } else {
+            auto* label = new QLabel(strip);
+            label->setGeometry(10, 8, 350, 62);
+            label->setPixmap(QPixmap::fromImage(bars.image()));
+        }
+    }
+    view->showBars(bars, bars.c_equalc);
+    EXPECT_EQ(window.grab().toImage(), reference.grab().toImage());
+
+    window.show();
+    reference.show();
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
+    auto onScreen = [](QWidget& area) {
+        return area.screen()
+            ->grabWindow(area.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // What both show once the updates asked for so far are painted (the plain ones at once).
+    auto alike = [&] {
+        QCoreApplication::sendPostedEvents();
+        return waitFor([&] { return onScreen(window) == onScreen(reference); }, 5000);
+    };
+    EXPECT_TRUE(alike());
+    for (QWidget* area : {&window, &reference}) {
+        area->findChild<QWidget*>("shade")->setStyleSheet(
+            QStringLiteral("#shade { background: rgba(0, 120, 0, 200); }"));
+        area->resize(400, 120);
+    }
+    EXPECT_TRUE(alike());
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 #include "ui/TitleScroller.h"
 
+#include "tests/support/SameLook.h"
+#include "tests/support/WaitFor.h"
+#include "ui/TitleBand.h"
 #include "ui/TitleLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
-#include <cstdlib>
+#include <array>
 
 namespace {
 
@@ -87,60 +94,119 @@ TEST_F(TitleScrollerTest, AnEmptyTitleShowsUncknownAndDoesNotMove) {
     EXPECT_EQ(first->x(), 20);
 }
 
-// Equal but for the rounding of blending an anti-aliased edge pixel drawn once into a picture:
-// at most one level per colour channel.
-bool sameLook(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return false;
+// The title area as the window had it: a plain area whose two plain labels moved over what lay
+// beneath. The band paints its labels itself, from pictures, over a picture of what lies beneath
+// it; the look must stay the same wherever the labels stand and however far they have faded.
+class TitleBandTest : public ::testing::Test {
+protected:
+    TitleBandTest() {
+        QFont font = window.font();
+        font.setPixelSize(13);
+        for (QWidget* area : {&window, &reference}) {
+            area->resize(300, 40);
+            area->setObjectName("under");
+            area->setStyleSheet(QStringLiteral(
+                "#under { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1D1F24, "
+                "stop:1 #C31418); }"));
+            // A translucent sibling beneath the title area, like the cover strip's shade.
+            auto* shade = new QWidget(area);
+            shade->setObjectName("shade");
+            shade->setStyleSheet(QStringLiteral("#shade { background: rgba(0, 0, 0, 128); }"));
+            shade->setGeometry(0, 0, 200, 40);
+        }
+        oldArea->setGeometry(12, 6, 272, 20);
+        band->setGeometry(12, 6, 272, 20);
+        auto* first = new TitleLabel(band->labelHolder());
+        auto* second = new TitleLabel(band->labelHolder());
+        band->setLabels(first, second);
+        painted = {first, second};
+        plain = {new QLabel(oldArea), new QLabel(oldArea)};
+        for (std::size_t k = 0; k < 2; ++k) {
+            for (QLabel* label : {painted[k], plain[k]}) {
+                label->setTextFormat(Qt::PlainText);
+                label->setFont(font);
+                label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+                label->setGraphicsEffect(new QGraphicsOpacityEffect(label));
+            }
+        }
+        // Shown: a fade's picture of a label is renewed on the label's updates only then.
+        window.show();
+        reference.show();
     }
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 ||
-                std::abs(qBlue(p) - qBlue(q)) > 1 || std::abs(qAlpha(p) - qAlpha(q)) > 1) {
-                return false;
+
+    // Both title lines show `text` with the labels at `x1` and `x2`, faded to `opacity`.
+    void show(const QString& text, int x1, int x2, qreal opacity) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            for (QLabel* label : {painted[k], plain[k]}) {
+                label->setText(text);
+                label->resize(label->sizeHint());
+                label->move(k == 0 ? x1 : x2, 2);
+                static_cast<QGraphicsOpacityEffect*>(label->graphicsEffect())->setOpacity(opacity);
             }
         }
     }
-    return true;
+
+    QWidget window;
+    TitleBand* band = new TitleBand(&window);
+    QWidget reference;
+    QWidget* oldArea = new QWidget(&reference);
+    std::array<QLabel*, 2> painted{};
+    std::array<QLabel*, 2> plain{};
+};
+
+TEST_F(TitleBandTest, PaintsItsLabelsAsPlainMovingLabelsLookedAtEveryPlaceAndFade) {
+    const QString title = QString::fromUtf8("Lena Northlight – Ночной город (Live) ♪");
+    const struct {
+        int x1, x2;
+        qreal opacity;
+    } cases[] = {{20, 272, 1.0}, {3, 272, 1.0}, {-57, 120, 1.0}, {-200, 30, 0.5}, {20, 272, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << " " << c.x2 << " " << c.opacity);
+        show(title, c.x1, c.x2, c.opacity);
+        EXPECT_TRUE(sameLook(window.grab().toImage(), reference.grab().toImage()));
+    }
+    show(QStringLiteral("Next - Title"), 20, 272, 1.0);
+    EXPECT_TRUE(sameLook(window.grab().toImage(), reference.grab().toImage()));
+    painted[1]->hide();
+    plain[1]->hide();
+    show(QStringLiteral("Next - Title"), 20, 150, 1.0);
+    EXPECT_TRUE(sameLook(window.grab().toImage(), reference.grab().toImage()));
 }
 
-// The title is drawn once into a picture; what the label paints is what a plain label paints,
-// wherever it stands on the band.
-TEST(TitleLabelTest, PaintsTheTitleAsAPlainLabelDoesAtEveryPosition) {
-    QWidget band;
-    band.setAutoFillBackground(true);
-    band.setPalette(QPalette(QColor(20, 24, 31)));
-    band.resize(272, 20);
-    QFont font = band.font();
-    font.setPixelSize(13);
-    QLabel* plain = new QLabel(&band);
-    QLabel* cached = new TitleLabel(&band);
-    for (QLabel* label : {plain, cached}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        label->setText(QString::fromUtf8("Lena Northlight – Ночной город (Live) ♪"));
-        label->resize(label->sizeHint());
-    }
-    ASSERT_EQ(plain->size(), cached->size());
-    auto looksAt = [&](QLabel* shown, int x) {
-        for (QLabel* label : {plain, cached}) {
-            label->setVisible(label == shown);
-            label->move(x, 2);
-        }
-        return band.grab().toImage();
+// On screen the band follows its labels: each move, new text, fade and change beneath it.
+TEST_F(TitleBandTest, TheWindowOnScreenFollowsMovesTextsFadesAndWhatLiesBeneath) {
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
+    auto onScreen = [](QWidget& area) {
+        return area.screen()
+            ->grabWindow(area.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     };
-    for (int x : {20, 3, -57}) {
-        SCOPED_TRACE(x);
-        EXPECT_TRUE(sameLook(looksAt(cached, x), looksAt(plain, x)));
+    // What both show once the updates asked for so far are painted (the plain ones at once).
+    auto looksAlike = [&] {
+        QCoreApplication::sendPostedEvents();
+        return waitFor([&] { return sameLook(onScreen(window), onScreen(reference)); }, 5000);
+    };
+    show(QStringLiteral("Artist - Track"), 20, 272, 1.0);
+    EXPECT_TRUE(looksAlike());
+    for (int step = 0; step < 30; ++step) {
+        show(QStringLiteral("Artist - Track"), 19 - step, 272, 1.0);
+        QCoreApplication::processEvents();
     }
-    // A new text is drawn anew.
-    for (QLabel* label : {plain, cached}) {
-        label->setText(QStringLiteral("Next - Title"));
+    EXPECT_TRUE(looksAlike());
+    show(QStringLiteral("Another title"), -10, 200, 0.3);
+    EXPECT_TRUE(looksAlike());
+    // A new text alone, as the view controller sets it.
+    for (std::size_t k = 0; k < 2; ++k) {
+        painted[k]->setText(QStringLiteral("Text only"));
+        plain[k]->setText(QStringLiteral("Text only"));
     }
-    EXPECT_TRUE(sameLook(looksAt(cached, 20), looksAt(plain, 20)));
+    EXPECT_TRUE(looksAlike());
+    for (QWidget* area : {&window, &reference}) {
+        area->findChild<QWidget*>("shade")->setStyleSheet(
+            QStringLiteral("#shade { background: rgba(0, 90, 0, 200); }"));
+    }
+    EXPECT_TRUE(looksAlike());
 }
 
 }  // namespace
