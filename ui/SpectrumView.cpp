@@ -12,7 +12,7 @@ SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent) {
 void SpectrumView::showBars(const TEqualaizer& bars, QColor color) {
     if (color != color_) {
         color_ = color;
-        update();
+        overlay_.ownUpdate(rect());
     }
     for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
         showHeight(bar, bars.barHeight(bar));
@@ -33,7 +33,7 @@ void SpectrumView::showHeight(int bar, int height) {
     shown_[bar] = height;
     // Only the strip between the old and the new top changes.
     const QRect taller = barRect(bar, std::max(before, height));
-    update(taller.adjusted(0, 0, 0, -std::min(before, height)));
+    overlay_.ownUpdate(taller.adjusted(0, 0, 0, -std::min(before, height)));
 }
 
 QRect SpectrumView::barRect(int bar, int height) const {
@@ -49,4 +49,5 @@ void SpectrumView::paintEvent(QPaintEvent* event) {
             painter.fillRect(rect, color_);
         }
     }
+    overlay_.paint(painter, event->region());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/TEqualaizer.h"
+#include "ui/OverlayPicture.h"
 #include "ui/UnderPicture.h"
 
 #include <QColor>
@@ -11,8 +12,9 @@
 // The main window's spectrum picture. It paints the spectrum's bars itself, each a solid
 // rectangle standing on the bottom edge, and after a frame repaints only the strip of each bar
 // that grew or shrank, so that the player bar lying over the bars repaints as little as possible.
-// It paints what lies beneath it from a picture and is opaque: a frame repaints only the view and
-// the player bar over it, not the window's backgrounds beneath.
+// It paints what lies beneath it and the player bar over it from pictures and is opaque: a frame
+// repaints only the changed strips of the view, neither the window's backgrounds beneath nor the
+// player bar's buttons.
 class SpectrumView : public QWidget {
 public:
     explicit SpectrumView(QWidget* parent);
@@ -32,6 +34,7 @@ private:
     void showHeight(int bar, int height);
 
     UnderPicture under_{*this};
+    OverlayPicture overlay_{*this};
     std::array<int, TEqualaizer::kBars> shown_{};
     QColor color_;
 };

@@ -214,4 +214,92 @@ TEST(SpectrumViewBeneathTest, LooksAsThePictureInALabelOverWhatLiesBeneathAndFol
     EXPECT_TRUE(alike());
 }
 
+// The player bar over the spectrum is painted from a picture of it: through frames and changes
+// of its buttons (a new text, a pressed state, one hidden and another shown, as Play and Pause
+// swap) the window on screen looks as it does with the bar painting itself over a plain picture
+// (but for the rounding of blending the bar's two translucent layers in another order: at most
+// a level each).
+TEST(SpectrumViewOverlayTest, TheBarOverTheViewLooksAsWhenItPaintsItselfThroughFramesAndChanges) {
+    LevelSource source;
+    TEqualaizer bars{QSize(350, 62), Qt::red, source};
+    bars.c_equalc = QColor(255, 19, 0, 200);
+    QWidget window;
+    QWidget reference;
+    SpectrumView* view = nullptr;
+    QLabel* picture = nullptr;
+    std::array<std::array<QPushButton*, 3>, 2> buttons{};
+    for (QWidget* area : {&window, &reference}) {
+        area->resize(350, 62);
+        area->setObjectName("under");
+        area->setStyleSheet(QStringLiteral(
+            "#under { background: #203040; } #bar { background: rgba(0, 0, 0, 60); } "
+            "QPushButton { background: transparent; color: white; border: 1px solid "
+            "rgba(255, 255, 255, 90); border-radius: 4px; } "
+            "QPushButton:checked { background: rgba(255, 255, 255, 60); }"));
+        QWidget* holder = nullptr;
+        if (area == &window) {
+            view = new SpectrumView(area);
+            holder = view;
+        } else {
+            picture = new QLabel(area);
+            holder = picture;
+        }
+        holder->setGeometry(0, 0, 350, 62);
+        auto* bar = new QFrame(holder);
+        bar->setObjectName("bar");
+        bar->setGeometry(0, 26, 350, 36);
+        auto& row = buttons[area == &window ? 0 : 1];
+        for (int k = 0; k < 3; ++k) {
+            row[k] = new QPushButton(QStringLiteral("B%1").arg(k), bar);
+            row[k]->setCheckable(true);
+            row[k]->setGeometry(10 + 60 * k, 5, 50, 26);
+        }
+        row[2]->hide();
+    }
+    window.show();
+    reference.show();
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
+    auto onScreen = [](QWidget& area) {
+        return area.screen()
+            ->grabWindow(area.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto frame = [&](int loudness) {
+        for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
+            source.bins[TEqualaizer::kFirstBin + bar] =
+                static_cast<float>((bar * loudness) % 60) / 500.0f;
+        }
+        bars.draw();
+        view->showBars(bars, bars.c_equalc);
+        picture->setPixmap(QPixmap::fromImage(bars.image()));
+    };
+    // What both show once the updates asked for so far are painted (the plain ones at once).
+    auto looksAlike = [&] {
+        QCoreApplication::sendPostedEvents();
+        return waitFor([&] { return sameLook(onScreen(window), onScreen(reference), 2); }, 5000);
+    };
+    frame(7);
+    EXPECT_TRUE(looksAlike());
+    const std::function<void(std::array<QPushButton*, 3>&)> changes[] = {
+        [](auto& row) { row[0]->setText(QStringLiteral("Longer")); },
+        [](auto& row) { row[1]->setChecked(true); },
+        [](auto& row) {
+            row[1]->hide();
+            row[2]->show();
+        },
+    };
+    int loudness = 11;
+    for (const auto& change : changes) {
+        for (auto& row : buttons) {
+            change(row);
+        }
+        // A frame in the same paint as the change, and one after.
+        frame(loudness++);
+        EXPECT_TRUE(looksAlike());
+        frame(loudness++);
+        EXPECT_TRUE(looksAlike());
+    }
+}
+
 }  // namespace
