@@ -454,6 +454,7 @@ void AudioLibrary::Impl::changeState(StreamHandle h, GstState state, bool wantPl
         s->rebuffering = false;
         pipeline = s->pipeline.get();
     }
+    sources.setPacing(wantPlaying);  // off before a pause or stop, so no read holds it up
     gst_element_set_state(pipeline, state);
 }
 
@@ -468,6 +469,7 @@ void AudioLibrary::Impl::freeStream(StreamHandle h) {
         gone = std::move(stream);
     }
     changed.notify_all();
+    sources.setPacing(false);
     gst_element_set_state(gone->pipeline.get(), GST_STATE_NULL);
     tap.streamFreed();
 }

@@ -21,6 +21,10 @@ void SourceSetup::setUserAgent(const QByteArray& agent) {
     agent_ = agent;
 }
 
+void SourceSetup::setPacing(bool on) {
+    pacer_.setActive(on);
+}
+
 void SourceSetup::connect(GstElement* playbin) {
     g_signal_connect(playbin, "source-setup", G_CALLBACK(&SourceSetup::onSourceSetup), this);
 }
@@ -46,6 +50,7 @@ void SourceSetup::apply(GstElement* source) {
         g_object_set(source, "retries", 0, nullptr);
     }
     applyProxy(source, proxyText);
+    pacer_.attach(source);
 }
 
 // "[login:password@]host:port": without a host there is no proxy to use.

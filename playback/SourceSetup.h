@@ -2,19 +2,23 @@
 
 // Internal to playback/ (included by .cpp files only).
 
+#include "playback/ReadPacer.h"
+
 #include <QByteArray>
 
 #include <gst/gst.h>
 
 #include <mutex>
 
-// The settings of a stream's network source (user agent, proxy, time-out, no retries), applied
-// to each source element when a stream opens it. The settings may change from any thread;
-// a source takes the values of the moment it is set up.
+// The settings of a stream's network source (user agent, proxy, time-out, no retries, read
+// pacing), applied to each source element when a stream opens it. The settings may change from
+// any thread; a source takes the values of the moment it is set up.
 class SourceSetup {
 public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
+    // On while the stream plays; see ReadPacer.
+    void setPacing(bool on);
 
     // Connects to playbin3's "source-setup"; this object must outlive the pipeline.
     void connect(GstElement* playbin);
@@ -28,4 +32,5 @@ private:
     std::mutex mutex_;
     QByteArray proxy_;
     QByteArray agent_ = "tunavox";
+    ReadPacer pacer_;
 };
