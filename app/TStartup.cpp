@@ -195,6 +195,9 @@ bool TStartup::createSingletons() {
         RConfig = new TRConfig();
         MyLang = new TMyLang(RConfig->cLanguage);
         Controller = new TController();
+        // The catalogue is read and its records built while the windows are made; the settings
+        // window's creation then lets the load go on to the lists.
+        TTController::prepareFirst(*Controller);
         News = new TNews();
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.

@@ -14,7 +14,8 @@ class SingleInstance;
 //  1. one instance per user: a second start asks the running one to raise its window and ends
 //     at once, reading and writing no setting;
 //  2. the process-wide singletons, in their fixed order; a failure is shown in a plain message
-//     box ("Class_name - Exception - " + message) and ends the program before any window;
+//     box ("Class_name - Exception - " + message) and ends the program before any window. Once
+//     the catalogue controller exists, the first catalogue load is prepared on its own thread;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which cancel any open box and close it the same way);
 //  4. the online services stop and wait for their workers; the engine's workers are waited for,

@@ -13,6 +13,8 @@ int niceValueOf(JobThread::Priority priority) {
     switch (priority) {
         case JobThread::Priority::AboveNormal:
             return -5;
+        case JobThread::Priority::Normal:
+            return 0;
         case JobThread::Priority::BelowNormal:
             return 5;
         case JobThread::Priority::Lowest:

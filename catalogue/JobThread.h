@@ -12,7 +12,7 @@
 // the thread keeps the normal priority.
 class JobThread {
 public:
-    enum class Priority { AboveNormal, BelowNormal, Lowest };
+    enum class Priority { AboveNormal, Normal, BelowNormal, Lowest };
 
     // Runs `job` on a new thread at `priority`. False when a run is still going or no thread could
     // be made; the job has then not run.

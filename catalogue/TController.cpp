@@ -39,19 +39,6 @@ platform::HttpResponse withFallback(const QString& path, const Request& send) {
     }
 }
 
-// "connect_faill" followed by the failure's own message. The language table belongs to the UI
-// thread, which may be switching it right now: the text is looked up there.
-void showConnectFailure(const std::exception& error) {
-    const QString reason = QString::fromUtf8(error.what());
-    platform::runOnUiThread(
-        [&reason] { Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason); });
-}
-
-void reportConnectionFailure(const std::exception& error) {
-    serverOnline = false;
-    showConnectFailure(error);
-}
-
 void configure(platform::HttpClient& client) {
     client.setFollowRedirects(false);
     client.setConnectTimeoutMs(TController::connectTimeoutMs);
@@ -105,6 +92,13 @@ std::unique_ptr<CatalogueDocument> takeDownloaded(const QString& archivePath,
     return document;
 }
 
+TController::CatalogueFetch serversFailed(const std::exception& error) {
+    TController::CatalogueFetch fetch;
+    fetch.connectFailure = QString::fromUtf8(error.what());
+    fetch.serversDown = true;
+    return fetch;
+}
+
 }  // namespace
 
 TController* Controller = nullptr;
@@ -123,6 +117,13 @@ QString TController::archivePathFor(const QString& Pathapp, const QString& Activ
 }
 
 std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON(const QString& language) {
+    CatalogueFetch fetch = fetchChannelJSON(language);
+    reportFetch(fetch);
+    return std::move(fetch.document);
+}
+
+TController::CatalogueFetch TController::fetchChannelJSON(const QString& language) {
+    CatalogueFetch fetch;
     try {
         platform::HttpClient client;
         configure(client);
@@ -130,8 +131,8 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON(const QStrin
             RConfig->setproxy(client);
         } catch (const std::exception& error) {
             // A proxy setting that cannot be used: say why, but the servers were never asked.
-            showConnectFailure(error);
-            return nullptr;
+            fetch.connectFailure = QString::fromUtf8(error.what());
+            return fetch;
         }
         const QString path = serverPathFor(language);
         const QString archivePath = archivePathFor(RConfig->Pathapp, language);
@@ -141,8 +142,7 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON(const QStrin
             const auto head = withFallback(path, [&](const QString& a) { return client.head(a); });
             lastModified = QString::fromLatin1(head.header("Last-Modified"));
         } catch (const platform::HttpError& error) {
-            reportConnectionFailure(error);
-            return nullptr;
+            return serversFailed(error);
         }
 
         if (needsDownload(archivePath, lastModified)) {
@@ -150,16 +150,28 @@ std::unique_ptr<CatalogueDocument> TController::downloadChannelJSON(const QStrin
             try {
                 archive = withFallback(path, [&](const QString& a) { return client.get(a); }).body;
             } catch (const platform::HttpError& error) {
-                reportConnectionFailure(error);
-                return nullptr;
+                return serversFailed(error);
             }
-            return takeDownloaded(archivePath, archive);
+            fetch.document = takeDownloaded(archivePath, archive);
+            return fetch;
         }
-        return unpack(archivePath);
+        fetch.document = unpack(archivePath);
     } catch (const std::exception&) {
         // Settings or texts that cannot be read: the loader reports the missing catalogue.
-        return nullptr;
     }
+    return fetch;
+}
+
+void TController::reportFetch(const CatalogueFetch& fetch) {
+    if (fetch.serversDown) {
+        serverOnline = false;
+    }
+    if (fetch.connectFailure.isEmpty()) {
+        return;
+    }
+    const QString& reason = fetch.connectFailure;
+    platform::runOnUiThread(
+        [&reason] { Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason); });
 }
 
 LoaderView& TController::view() {

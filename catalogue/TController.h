@@ -61,10 +61,24 @@ public:
     TController(const TController&) = delete;
     TController& operator=(const TController&) = delete;
 
+    // What fetching the catalogue found: the document, or why there is none. Fetching shows
+    // nothing and leaves serverOnline alone, so that it can run before the windows exist;
+    // reportFetch() then tells the user.
+    struct CatalogueFetch {
+        std::unique_ptr<CatalogueDocument> document;
+        QString connectFailure;    // not empty: "connect_faill" followed by it is shown
+        bool serversDown = false;  // both servers failed: serverOnline is cleared
+    };
+
     // The catalogue document of `language` (taken on the UI thread when the load started), or
-    // nullptr. Runs on the loader thread, shows its own connection messages (their texts looked
-    // up on the UI thread, which owns the language table) and never throws.
+    // nullptr: fetchChannelJSON followed by reportFetch. Runs on the loader thread.
     std::unique_ptr<CatalogueDocument> downloadChannelJSON(const QString& language);
+    // Never throws.
+    CatalogueFetch fetchChannelJSON(const QString& language);
+    // Clears serverOnline when both servers failed and shows the connection message (its text
+    // looked up on the UI thread, which owns the language table). Throws only
+    // platform::UiEnded, when the user interface has ended before the message could be shown.
+    static void reportFetch(const CatalogueFetch& fetch);
 
     // The archive path and server path for a language id.
     static QString archivePathFor(const QString& Pathapp, const QString& Activlang);

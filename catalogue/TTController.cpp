@@ -16,12 +16,59 @@
 
 #include <malloc.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
 
 // One catalogue load at a time, for the whole run.
 constinit JobThread loaderThread;
+
+// Where a prepared first load waits for start(). `prepared`: one waits or is being prepared;
+// `released`: start() has let it go on.
+struct FirstLoadGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool prepared = false;
+    bool released = false;
+};
+
+FirstLoadGate& firstLoadGate() {
+    static FirstLoadGate gate;
+    return gate;
+}
+
+// True once start() has let the prepared load go on; false when the user interface ended first.
+// The end of the user interface is not signalled, so it is looked at now and then.
+bool waitForRelease() {
+    constexpr auto kLookAgain = std::chrono::milliseconds(20);
+    FirstLoadGate& gate = firstLoadGate();
+    std::unique_lock lock(gate.mutex);
+    while (!gate.released) {
+        if (platform::uiHasEnded()) {
+            gate.prepared = false;
+            return false;
+        }
+        gate.changed.wait_for(lock, kLookAgain);
+    }
+    gate.released = false;
+    return true;
+}
+
+// Lets a prepared first load go on; false when none is prepared.
+bool releasePrepared() {
+    FirstLoadGate& gate = firstLoadGate();
+    const std::lock_guard lock(gate.mutex);
+    if (!gate.prepared) {
+        return false;
+    }
+    gate.prepared = false;
+    gate.released = true;
+    gate.changed.notify_all();
+    return true;
+}
 
 using platform::runOnUiThread;
 
@@ -41,12 +88,33 @@ void showPlain(const QString& text) {
 }  // namespace
 
 bool TTController::start(TController& controller, bool firststart) {
+    if (firststart && releasePrepared()) {
+        return true;
+    }
     const auto priority =
         firststart ? JobThread::Priority::AboveNormal : JobThread::Priority::BelowNormal;
     QString language = MyLang != nullptr ? MyLang->Activlang : QString();
     return loaderThread.start(priority, [&controller, firststart, language = std::move(language)] {
         TTController(controller, firststart, language).Execute();
     });
+}
+
+bool TTController::prepareFirst(TController& controller) {
+    QString language = MyLang != nullptr ? MyLang->Activlang : QString();
+    FirstLoadGate& gate = firstLoadGate();
+    const std::lock_guard lock(gate.mutex);
+    const bool started = loaderThread.start(
+        JobThread::Priority::BelowNormal, [&controller, language = std::move(language)] {
+            TTController loader(controller, true, language);
+            loader.prepare();
+            if (waitForRelease()) {
+                JobThread::applyPriority(JobThread::Priority::AboveNormal);
+                loader.Execute();
+            }
+        });
+    gate.prepared = started;
+    gate.released = false;
+    return started;
 }
 
 bool TTController::running() {
@@ -67,29 +135,41 @@ void TTController::Execute() {
     }
 }
 
+// Nothing here reaches the user interface: a failure is kept for the load to report.
+void TTController::prepare() {
+    Prepared prepared;
+    prepared.fetch = controller_.fetchChannelJSON(language_);
+    if (prepared.fetch.document) {
+        controller_.jsonChannel = std::move(prepared.fetch.document);
+        prepared.hasDocument = true;
+        try {
+            lastplayid = CatalogueBuilder(controller_).buildAll();
+        } catch (const std::exception&) {
+            prepared.buildError = std::current_exception();
+        }
+        releaseDocument();
+    }
+    prepared_ = std::move(prepared);
+}
+
 void TTController::load() {
     runOnUiThread([] { TController::view().startOff(); });
     MsgIndex = 0;
     showStatusOnUi();
     if (!serverOnline) {
+        dropPrepared();
         MsgIndex = 9;
         showStatusOnUi();
         endEarly();
         return;
     }
-    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON(language_);
-    if (!document) {
+    if (!takeDocument()) {
         Notifier::Shows(QStringLiteral("Load list fail"));
         endEarly();
         return;
     }
-    controller_.jsonChannel = std::move(document);
     buildRecords();
-    // The rows keep what they read later; the parsed document is several times their size.
-    controller_.jsonChannel.reset();
-    // The unpacked and parsed catalogue left large free holes among the rows, which the
-    // allocator keeps for itself unless asked to give back their pages.
-    malloc_trim(0);
+    releaseDocument();
     if (!fillFavourites()) {
         endEarly();
         return;
@@ -110,6 +190,42 @@ void TTController::load() {
     showStatusOnUi();
     runOnUiThread([] { TController::view().startOn(); });
     startLogoPass();
+}
+
+void TTController::releaseDocument() {
+    // The rows keep what they read later; the parsed document is several times their size.
+    controller_.jsonChannel.reset();
+    // The unpacked and parsed catalogue left large free holes among the rows, which the
+    // allocator keeps for itself unless asked to give back their pages.
+    malloc_trim(0);
+}
+
+// Makes the catalogue document the controller's: the one prepared, or one fetched now. False,
+// with the reason reported, when there is none.
+bool TTController::takeDocument() {
+    if (prepared_) {
+        TController::reportFetch(prepared_->fetch);
+        return prepared_->hasDocument;
+    }
+    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON(language_);
+    if (!document) {
+        return false;
+    }
+    controller_.jsonChannel = std::move(document);
+    return true;
+}
+
+// A load that ends before its lists are filled leaves no records behind, prepared or not.
+void TTController::dropPrepared() {
+    if (!prepared_) {
+        return;
+    }
+    prepared_.reset();
+    controller_.itemsGenre.clear();
+    controller_.itemsSubGenre.clear();
+    controller_.itemsCountrie.clear();
+    controller_.itemsChannel.clear();
+    lastplayid = -1;
 }
 
 QString TTController::statusText() const {
@@ -145,7 +261,11 @@ void TTController::showStatusOnUi() {
 // Each step builds on the ones before it, so the first error skips the rest.
 void TTController::buildRecords() {
     try {
-        lastplayid = CatalogueBuilder(controller_).buildAll();
+        if (!prepared_) {
+            lastplayid = CatalogueBuilder(controller_).buildAll();
+        } else if (prepared_->buildError) {
+            std::rethrow_exception(prepared_->buildError);
+        }
         loadOwnStations();
     } catch (const platform::UiEnded&) {
         throw;  // ends the load

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "catalogue/LoaderView.h"
+#include "catalogue/TController.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class TController;
 
 // The catalogue loader: one thread per load, which frees itself when the load ends. It locks the
 // controls, gets the catalogue document, builds every record on its own thread, marks the
@@ -21,12 +22,22 @@ class TController;
 // refresh button usable, so that the user can try again.
 //
 // Only one loader runs at a time: start() refuses while one runs.
+//
+// The first load of a run can be prepared ahead of the windows (prepareFirst): its thread fetches
+// the catalogue and builds the records while the windows are made, without showing anything, then
+// waits for start(controller, true) and goes on from there in the order above, reporting what the
+// preparation found where a load reports it. It ends unstarted once the user interface has ended.
 class TTController {
 public:
     // Starts a load on its own thread: above normal priority for the first load of a run, below
     // normal for a refresh. False when a loader already runs or no thread could be made. Called on
     // the UI thread: the language to load is taken here, so the thread never reads the table.
+    // A prepared first load is let go on instead (true).
     static bool start(TController& controller, bool firststart);
+    // Starts preparing the first load of `controller` at normal priority (above normal once it is
+    // started). False, with nothing started, when a loader already runs or no thread could be
+    // made. UI thread, once the language table exists.
+    static bool prepareFirst(TController& controller);
     // True from start() until the loader thread has finished with every row it touches.
     static bool running();
 
@@ -34,6 +45,8 @@ public:
 
     // The load, in its order. Never throws: every error is shown to the user.
     void Execute();
+    // Fetches the catalogue and builds its records for a later Execute, showing nothing.
+    void prepare();
     // The title text chosen by MsgIndex; the percentage is BufferLoad rounded half away from
     // zero, behind a space and before "%" (" 42%"). Runs on the UI thread (it reads the texts).
     QString statusText() const;
@@ -50,7 +63,17 @@ public:
 private:
     using Fill = std::function<void(LoaderView& view)>;
 
+    // What prepare() found; the records of the document it fetched are built already.
+    struct Prepared {
+        TController::CatalogueFetch fetch;
+        bool hasDocument = false;
+        std::exception_ptr buildError;
+    };
+
     void load();
+    bool takeDocument();
+    void releaseDocument();
+    void dropPrepared();
     void showStatusOnUi();
     void buildRecords();
     void loadOwnStations();
@@ -70,4 +93,5 @@ private:
 
     TController& controller_;
     const QString language_;
+    std::optional<Prepared> prepared_;
 };

@@ -93,6 +93,21 @@ protected:
         ASSERT_TRUE(TTController::start(controller, firststart));
         waitForLoad();
     }
+    // A first load prepared while nothing serves the UI thread, as while the windows are made,
+    // and started once the catalogue server has been asked. Nothing may be shown before the start.
+    void loadPrepared() {
+        const auto asked = server.requests().size();
+        const bool online = serverOnline;
+        ASSERT_TRUE(TTController::prepareFirst(controller));
+        const QDeadlineTimer deadline(60'000);
+        while (server.requests().size() == asked && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join('\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(serverOnline, online);
+        load(true);
+    }
     static void waitForLoad() {
         const QDeadlineTimer deadline(60'000);
         while ((TTController::running() || TLoadImage::running()) && !deadline.hasExpired()) {
@@ -102,6 +117,7 @@ protected:
     }
 
     QString text(const char* key) const { return MyLang->gs(key); }
+    void expectFirstLoad(bool prepared);
 
     // Read by the server's handlers, so they outlive the server.
     std::atomic<bool> sendLastModified{false};  // a new archive for every load
@@ -215,13 +231,34 @@ TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitFailsAndARefreshKeepsThePrevi
     }
 }
 
+// Prepared ahead of the windows or not, the first load shows the same, in the same order.
 TEST_F(TTControllerTest, FirstLoadHandsEveryListToTheViewInOrderAndStartsTheLogoPass) {
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "started");
+        controller.releaseFilterRows();
+        controller.releaseChannelRows();
+        controller.releaseFavouriteRows();
+        controller.releaseMyRows();
+        QCoreApplication::sendPostedEvents();  // the last pass's notice of its logos
+        view.calls.clear();
+        logosLoaded = false;
+        QFile::remove(RConfig->PathLogo + "1.png");
+        QFile::remove(RConfig->PathLogo + "2.png");
+        expectFirstLoad(prepared);
+    }
+}
+
+void TTControllerTest::expectFirstLoad(bool prepared) {
     RConfig->cRemFilters = true;
     RConfig->cRemLastRadio = true;
     RConfig->WriteInteger("istype", 0);
     RConfig->WriteInteger("lastplayid", 2);
 
-    load(true);
+    if (prepared) {
+        loadPrepared();
+    } else {
+        load(true);
+    }
 
     const QStringList expected = {
         "startOff",
@@ -393,23 +430,38 @@ TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLockedButTheRefresh
          {"File not Found - " + RConfig->Izbfile},
          text("status_loadmychanel")},
     };
-    for (const auto& c : cases) {
+    for (const auto& [c, prepared] : {std::pair{&cases[0], false},
+                                      {&cases[1], false},
+                                      {&cases[2], false},
+                                      {&cases[0], true},
+                                      {&cases[1], true},
+                                      {&cases[2], true}}) {
+        SCOPED_TRACE(prepared ? "prepared" : "started");
+        controller.releaseChannelRows();
         view.calls.clear();
         messages.clear();
         logosLoaded = false;
         publish(twoStations());
-        c.arrange();
+        c->arrange();
 
-        load(false);
+        if (prepared) {
+            loadPrepared();
+        } else {
+            load(false);
+        }
 
-        EXPECT_TRUE(view.locked) << c.name;
-        EXPECT_EQ(messages, c.messages) << c.name;
-        EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + c.lastTitle) << c.name;
-        EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty()) << c.name;
-        EXPECT_TRUE(view.callsStartingWith("startOn").isEmpty()) << c.name;
+        EXPECT_TRUE(view.locked) << c->name;
+        EXPECT_EQ(messages, c->messages) << c->name;
+        EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + c->lastTitle) << c->name;
+        EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty()) << c->name;
+        EXPECT_TRUE(view.callsStartingWith("startOn").isEmpty()) << c->name;
+        if (c == &cases[0]) {
+            // Nothing is left of a catalogue that was read but never shown.
+            EXPECT_TRUE(controller.itemsChannel.empty() && !controller.jsonChannel);
+        }
         // No logo pass runs, and the refresh button is given back: the user can try again.
-        EXPECT_TRUE(logosLoaded) << c.name;
-        EXPECT_EQ(view.calls.last(), "allowRefresh") << c.name;
+        EXPECT_TRUE(logosLoaded) << c->name;
+        EXPECT_EQ(view.calls.last(), "allowRefresh") << c->name;
         serverOnline = true;
         writeFile(RConfig->Izbfile, "");
     }
