@@ -1,5 +1,7 @@
 #include "ui/UnseenPause.h"
 
+#include "ui/ScreenLockWatch.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -7,8 +9,10 @@
 
 #include <algorithm>
 
-UnseenPause::UnseenPause(QWidget& window) : QObject(&window), window_(window) {
+UnseenPause::UnseenPause(QWidget& window)
+    : QObject(&window), window_(window), screenLock_(new ScreenLockWatch(this)) {
     window_.installEventFilter(this);
+    connect(screenLock_, &ScreenLockWatch::lockedChanged, this, &UnseenPause::update);
     followHandle();
 }
 
@@ -31,7 +35,7 @@ void UnseenPause::cancel(QTimer* timer) {
 
 bool UnseenPause::windowSeen() const {
     return window_.isVisible() && !window_.isMinimized() && handle_ != nullptr &&
-           handle_->isExposed();
+           handle_->isExposed() && !screenLock_->locked();
 }
 
 bool UnseenPause::eventFilter(QObject* watched, QEvent* event) {

@@ -6,14 +6,16 @@
 #include <vector>
 
 class QTimer;
+class ScreenLockWatch;
 class QWidget;
 class QWindow;
 
 // Keeps a window's animation timers (spectrum, title) from running while the window shows
-// nothing: hidden (also in the tray), minimised, or no longer exposed by the display server
-// (where it reports a locked screen or a covered window so; X11 does not for a translucent
-// window). The timers that run when the window stops showing are stopped and started again when
-// it shows again; a timer started meanwhile stops at its first tick (its handler asks admit()).
+// nothing: hidden (also in the tray), minimised, no longer exposed by the display server (where
+// it reports a covered window so; X11 does not for a translucent window), or on a locked screen
+// (as the desktop's screen saver tells on the session bus). The timers that run when the window
+// stops showing are stopped and started again when it shows again; a timer started meanwhile stops
+// at its first tick (its handler asks admit()).
 class UnseenPause : public QObject {
 public:
     explicit UnseenPause(QWidget& window);
@@ -35,6 +37,7 @@ private:
     void pause(QTimer* timer);
 
     QWidget& window_;
+    ScreenLockWatch* screenLock_;
     QPointer<QWindow> handle_;
     std::vector<QPointer<QTimer>> timers_;
     std::vector<QPointer<QTimer>> paused_;
