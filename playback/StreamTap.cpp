@@ -13,6 +13,18 @@ GstPtr<GstElement> makeElement(const char* factory, const char* name = nullptr) 
     return adopt(gst_element_factory_make(factory, name));
 }
 
+// The decoder hands out one MP3 frame (26 ms) per buffer; the queue and the output behind the
+// filter wake their threads once per buffer, so the filter passes the sound on in 100 ms pieces.
+// The tap still sees every buffer and tag as the decoder made them, so recording cuts stay exact.
+GstPtr<GstElement> makeBatcher() {
+    GstPtr<GstElement> batcher = makeElement("audiobuffersplit");
+    if (!batcher) {
+        return makeElement("identity");  // plays on, only in smaller pieces
+    }
+    gst_util_set_object_arg(G_OBJECT(batcher.get()), "output-buffer-duration", "1/10");
+    return batcher;
+}
+
 }  // namespace
 
 StreamTap::Filter StreamTap::buildFilter() {
@@ -23,21 +35,26 @@ StreamTap::Filter StreamTap::buildFilter() {
     auto caps = makeElement("capsfilter");
     auto equalizer = makeElement(filter.hasEqualizer ? "tvxequalizer" : "identity", "equalizer");
     auto tap = makeElement("identity", "tap");
-    if (!convert || !caps || !equalizer || !tap) {
+    auto batcher = makeBatcher();
+    if (!convert || !caps || !equalizer || !tap || !batcher) {
         return {};
     }
     CapsPtr floatCaps(gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved"));
     g_object_set(caps.get(), "caps", floatCaps.get(), nullptr);
 
     GstElement* bin = gst_bin_new("tapfilter");  // floating: playbin3 takes it over
-    gst_bin_add_many(GST_BIN(bin), convert.get(), caps.get(), equalizer.get(), tap.get(), nullptr);
-    gst_element_link_many(convert.get(), caps.get(), equalizer.get(), tap.get(), nullptr);
+    gst_bin_add_many(GST_BIN(bin), convert.get(), caps.get(), equalizer.get(), tap.get(),
+                     batcher.get(), nullptr);
+    gst_element_link_many(convert.get(), caps.get(), equalizer.get(), tap.get(), batcher.get(),
+                          nullptr);
     GstPtr<GstPad> sink(gst_element_get_static_pad(convert.get(), "sink"));
-    GstPtr<GstPad> src(gst_element_get_static_pad(tap.get(), "src"));
+    GstPtr<GstPad> tapped(gst_element_get_static_pad(tap.get(), "src"));
+    GstPtr<GstPad> src(gst_element_get_static_pad(batcher.get(), "src"));
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink.get()));
     gst_element_add_pad(bin, gst_ghost_pad_new("src", src.get()));
     gst_pad_add_probe(
-        src.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        tapped.get(),
+        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         &StreamTap::onProbe, this, nullptr);
     filter.bin = bin;
     filter.equalizer = equalizer.get();

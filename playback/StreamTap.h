@@ -9,9 +9,9 @@
 class PcmListener;
 
 // The permanent tap after the equalizer: builds the audio filter of a stream
-// ("audioconvert ! F32LE interleaved ! <equalizer> ! identity") and watches the identity's source
-// pad, handing every PCM buffer and, in order with it, every format change and title tag to the
-// current PcmListener.
+// ("audioconvert ! F32LE interleaved ! <equalizer> ! identity ! 100 ms pieces") and watches the
+// identity's source pad, handing every PCM buffer and, in order with it, every format change and
+// title tag to the current PcmListener.
 class StreamTap {
 public:
     struct Filter {
