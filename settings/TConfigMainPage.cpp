@@ -108,7 +108,7 @@ void TConfig::FormCreate() {
     lver->setText(QStringLiteral(" " TVX_VERSION));
     setControlsFromStore();
     if (View != nullptr) {
-        View->setAlarmList(panelPlaner->picker()->SelectRadio);
+        View->setAlarmList(panelPlaner->picker()->names());
     }
     restoreListPanel();
     registerWindow(*this, [this] { setTexts(); });

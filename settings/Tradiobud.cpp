@@ -2,15 +2,15 @@
 
 #include "catalogue/Tchannel.h"
 #include "ui/SearchText.h"
+#include "ui/StationNameModel.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kRowHeight = 32;
 
 }  // namespace
@@ -21,19 +21,22 @@ Tradiobud::Tradiobud(QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kWidth, kHeight);
     StyleSheetBuilder::setStyleName(this, QStringLiteral("BgConfigStyle1"));
-    SelectRadio = new QListWidget(this);
+    names_ = new StationNameModel(this);
+    SelectRadio = new QListView(this);
     SelectRadio->setObjectName("SelectRadio");
+    SelectRadio->setModel(names_);
+    SelectRadio->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SelectRadio->setFrameShape(QFrame::NoFrame);
     SelectRadio->setUniformItemSizes(true);
-    SelectRadio->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFFF; border: 1px "
-                                              "solid #BFC1C7; } QListWidget::item { height: %1px; "
+    SelectRadio->setStyleSheet(QStringLiteral("QListView { background: #FFFFFF; border: 1px "
+                                              "solid #BFC1C7; } QListView::item { height: %1px; "
                                               "padding-left: 10px; color: #313131; }")
                                    .arg(kRowHeight));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SelectRadio);
-    connect(SelectRadio, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        Q_EMIT picked(item->text());
+    connect(SelectRadio, &QListView::clicked, this, [this](const QModelIndex& index) {
+        Q_EMIT picked(names_->name(index.row()));
         hide();
     });
     if (Style != nullptr) {
@@ -50,36 +53,38 @@ void Tradiobud::popup(QPoint topLeft) {
 void Tradiobud::filter(const QString& text,
                        const std::vector<std::unique_ptr<Tchannel>>& stations) {
     const auto count = static_cast<int>(stations.size());
-    SelectRadio->setUpdatesEnabled(false);
     if (!text.isEmpty()) {
-        SelectRadio->clear();
+        QStringList names;
+        std::vector<int> indexes;
         const QString wanted = SearchText::fold(text);
         for (int i = 0; i < count; ++i) {
             const QString& name = stations[static_cast<std::size_t>(i)]->name;
             if (SearchText::fold(name).contains(wanted)) {
-                auto* item = new QListWidgetItem(name, SelectRadio);
-                item->setData(kIndexRole, i);
+                names << name;
+                indexes.push_back(i);
             }
         }
-    } else if (SelectRadio->count() < count - 1) {
-        SelectRadio->clear();
+        names_->assign(std::move(names), std::move(indexes));
+    } else if (names_->count() < count - 1) {
+        QStringList names;
+        names.reserve(count);
         for (const auto& station : stations) {
-            SelectRadio->addItem(station->name);
+            names << station->name;
         }
+        names_->assign(std::move(names), {});
     }
-    SelectRadio->setUpdatesEnabled(true);
+}
+
+int Tradiobud::selectedRow() const {
+    const QModelIndex current = SelectRadio->currentIndex();
+    return current.isValid() && SelectRadio->selectionModel()->isSelected(current) ? current.row()
+                                                                                   : -1;
 }
 
 int Tradiobud::selectedStation() const {
-    const QListWidgetItem* item = SelectRadio->currentItem();
-    if (item == nullptr || !item->isSelected()) {
-        return -1;
-    }
-    const QVariant index = item->data(kIndexRole);
-    return index.isValid() ? index.toInt() : SelectRadio->row(item);
+    return names_->station(selectedRow());
 }
 
 QString Tradiobud::selectedName() const {
-    const QListWidgetItem* item = SelectRadio->currentItem();
-    return item != nullptr && item->isSelected() ? item->text() : QString();
+    return names_->name(selectedRow());
 }

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-class QListWidget;
+class QListView;
+class StationNameModel;
 class Tchannel;
 
 // The alarm's station picker: a borderless, always-on-top pop-up (430 x 213) under the planner's
@@ -31,9 +32,15 @@ public:
     int selectedStation() const;
     QString selectedName() const;
 
-    QListWidget* SelectRadio = nullptr;
+    QListView* SelectRadio = nullptr;
+    StationNameModel* names() const { return names_; }  // the entries of SelectRadio
 
 Q_SIGNALS:
     // An entry was clicked: its name goes to the search field and the picker closes.
     void picked(const QString& name);
+
+private:
+    int selectedRow() const;  // -1 when none is selected
+
+    StationNameModel* names_ = nullptr;
 };

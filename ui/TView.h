@@ -17,7 +17,7 @@
 #include <random>
 
 class QListView;
-class QListWidget;
+class StationNameModel;
 class QPropertyAnimation;
 class StationFilter;
 class StyleBook;
@@ -50,7 +50,7 @@ public:
     void bind(const TViewControls& controls);
     void setEngine(Engine engine) { engine_ = std::move(engine); }
     void setStyleBook(const StyleBook* book);
-    void setAlarmList(QListWidget* SelectRadio) { SelectRadio_ = SelectRadio; }
+    void setAlarmList(StationNameModel* SelectRadio) { SelectRadio_ = SelectRadio; }
     TRowActions& rowActions() { return actions_; }
     void setTexts();  // the texts of the header and "all" rows in the active language
 
@@ -176,7 +176,7 @@ private:
     TRowActions actions_;
     Engine engine_;
     TViewControls c_;
-    QListWidget* SelectRadio_ = nullptr;
+    StationNameModel* SelectRadio_ = nullptr;
     TStationListModel main_, fav_, my_;
     TFilterListModel genres_, subGenres_, countries_;
     std::unique_ptr<TRowDelegate> stationDelegate_, filterDelegate_;

@@ -4,9 +4,9 @@
 
 #include "catalogue/TMychannel.h"
 #include "catalogue/Tchannel.h"
+#include "ui/StationNameModel.h"
 
 #include <QListView>
-#include <QListWidget>
 
 TStationListModel* TView::modelOf(List list) {
     switch (list) {
@@ -47,7 +47,7 @@ void TView::beginUpdate(List list) {
             break;
         case List::Alarm:
             if (SelectRadio_ != nullptr) {
-                SelectRadio_->setUpdatesEnabled(false);
+                SelectRadio_->beginBatch();
             }
             break;
         default:
@@ -68,7 +68,7 @@ void TView::endUpdate(List list) {
             break;
         case List::Alarm:
             if (SelectRadio_ != nullptr) {
-                SelectRadio_->setUpdatesEnabled(true);
+                SelectRadio_->endBatch();
             }
             break;
         default:
@@ -164,7 +164,7 @@ void TView::AddCountry(TMainFilter* row) {
 
 void TView::addAlarmEntry(const QString& name) {
     if (SelectRadio_ != nullptr) {
-        SelectRadio_->addItem(name);
+        SelectRadio_->append(name);
     }
 }
 

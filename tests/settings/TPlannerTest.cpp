@@ -9,6 +9,7 @@
 #include "settings/Tradiobud.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/StationNameModel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,16 +78,17 @@ protected:
             stations + "]}");
         CatalogueBuilder(*controller).buildAll();
         for (const auto& row : controller->itemsChannel) {
-            planner->picker()->SelectRadio->addItem(row->name);
+            planner->picker()->names()->append(row->name);
         }
         ASSERT_EQ(pickerNames(), names);
     }
     void pick(const QString& name) {
-        const QList<QListWidgetItem*> found =
-            planner->picker()->SelectRadio->findItems(name, Qt::MatchExactly);
+        QListView* list = planner->picker()->SelectRadio;
+        const QModelIndexList found = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QTest::mouseClick(planner->picker()->SelectRadio->viewport(), Qt::LeftButton, {},
-                          planner->picker()->SelectRadio->visualItemRect(found.first()).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(found.first()).center());
     }
     void setAlarm(int hourRow, int minuteRow) {
         planner->chBud->setChecked(true);
@@ -103,8 +105,9 @@ protected:
     }
     QStringList pickerNames() const {
         QStringList names;
-        for (int i = 0; i < planner->picker()->SelectRadio->count(); ++i) {
-            names << planner->picker()->SelectRadio->item(i)->text();
+        const QAbstractItemModel* model = planner->picker()->SelectRadio->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            names << model->index(i, 0).data().toString();
         }
         return names;
     }

@@ -5,17 +5,19 @@
 #include "catalogue/TController.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
+#include "ui/StationNameModel.h"
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 
 QStringList entries(const Tradiobud& picker) {
     QStringList names;
-    for (int row = 0; row < picker.SelectRadio->count(); ++row) {
-        names << picker.SelectRadio->item(row)->text();
+    const QAbstractItemModel* model = picker.SelectRadio->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        names << model->index(row, 0).data().toString();
     }
     return names;
 }

@@ -5,6 +5,7 @@
 #include "catalogue/RowState.h"
 #include "platform/RegStore.h"
 #include "tests/support/WaitFor.h"
+#include "ui/StationNameModel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -579,6 +581,39 @@ TEST_F(TViewTest, ReloadEmptiesTheListsButKeepsTheFixedRows) {
     EXPECT_EQ(f.view->rowCount(List::My), 2);
     EXPECT_EQ(f.view->rowCount(List::Genre), 1);
     EXPECT_EQ(f.view->genreModel().at(0)->name, "All genres");
+}
+
+// The alarm picker's list as the loader fills it: every name in catalogue order, one reset for
+// the whole batch, each entry sharing its row's text and standing for its station.
+TEST_F(TViewTest, TheAlarmListTakesEveryNameInOneResetAndEmptiesOnReload) {
+    using List = LoaderView::List;
+    StationNameModel names;
+    QListView list;
+    list.setModel(&names);
+    f.view->setAlarmList(&names);
+    QSignalSpy resets(&names, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&names, &QAbstractItemModel::rowsInserted);
+    f.view->beginUpdate(List::Alarm);
+    for (const auto& row : f.controller.itemsChannel) {
+        f.view->addAlarmEntry(row->name);
+    }
+    f.view->endUpdate(List::Alarm);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    ASSERT_EQ(f.view->rowCount(List::Alarm), 6);
+    for (int k = 0; k < 6; ++k) {
+        const QString& name = f.controller.itemsChannel[static_cast<std::size_t>(k)]->name;
+        EXPECT_EQ(list.model()->index(k, 0).data().toString(), name);
+        EXPECT_EQ(names.name(k).constData(), name.constData());
+        EXPECT_EQ(names.station(k), k);
+    }
+    EXPECT_EQ(names.station(6), -1);
+    f.view->addAlarmEntry(QStringLiteral("Late"));  // outside a batch: shown at once
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(names.station(6), 6);
+    f.view->clearList(List::Alarm);
+    EXPECT_EQ(f.view->rowCount(List::Alarm), 0);
+    EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
 }  // namespace
