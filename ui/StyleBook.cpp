@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -35,6 +36,19 @@ class Reader {
 public:
     Reader(QString file, QDir base) : file_(std::move(file)), base_(std::move(base)) {}
 
+    // The file of an object's picture, checked to be a readable picture without decoding it.
+    QString pictureFile(const QString& relative) const {
+        if (relative.isEmpty()) {
+            return {};
+        }
+        const QString source = base_.filePath(relative);
+        QImageReader reader(source);
+        if (!reader.canRead() || !reader.size().isValid()) {
+            fail(file_, QStringLiteral("picture \"%1\" cannot be read").arg(relative));
+        }
+        return source;
+    }
+
     QImage picture(const QString& relative, QString* source) const {
         if (relative.isEmpty()) {
             return {};
@@ -65,7 +79,7 @@ public:
         object.height = json.value(QLatin1String("height")).toInt();
         if (json.contains(QLatin1String("image"))) {
             object.kind = StyleBook::ObjectKind::Image;
-            object.image = picture(json.value(QLatin1String("image")).toString(), &object.source);
+            object.source = pictureFile(json.value(QLatin1String("image")).toString());
         }
         for (auto it = json.begin(); it != json.end(); ++it) {
             if (isRuleKey(it.key())) {
@@ -152,6 +166,13 @@ QRect StyleBook::Geometry::resolve(const QSize& owner) const {
 const StyleBook::Child* StyleBook::Object::child(const QString& childName) const {
     const auto it = children.find(childName);
     return it == children.end() ? nullptr : &it->second;
+}
+
+QImage StyleBook::Object::picture() const {
+    if (!image.isNull() || source.isEmpty()) {
+        return image;
+    }
+    return QImage(source);
 }
 
 StyleBook::Child* StyleBook::Object::child(const QString& childName) {

@@ -69,9 +69,14 @@ public:
         // sub-controls (keys starting with ':', e.g. "::handle:vertical").
         QMap<QString, QString> rules;
         std::map<QString, Child> children;
-        QImage image;    // image objects
-        QString source;  // image objects: where the picture came from, empty if set at run time
+        // Image objects: a picture set at run time (setImage), else null.
+        QImage image;
+        QString source;  // image objects: the picture's file, empty if set at run time without one
 
+        // An image object's picture: `image`, or else read from `source` each time it is asked
+        // for. The book holds the palette and dozens of top-panel pictures, of which the windows
+        // show one (through style sheets, which read the file themselves): none is kept decoded.
+        QImage picture() const;
         const Child* child(const QString& childName) const;
         Child* child(const QString& childName);
     };

@@ -124,12 +124,15 @@ void TStyle::addform(QWidget* frm) {
 
 void TStyle::initstyle(StyleBook& style_book) {
     const StyleBook::Object* palette = style_book.find(kPaletteObject);
-    if (palette == nullptr || palette->kind != StyleBook::ObjectKind::Image ||
-        palette->image.isNull()) {
+    if (palette == nullptr || palette->kind != StyleBook::ObjectKind::Image) {
+        return;
+    }
+    const QImage picture = palette->picture();
+    if (picture.isNull()) {
         return;
     }
     try {
-        applyPalette(style_book, palette->image);
+        applyPalette(style_book, picture);
     } catch (const std::exception&) {
         throw std::runtime_error("Init Style !");
     }

@@ -170,12 +170,12 @@ TEST(StyleBookTest, everyTopPanelStyleIsInTheBookWithAPictureOfItsSize) {
         ASSERT_NE(object, nullptr);
         if (style.pictureSize.isEmpty()) {
             EXPECT_EQ(object->kind, StyleBook::ObjectKind::Style);
-            EXPECT_TRUE(object->image.isNull());
+            EXPECT_TRUE(object->picture().isNull());
             EXPECT_TRUE(object->rules.value("normal").contains("background:"));
             continue;
         }
         EXPECT_EQ(object->kind, StyleBook::ObjectKind::Image);
-        EXPECT_EQ(object->image.size(), style.pictureSize);
+        EXPECT_EQ(object->picture().size(), style.pictureSize);
         EXPECT_FALSE(object->source.isEmpty()) << "a picture without a file dresses no panel";
     }
 }
@@ -190,7 +190,7 @@ TEST(StyleBookTest, topPanelPicturesAreOpaqueAndDarkEnoughForLightText) {
         SCOPED_TRACE(name.toStdString());
         const StyleBook::Object* object = book.find(name);
         ASSERT_NE(object, nullptr);
-        const QImage picture = object->image.convertToFormat(QImage::Format_ARGB32);
+        const QImage picture = object->picture().convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(picture.isNull());
         long long graySum = 0;
         int bright = 0, seeThrough = 0;
@@ -216,7 +216,8 @@ TEST(StyleBookTest, eachPreviewShowsItsOwnTopPanelPictureAndNoOther) {
         const StyleBook::Object* panel = book.find(panelName(i));
         ASSERT_NE(panel, nullptr) << i;
         shrunk.push_back(
-            panel->image.convertToFormat(QImage::Format_ARGB32)
+            panel->picture()
+                .convertToFormat(QImage::Format_ARGB32)
                 .scaled(kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     const QRect inside = QRect(QPoint(0, 0), kPreviewSize).adjusted(3, 3, -3, -3);  // no frame
@@ -224,8 +225,8 @@ TEST(StyleBookTest, eachPreviewShowsItsOwnTopPanelPictureAndNoOther) {
         SCOPED_TRACE(previewName(i).toStdString());
         const StyleBook::Object* preview = book.find(previewName(i));
         ASSERT_NE(preview, nullptr);
-        ASSERT_EQ(preview->image.size(), kPreviewSize);
-        const QImage shown = preview->image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(preview->picture().size(), kPreviewSize);
+        const QImage shown = preview->picture().convertToFormat(QImage::Format_ARGB32);
         std::vector<double> differences;
         for (const QImage& panel : shrunk) {
             differences.push_back(difference(shown, panel, inside));
@@ -294,7 +295,7 @@ TEST(StyleBookTest, committedPaletteHasEveryUniformSwatchWithTheShippedColour) {
     }
     const StyleBook book = StyleBook::shipped();
     ASSERT_NE(book.find("temp.png"), nullptr);
-    EXPECT_EQ(book.find("temp.png")->image.convertToFormat(QImage::Format_ARGB32),
+    EXPECT_EQ(book.find("temp.png")->picture().convertToFormat(QImage::Format_ARGB32),
               palette.convertToFormat(QImage::Format_ARGB32));
 }
 
@@ -325,7 +326,12 @@ TEST(StyleBookTest, loadingReportsTheFaultyFileAndEntry) {
         {R"({"objects": {"a": {"children": {"t": {"kind": "sparkle"}}}}})", "a.t"},
         {R"({"objects": {"a": {"children": {"t": {"kind": "text", "color": "#nope"}}}}})", "#nope"},
         {R"({"objects": {"a": {"image": "missing.png"}}})", "missing.png"},
+        {R"({"objects": {"a": {"image": "text.png"}}})", "text.png"},
     };
+    QFile text(dir.filePath("text.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all\n");
+    text.close();
     for (const auto& c : cases) {
         const QString path = dir.filePath("stylebook.json");
         QFile file(path);

@@ -115,7 +115,7 @@ TEST_F(StyleSheetBuilderTest, menuEntriesUseTheHotColourUnderTheMouse) {
 
 TEST_F(StyleSheetBuilderTest, imageObjectsDressPanelsWithTheirPicture) {
     auto* panel = styled<QFrame>("zskin3", {0, 0, 452, 130});
-    const QImage picture = book->find("zskin3")->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = book->find("zskin3")->picture().convertToFormat(QImage::Format_ARGB32);
     const QImage drawn = shot(panel);
     EXPECT_EQ(drawn.pixel(5, 5), picture.pixel(5, 5));
     EXPECT_EQ(drawn.pixel(226, 100), picture.pixel(226, 100));

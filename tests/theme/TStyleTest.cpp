@@ -87,6 +87,7 @@ QRgb colourOf(const StyleBook& book, const char* object, const char* child) {
 void paintSwatch(StyleBook& book, QPoint centre, QRgb colour) {
     StyleBook::Object* palette = book.find("temp.png");
     ASSERT_NE(palette, nullptr);
+    palette->image = palette->picture();  // a palette changed at run time
     QPainter painter(&palette->image);
     painter.fillRect(QRect(centre - QPoint(5, 5), QSize(10, 10)), QColor::fromRgba(colour));
 }
@@ -188,7 +189,7 @@ TEST_F(TStyleTest, aMissingOrMistypedStyleObjectOrChildStopsWithInitStyle) {
             b.find("BtnRazvernutStyle1")->child("text")->kind = StyleBook::ChildKind::Text;
         },
         [](StyleBook& b) {
-            b.find("temp.png")->image = b.find("temp.png")->image.copy(0, 0, 600, 600);
+            b.find("temp.png")->image = b.find("temp.png")->picture().copy(0, 0, 600, 600);
         },
     };
     for (const auto& spoil : spoilers) {
