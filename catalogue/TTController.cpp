@@ -358,10 +358,16 @@ void TTController::fillWithProgress(int msgIndex, LoaderView::List list, const c
     BufferLoad = 0;
     batch(list, errorPrefix, [&](LoaderView& view) {
         const auto count = static_cast<int>(rows.size());
+        // The title shows whole percents: it changes a hundred times at most, however long the
+        // list, and setting the same text again would only cost time.
+        int shownPercent = -1;
         for (index = 0; index < count; ++index) {
             add(view, rows[static_cast<std::size_t>(index)].get());
             BufferLoad = count == 1 ? 100.0 : index * 100.0 / (count - 1);
-            showStatus();
+            if (qRound(BufferLoad) != shownPercent) {
+                shownPercent = qRound(BufferLoad);
+                showStatus();
+            }
         }
     });
 }
