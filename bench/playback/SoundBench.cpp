@@ -1,7 +1,7 @@
 // Cost of the work done on the streaming thread for one second of 44.1 kHz stereo sound, in
-// 1024-frame buffers: the equalizer with every band active, and the tap feeding the recorder's
-// queue and the spectrum ring. One second of real time per iteration means the reported time per
-// iteration divided by 1 s is the share of one core used.
+// 1024-frame buffers: the equalizer with every band or two bands active, and the tap feeding the
+// recorder's queue and the spectrum ring. One second of real time per iteration means the reported
+// time per iteration divided by 1 s is the share of one core used.
 #include "playback/EqualizerElement.h"
 #include "playback/Recorder.h"
 #include "playback/SpectrumBuffer.h"
@@ -51,17 +51,30 @@ void pushSecondsThrough(GstHarness* h, benchmark::State& state) {
     gst_harness_teardown(h);
 }
 
-void equalizerAllBandsActive(benchmark::State& state) {
+// The equalizer on, with `activeBands` sliders moved (every other band when not all), the rest
+// flat.
+void equalizerWithActiveBands(benchmark::State& state, int activeBands) {
     registerEqualizerElement();
     GstHarness* h = stereoHarness("tvxequalizer");
     g_object_set(h->element, "enabled", TRUE, nullptr);
-    for (int band = 0; band < EqualizerBands::kCount; ++band) {
+    const int stride = activeBands == EqualizerBands::kCount ? 1 : 2;
+    for (int band = 0; band < activeBands * stride; band += stride) {
         const std::string name = "band" + std::to_string(band);
         g_object_set(h->element, name.c_str(), band % 2 ? -6.0 : 9.0, nullptr);
     }
     pushSecondsThrough(h, state);
 }
+
+void equalizerAllBandsActive(benchmark::State& state) {
+    equalizerWithActiveBands(state, EqualizerBands::kCount);
+}
 BENCHMARK(equalizerAllBandsActive)->Unit(benchmark::kMillisecond);
+
+// A curve of one's own: two sliders moved.
+void equalizerTwoBandsActive(benchmark::State& state) {
+    equalizerWithActiveBands(state, 2);
+}
+BENCHMARK(equalizerTwoBandsActive)->Unit(benchmark::kMillisecond);
 
 // The buffer copy and harness round trip alone, to subtract from the figure above.
 void harnessRoundTripOnly(benchmark::State& state) {
