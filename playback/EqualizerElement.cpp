@@ -15,6 +15,8 @@ namespace {
 
 struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    bool isIdentity() const { return b0 == 1 && b1 == 0 && b2 == 0 && a1 == 0 && a2 == 0; }
 };
 
 // Direct form I memory: past inputs and outputs. Unlike the transposed forms it does not depend on
@@ -95,12 +97,27 @@ struct EqualizerState {
     }
 };
 
+// What a flat band's filter would leave in its memory after passing `frames` samples of one
+// channel unchanged: a flat band is skipped (most sliders of a preset sit at zero), yet it resumes
+// from the same state as if it had filtered once it moves.
+void passThroughBand(BiquadMemory& m, const float* channelSamples, std::size_t frames,
+                     int channels) {
+    const double last = channelSamples[(frames - 1) * channels];
+    const double beforeLast = frames >= 2 ? channelSamples[(frames - 2) * channels] : m.x1;
+    const double outputBeforeLast = frames >= 2 ? beforeLast : m.y1;
+    m = {last, beforeLast, last, outputBeforeLast};
+}
+
 void filterBlock(EqualizerState& s, float* samples, std::size_t frames) {
     const int channels = s.channels;
     for (int ch = 0; ch < channels; ++ch) {
         auto& bands = s.memory[ch];
         for (int band = 0; band < EqualizerBands::kCount; ++band) {
             const Biquad& c = s.coefficients[band];
+            if (c.isIdentity()) {
+                passThroughBand(bands[band], samples + ch, frames, channels);
+                continue;
+            }
             BiquadMemory m = bands[band];
             float* p = samples + ch;
             for (std::size_t i = 0; i < frames; ++i, p += channels) {

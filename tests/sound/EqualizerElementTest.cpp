@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"boostCentre", 1000, "enabled=true band4=0.5", "band4", doubleValue(15)},
         ChangeCase{"cutCentre", 1000, "enabled=true band4=12", "band4", doubleValue(-15)},
         ChangeCase{"boostNeighbour", 1000, "enabled=true band5=-6", "band3", doubleValue(9)},
+        ChangeCase{"flattenNeighbour", 1000, "enabled=true band3=9 band5=-6", "band3",
+                   doubleValue(0)},
         ChangeCase{"bassUpDown", 60, "enabled=true band0=15", "band0", doubleValue(-15)},
         ChangeCase{"switchOn", 600, "enabled=false band3=15", "enabled", booleanValue(true)},
         ChangeCase{"switchOff", 600, "enabled=true band3=15", "enabled", booleanValue(false)}),
