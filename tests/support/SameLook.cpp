@@ -1,5 +1,12 @@
 #include "tests/support/SameLook.h"
 
+#include "tests/support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
 #include <cstdlib>
 
 bool sameLook(const QImage& a, const QImage& b, int levels) {
@@ -18,4 +25,13 @@ bool sameLook(const QImage& a, const QImage& b, int levels) {
         }
     }
     return true;
+}
+
+QImage onScreen(QWidget& area) {
+    return area.screen()->grabWindow(area.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool comeToLookAlike(QWidget& a, QWidget& b, int levels) {
+    QCoreApplication::sendPostedEvents();
+    return waitFor([&] { return sameLook(onScreen(a), onScreen(b), levels); }, 5000);
 }

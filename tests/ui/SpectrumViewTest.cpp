@@ -10,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -119,17 +117,11 @@ TEST_F(SpectrumViewTest, OnScreenBarsFollowFramesThatRaiseAndLowerThem) {
     const QColor red(255, 19, 0);
     area.show();
     ASSERT_TRUE(waitFor([&] { return area.windowHandle()->isExposed(); }));
-    auto onScreen = [&] {
-        return area.screen()
-            ->grabWindow(area.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
     for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
         setLevel(bar, bar % 2 == 0 ? 25 : 4);
     }
     frame(red);
-    ASSERT_TRUE(waitFor([&] { return columnHeight(onScreen(), 0, red) == 25; }));
+    ASSERT_TRUE(waitFor([&] { return columnHeight(onScreen(area), 0, red) == 25; }));
 
     // Silence: bars sink by 3 pixels a frame; louder bins raise others at once.
     source.bins.fill(0.0f);
@@ -137,7 +129,7 @@ TEST_F(SpectrumViewTest, OnScreenBarsFollowFramesThatRaiseAndLowerThem) {
     frame(red);
     frame(red);
     const QImage expected = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(waitFor([&] { return onScreen() == expected; }));
+    ASSERT_TRUE(waitFor([&] { return onScreen(area) == expected; }));
     EXPECT_EQ(columnHeight(expected, 0, red), 19);
     EXPECT_EQ(columnHeight(expected, 1, red), 20);
 }
@@ -194,17 +186,7 @@ TEST(SpectrumViewBeneathTest, LooksAsThePictureInALabelOverWhatLiesBeneathAndFol
     window.show();
     reference.show();
     ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
-    auto onScreen = [](QWidget& area) {
-        return area.screen()
-            ->grabWindow(area.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    // What both show once the updates asked for so far are painted (the plain ones at once).
-    auto alike = [&] {
-        QCoreApplication::sendPostedEvents();
-        return waitFor([&] { return onScreen(window) == onScreen(reference); }, 5000);
-    };
+    auto alike = [&] { return comeToLookAlike(window, reference, 0); };
     EXPECT_TRUE(alike());
     for (QWidget* area : {&window, &reference}) {
         area->findChild<QWidget*>("shade")->setStyleSheet(
@@ -259,12 +241,6 @@ TEST(SpectrumViewOverlayTest, TheBarOverTheViewLooksAsWhenItPaintsItselfThroughF
     window.show();
     reference.show();
     ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
-    auto onScreen = [](QWidget& area) {
-        return area.screen()
-            ->grabWindow(area.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
     auto frame = [&](int loudness) {
         for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
             source.bins[TEqualaizer::kFirstBin + bar] =
@@ -274,11 +250,7 @@ TEST(SpectrumViewOverlayTest, TheBarOverTheViewLooksAsWhenItPaintsItselfThroughF
         view->showBars(bars, bars.c_equalc);
         picture->setPixmap(QPixmap::fromImage(bars.image()));
     };
-    // What both show once the updates asked for so far are painted (the plain ones at once).
-    auto looksAlike = [&] {
-        QCoreApplication::sendPostedEvents();
-        return waitFor([&] { return sameLook(onScreen(window), onScreen(reference), 2); }, 5000);
-    };
+    auto looksAlike = [&] { return comeToLookAlike(window, reference, 2); };
     frame(7);
     EXPECT_TRUE(looksAlike());
     const std::function<void(std::array<QPushButton*, 3>&)> changes[] = {

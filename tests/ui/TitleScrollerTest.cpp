@@ -11,7 +11,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -176,17 +175,7 @@ TEST_F(TitleBandTest, PaintsItsLabelsAsPlainMovingLabelsLookedAtEveryPlaceAndFad
 // On screen the band follows its labels: each move, new text, fade and change beneath it.
 TEST_F(TitleBandTest, TheWindowOnScreenFollowsMovesTextsFadesAndWhatLiesBeneath) {
     ASSERT_TRUE(waitFor([&] { return window.windowHandle()->isExposed(); }));
-    auto onScreen = [](QWidget& area) {
-        return area.screen()
-            ->grabWindow(area.winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    // What both show once the updates asked for so far are painted (the plain ones at once).
-    auto looksAlike = [&] {
-        QCoreApplication::sendPostedEvents();
-        return waitFor([&] { return sameLook(onScreen(window), onScreen(reference)); }, 5000);
-    };
+    auto looksAlike = [&] { return comeToLookAlike(window, reference, 1); };
     show(QStringLiteral("Artist - Track"), 20, 272, 1.0);
     EXPECT_TRUE(looksAlike());
     for (int step = 0; step < 30; ++step) {
