@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -247,24 +248,28 @@ TEST_F(SoundChainTest, untitledTracksAreNumberedUnknownFilesSharingTheCounterWit
 
     RConfig->cSlicetrack = true;
     play("/untitled.mp3", "");
-    for (int take = 0; take < 2; ++take) {
+    // Sound passes the tap in pieces, so each take is compared with what passed while it ran.
+    std::array<double, 2> recorded{};
+    for (double& taken : recorded) {
+        const std::uint64_t start = chain->frames();
         ASSERT_TRUE(engine->rec());
         recordFor(1.0);
-        stopRecording();
+        taken = seconds(stopRecording() - start);
     }
 
     ASSERT_EQ(files(), QStringList({"Radio 1 1.wav", "Unknown2.wav", "Unknown3.wav"}));
     EXPECT_GT(wavSeconds(path("Radio 1 1.wav")), 1.8) << "whole mode does not cut at titles";
-    EXPECT_NEAR(wavSeconds(path("Unknown2.wav")), 1.0, 0.2);
-    EXPECT_NEAR(wavSeconds(path("Unknown3.wav")), 1.0, 0.2);
+    EXPECT_NEAR(wavSeconds(path("Unknown2.wav")), recorded[0], 0.2);
+    EXPECT_NEAR(wavSeconds(path("Unknown3.wav")), recorded[1], 0.2);
     EXPECT_EQ(engine->RecNumber.load(), 3);
 }
 
 TEST_F(SoundChainTest, aSecondRecordingOfTheSameTitleKeepsTheFirstFile) {
     playWithTitle("Same Song");
+    const std::uint64_t start = chain->frames();
     ASSERT_TRUE(engine->rec());
     recordFor(1.0);
-    stopRecording();
+    const double recorded = seconds(stopRecording() - start);
     const qint64 firstSize = QFileInfo(path("Same Song.mp3")).size();
     ASSERT_TRUE(engine->rec());
     recordFor(1.0);
@@ -272,7 +277,7 @@ TEST_F(SoundChainTest, aSecondRecordingOfTheSameTitleKeepsTheFirstFile) {
 
     ASSERT_EQ(files(), QStringList({"Same Song (2).mp3", "Same Song.mp3"}));
     EXPECT_EQ(QFileInfo(path("Same Song.mp3")).size(), firstSize);
-    EXPECT_NEAR(seconds(decodeMp3(path("Same Song.mp3")).frames()), 1.0, 0.3);
+    EXPECT_NEAR(seconds(decodeMp3(path("Same Song.mp3")).frames()), recorded, 0.3);
     EXPECT_GT(decodeMp3(path("Same Song (2).mp3")).frames(), 0u);
 }
 
