@@ -121,6 +121,15 @@ const std::vector<std::size_t>& CatalogueDocument::labelsWithId(std::int32_t id)
     return found == labelsById_.end() ? none : found->second;
 }
 
+std::size_t CatalogueDocument::PositionsHash::operator()(
+    const std::vector<std::size_t>& positions) const noexcept {
+    std::size_t hash = positions.size();
+    for (const std::size_t position : positions) {
+        hash ^= position + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+}
+
 QString CatalogueDocument::genreText(const std::vector<std::size_t>& positions) const {
     const std::vector<GenreLabel>& labels = genreLabels();
     if (positions.size() == 1) {

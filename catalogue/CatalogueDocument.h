@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -65,6 +64,9 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::size_t>> labelsById_;
     QString genreLabelsError_;
     // Rows are built on one thread at a time (the loader, or the UI thread while it waits).
-    mutable std::map<std::vector<std::size_t>, QString> genreTexts_;
+    struct PositionsHash {
+        std::size_t operator()(const std::vector<std::size_t>& positions) const noexcept;
+    };
+    mutable std::unordered_map<std::vector<std::size_t>, QString, PositionsHash> genreTexts_;
     mutable qsizetype genreTextCharacters_ = 0;
 };
