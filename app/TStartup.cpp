@@ -1,5 +1,6 @@
 #include "app/TStartup.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/QuitSignals.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
@@ -137,6 +138,11 @@ int TStartup::exec() {
         connectWindows(instance);
         startOnlineServices();
         Main->show();
+        AfterFirstFrame::run(*Main, [this] {
+            if (!ending_) {
+                toolWindows();
+            }
+        });
         if (quitRequested_) {  // asked for while a start-up box was open
             QMetaObject::invokeMethod(Main, &QWidget::close, Qt::QueuedConnection);
         }
@@ -145,6 +151,7 @@ int TStartup::exec() {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
         exitCode = 1;
     }
+    ending_ = true;
     stopOnlineServices();
     endUserInterface();
     releaseMessager();
@@ -215,7 +222,7 @@ void TStartup::createWindows() {
     Main = new TMain();
     fUpdate = new TfUpdate();
     Messager = new TMessager(Main);
-    createMenusAndTray();
+    connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
     // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
     // step waits for the event loop.
@@ -226,34 +233,50 @@ void TStartup::createWindows() {
     Config = new TConfig(std::move(settingsHooks));
 }
 
-// The information window, the shortcut list, the tray with the desktop's media controls, the
-// four menus and the equalizer window, in start-up order. The windows are children of the main
-// window and end with it; the row actions and the main window reach them through their hooks.
-void TStartup::createMenusAndTray() {
+// The tray with the desktop's media controls and the keyboard shortcuts are there before the
+// window shows; the windows and menus that they and the main window open come after its first
+// frame (see toolWindows()). The hooks reach them through toolWindows(), which makes them at once
+// when they are wanted sooner.
+void TStartup::connectMenusAndTray() {
     TRowActions& rows = View->rowActions();
-    auto* info = new TInfo(rows, Main);
-    rows.hooks.info = [info](Tchannel* row, const QImage& logo) { info->popup(row, logo); };
-    auto* hotKeys = new THotKeys(Main);
-    new MainShortcuts(*Main, [hotKeys] { hotKeys->showCentred(); });
+    rows.hooks.info = [this](Tchannel* row, const QImage& logo) {
+        toolWindows().info->popup(row, logo);
+    };
+    new MainShortcuts(*Main, [this] { toolWindows().hotKeys->showCentred(); });
 
-    auto* tray = new TrayIcon(*Main);
-    auto* trayMenu = new Tmenutray(
-        *Main, [tray] { tray->restoreFromTray(); }, Main);
-    tray->setMenu([trayMenu](QPoint at) { trayMenu->PopUp(at); });
-    Main->later.hideToTray = [tray] { tray->hideToTray(); };
+    tray_ = new TrayIcon(*Main);
+    tray_->setMenu([this](QPoint at) { toolWindows().trayMenu->PopUp(at); });
+    Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
     mpris_ = std::make_unique<MprisService>(*Main, [] { Main->bringToFront(); });
 
-    auto* stationMenu = new Tmenuchan(rows, Main);
-    rows.hooks.stationMenu = [stationMenu](Tchannel* row, const QString& entry, QPoint at) {
-        stationMenu->popup(row, entry, at);
+    rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
+        toolWindows().stationMenu->popup(row, entry, at);
     };
-    auto* equalizer =
+    Main->later.showEqualizer = [this](bool show) {
+        toolWindows().equalizer->showOverMainWindow(show);
+    };
+    Main->later.titleMenu = [this](QPoint at) { toolWindows().titleMenu->PopUp(at); };
+    Main->later.favouritesMenu = [this](QPoint at) { toolWindows().favouritesMenu->popup(at); };
+}
+
+// The information window, the shortcut list, the four menus and the equalizer window, in that
+// order, made on first use. They are children of the main window and end with it.
+TStartup::ToolWindows& TStartup::toolWindows() {
+    if (tools_) {
+        return *tools_;
+    }
+    TRowActions& rows = View->rowActions();
+    tools_ = std::make_unique<ToolWindows>();
+    tools_->info = new TInfo(rows, Main);
+    tools_->hotKeys = new THotKeys(Main);
+    tools_->trayMenu = new Tmenutray(
+        *Main, [tray = tray_] { tray->restoreFromTray(); }, Main);
+    tools_->stationMenu = new Tmenuchan(rows, Main);
+    tools_->equalizer =
         new TEqualForm(Multimedia, Main, [] { Main->BtnShowEqual->setChecked(false); });
-    Main->later.showEqualizer = [equalizer](bool show) { equalizer->showOverMainWindow(show); };
-    auto* titleMenu = new Tmenutitle(*Main, Main);
-    Main->later.titleMenu = [titleMenu](QPoint at) { titleMenu->PopUp(at); };
-    auto* favouritesMenu = new Tmenufavorite(rows, Main);
-    Main->later.favouritesMenu = [favouritesMenu](QPoint at) { favouritesMenu->popup(at); };
+    tools_->titleMenu = new Tmenutitle(*Main, Main);
+    tools_->favouritesMenu = new Tmenufavorite(rows, Main);
+    return *tools_;
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {

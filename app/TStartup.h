@@ -5,6 +5,14 @@
 class CoverLookups;
 class MprisService;
 class QApplication;
+class TEqualForm;
+class THotKeys;
+class TInfo;
+class Tmenuchan;
+class Tmenufavorite;
+class Tmenutitle;
+class Tmenutray;
+class TrayIcon;
 
 namespace platform {
 class SingleInstance;
@@ -18,6 +26,8 @@ class SingleInstance;
 //     the catalogue controller exists, the first catalogue load is prepared on its own thread;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which cancel any open box and close it the same way);
+//     the windows and menus that the main window opens are made after its first frame, or when
+//     one of them is wanted sooner;
 //  4. the online services stop and wait for their workers; the engine's workers are waited for,
 //     and the user interface ends, so the catalogue loader and the logo pass stop at their next
 //     step (waited for with a bound);
@@ -40,7 +50,18 @@ private:
     bool anotherInstanceRaised(platform::SingleInstance& instance);
     bool createSingletons();
     void createWindows();
-    void createMenusAndTray();
+    struct ToolWindows {
+        TInfo* info = nullptr;
+        THotKeys* hotKeys = nullptr;
+        Tmenutray* trayMenu = nullptr;
+        Tmenuchan* stationMenu = nullptr;
+        TEqualForm* equalizer = nullptr;
+        Tmenutitle* titleMenu = nullptr;
+        Tmenufavorite* favouritesMenu = nullptr;
+    };
+
+    void connectMenusAndTray();
+    ToolWindows& toolWindows();
     void connectWindows(platform::SingleInstance& instance);
     void startOnlineServices();
     void stopOnlineServices();
@@ -51,5 +72,8 @@ private:
     QApplication& app_;
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
+    TrayIcon* tray_ = nullptr;             // child of the main window
+    std::unique_ptr<ToolWindows> tools_;   // the windows themselves are the main window's children
     bool quitRequested_ = false;
+    bool ending_ = false;  // the event loop has ended: nothing more is made
 };
