@@ -141,6 +141,7 @@ int TStartup::exec() {
         AfterFirstFrame::run(*Main, [this] {
             if (!ending_) {
                 toolWindows();
+                Config->dress();
             }
         });
         if (quitRequested_) {  // asked for while a start-up box was open

@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "settings/TPlanner.h"
 #include "ui/TMain.h"
+#include "ui/TStyle.h"
 #include "ui/WindowDrag.h"
 
 #include <QButtonGroup>
@@ -30,6 +31,19 @@ TConfig::TConfig(TConfigHooks hooks)
 }
 
 TConfig::~TConfig() = default;
+
+void TConfig::dress() {
+    if (Style != nullptr) {
+        Style->dressWaiting(this);
+    }
+}
+
+void TConfig::setVisible(bool visible) {
+    if (visible) {
+        dress();
+    }
+    QWidget::setVisible(visible);
+}
 
 void TConfig::showPage(const QString& switchName) {
     auto* pageSwitch = findChild<QPushButton*>(switchName);

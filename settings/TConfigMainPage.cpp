@@ -111,7 +111,8 @@ void TConfig::FormCreate() {
         View->setAlarmList(panelPlaner->picker()->names());
     }
     restoreListPanel();
-    registerWindow(*this, [this] { setTexts(); });
+    registerWindow(
+        *this, [this] { setTexts(); }, Dressing::WhenAsked);
     restoreAppearance();
     if (View != nullptr) {
         View->fastenApp();

@@ -117,8 +117,28 @@ void TStyle::addform(QWidget* frm) {
         return;
     }
     dress(frm, StyleSheetBuilder::build(*addrbook));
+    undressed_.removeAll(frm);
     if (!Forms.contains(frm)) {
         Forms.append(frm);
+    }
+}
+
+void TStyle::addformUndressed(QWidget* frm) {
+    if (frm == nullptr || addrbook == nullptr) {
+        addform(frm);  // reports the fault as a dressing would
+        return;
+    }
+    if (!undressed_.contains(frm)) {
+        undressed_.append(frm);
+    }
+    if (!Forms.contains(frm)) {
+        Forms.append(frm);
+    }
+}
+
+void TStyle::dressWaiting(QWidget* frm) {
+    if (frm != nullptr && undressed_.contains(frm)) {
+        addform(frm);
     }
 }
 
@@ -209,4 +229,5 @@ void TStyle::restyleForms() {
             dress(form, sheet);
         }
     }
+    undressed_.clear();
 }

@@ -24,6 +24,11 @@ public:
     // Registers a window and dresses it; a failure shows "Add Style Form - " + the reason in an
     // information box and the window keeps its own look. Registering twice dresses it again.
     void addform(QWidget* frm);
+    // Registers a window without dressing it yet: dressWaiting() dresses it later, and a change
+    // of the colours dresses it with the others.
+    void addformUndressed(QWidget* frm);
+    // Dresses `frm` when it was registered undressed and has not been dressed since.
+    void dressWaiting(QWidget* frm);
     void initstyle(StyleBook& style_book);
     // Colour of the child str2 of the style object str: the brush colour of "foreground", the
     // font colour of any other child. Throws "error settextcolorstyle" when either is missing or
@@ -47,6 +52,8 @@ private:
     static void setButtonTextColours(StyleBook& book, const QString& str, const QString& str2,
                                      QRgb col, QRgb hot);
     void restyleForms();
+
+    QList<QPointer<QWidget>> undressed_;  // registered, not dressed yet
 };
 
 // The theme manager of the program, created by the main window.

@@ -6,9 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
-void registerWindow(QWidget& window, std::function<void()> setTexts) {
+void registerWindow(QWidget& window, std::function<void()> setTexts, Dressing dressing) {
     if (Style != nullptr) {
-        Style->addform(&window);
+        if (dressing == Dressing::Now) {
+            Style->addform(&window);
+        } else {
+            Style->addformUndressed(&window);
+        }
     }
     if (MyLang == nullptr) {
         return;

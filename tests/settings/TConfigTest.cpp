@@ -106,6 +106,51 @@ TEST_F(TConfigTest, WindowIsABorderlessAlwaysOnTopBoxCreatedHidden) {
     EXPECT_EQ(settings->topTitle->text(), gs("cfg_title"));
 }
 
+// Notes a window's style sheet at the moment it shows.
+class SheetWhenShown : public QObject {
+public:
+    explicit SheetWhenShown(QWidget& window) { window.installEventFilter(this); }
+    std::optional<QString> sheet;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            sheet = static_cast<QWidget*>(watched)->styleSheet();
+        }
+        return false;
+    }
+};
+
+struct ShowCase {
+    const char* how;
+    std::function<void(TConfig&)> show;
+};
+
+// Dressing the large settings window waits until the program asks for it, but never past its
+// first showing.
+TEST_F(TConfigTest, WindowIsDressedByTheThemeWhenAskedOrElseBeforeItFirstShows) {
+    const ShowCase cases[] = {
+        {"shown", [](TConfig& window) { window.show(); }},
+        {"a page shown", [](TConfig& window) { window.showPage("switchRecord"); }},
+        {"dressed, then shown",
+         [](TConfig& window) {
+             window.dress();
+             EXPECT_FALSE(window.styleSheet().isEmpty());
+             window.show();
+         }},
+    };
+    for (const ShowCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        open();
+        EXPECT_TRUE(settings->styleSheet().isEmpty());
+        SheetWhenShown watch(*settings);
+        c.show(*settings);
+        ASSERT_TRUE(watch.sheet.has_value());
+        EXPECT_FALSE(watch.sheet->isEmpty());
+        close();
+    }
+}
+
 struct PageCase {
     const char* pageSwitch;
     const char* page;

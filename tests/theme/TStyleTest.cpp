@@ -277,6 +277,30 @@ TEST_F(TStyleTest, aRegisteredWindowIsDressedOnceAndADestroyedOneIsSkipped) {
     EXPECT_EQ(kept.labelColour().rgba(), 0xFF00FF00u);
 }
 
+// A window registered undressed waits for its dressing until asked, or until the colours change.
+TEST_F(TStyleTest, aWindowRegisteredUndressedIsDressedWhenAskedOrWhenTheColoursChange) {
+    style.create(book);
+    StyledWindow asked, recoloured;
+    style.addformUndressed(&asked.window);
+    style.addformUndressed(&recoloured.window);
+    ASSERT_EQ(style.Forms.size(), 2);
+    EXPECT_TRUE(asked.window.styleSheet().isEmpty());
+
+    style.dressWaiting(&asked.window);
+    EXPECT_FALSE(asked.window.styleSheet().isEmpty());
+    EXPECT_EQ(asked.labelColour().rgba(), 0xFF8C8A8Au);
+    EXPECT_TRUE(recoloured.window.styleSheet().isEmpty());
+
+    style.settextcolorstyle("fOsnov", "text", 0xFF00FF00);
+    for (StyledWindow* w : {&asked, &recoloured}) {
+        EXPECT_EQ(w->labelColour().rgba(), 0xFF00FF00u);
+    }
+    // Dressed by the change: asking again leaves it as it is.
+    recoloured.window.setStyleSheet("QLabel { color: #010203; }");
+    style.dressWaiting(&recoloured.window);
+    EXPECT_EQ(recoloured.window.styleSheet(), "QLabel { color: #010203; }");
+}
+
 TEST_F(TStyleTest, aWindowThatCannotTakeTheBookIsToldAndKeepsItsLook) {
     TStyle withoutBook;
     StyledWindow window;
