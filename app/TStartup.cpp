@@ -26,6 +26,7 @@
 #include "ui/TMain.h"
 #include "ui/TMessager.h"
 #include "ui/TRowActions.h"
+#include "ui/TStyle.h"
 #include "ui/TView.h"
 #include "ui/Tmenuchan.h"
 #include "ui/Tmenufavorite.h"
@@ -141,7 +142,7 @@ int TStartup::exec() {
         AfterFirstFrame::run(*Main, [this] {
             if (!ending_) {
                 toolWindows();
-                Config->dress();
+                Style->dressAllWaiting();
             }
         });
         if (quitRequested_) {  // asked for while a start-up box was open

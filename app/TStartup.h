@@ -26,8 +26,8 @@ class SingleInstance;
 //     the catalogue controller exists, the first catalogue load is prepared on its own thread;
 //  3. the windows, in their fixed order, then the event loop until the main window closes
 //     (its close button, or SIGTERM/SIGINT, which cancel any open box and close it the same way);
-//     the windows and menus that the main window opens are made, and the hidden settings window
-//     dressed, after its first frame, or when one of them is wanted sooner;
+//     the windows and menus that the main window opens are made, and the hidden settings, update
+//     and message windows dressed, after its first frame, or when one of them is wanted sooner;
 //  4. the online services stop and wait for their workers; the engine's workers are waited for,
 //     and the user interface ends, so the catalogue loader and the logo pass stop at their next
 //     step (waited for with a bound);

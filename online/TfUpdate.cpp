@@ -51,12 +51,19 @@ TfUpdate::TfUpdate()
     buildWindow();
     showBottom(btndownload);
     if (Style != nullptr) {
-        Style->addform(this);
+        Style->addformUndressed(this);
     }
     if (MyLang != nullptr) {
         MyLang->addform([this] { setTexts(); });
         setTexts();
     }
+}
+
+void TfUpdate::setVisible(bool visible) {
+    if (visible && Style != nullptr) {
+        Style->dressWaiting(this);
+    }
+    QWidget::setVisible(visible);
 }
 
 TfUpdate::~TfUpdate() {

@@ -26,6 +26,8 @@ public:
 
     TfUpdate();
     ~TfUpdate() override;
+    // Made hidden, the window is dressed by the theme before it first shows at the latest.
+    void setVisible(bool visible) override;
 
     // Starts one check; `state` true for a check the user asked for (the settings window's
     // update button), false for the start-up check (the settings window's creation, while

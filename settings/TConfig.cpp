@@ -32,15 +32,9 @@ TConfig::TConfig(TConfigHooks hooks)
 
 TConfig::~TConfig() = default;
 
-void TConfig::dress() {
-    if (Style != nullptr) {
-        Style->dressWaiting(this);
-    }
-}
-
 void TConfig::setVisible(bool visible) {
-    if (visible) {
-        dress();
+    if (visible && Style != nullptr) {
+        Style->dressWaiting(this);
     }
     QWidget::setVisible(visible);
 }

@@ -61,9 +61,7 @@ public:
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
     void showPage(const QString& switchName);
-    // The window is made hidden and dressed with the theme only before it first shows, or
-    // earlier when this is called (the program calls it once its main window is on screen).
-    void dress();
+    // Made hidden, the window is dressed by the theme before it first shows at the latest.
     void setVisible(bool visible) override;
     // Page switch handler: the main window's page buttons and the Save bar follow the page.
     void switchPage(QAbstractButton* pageSwitch);

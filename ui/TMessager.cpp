@@ -60,9 +60,16 @@ TMessager::TMessager(QWidget* mainWindow)
     FormCreate();
 }
 
+void TMessager::setVisible(bool visible) {
+    if (visible && Style != nullptr) {
+        Style->dressWaiting(this);
+    }
+    QDialog::setVisible(visible);
+}
+
 void TMessager::FormCreate() {
     if (Style != nullptr) {
-        Style->addform(this);
+        Style->addformUndressed(this);
     }
     // No text setter is registered: the buttons keep the language that was active at start-up.
     BtnCancel->setText(MyLang->gs("mess_cancel"));

@@ -20,6 +20,8 @@ public:
     void Shows(const QString& str);
     // Asks a question and waits: 1 for Ok, 2 for Cancel, the close button or any other ending.
     int ShowM(const QString& str);
+    // Made hidden, the box is dressed by the theme before it first shows at the latest.
+    void setVisible(bool visible) override;
 
     QWidget* TopBar = nullptr;
     QLabel* TopTitle = nullptr;

@@ -142,6 +142,13 @@ void TStyle::dressWaiting(QWidget* frm) {
     }
 }
 
+void TStyle::dressAllWaiting() {
+    const QList<QPointer<QWidget>> waiting = undressed_;
+    for (const QPointer<QWidget>& form : waiting) {
+        dressWaiting(form);
+    }
+}
+
 void TStyle::initstyle(StyleBook& style_book) {
     const StyleBook::Object* palette = style_book.find(kPaletteObject);
     if (palette == nullptr || palette->kind != StyleBook::ObjectKind::Image) {

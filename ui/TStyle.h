@@ -24,11 +24,14 @@ public:
     // Registers a window and dresses it; a failure shows "Add Style Form - " + the reason in an
     // information box and the window keeps its own look. Registering twice dresses it again.
     void addform(QWidget* frm);
-    // Registers a window without dressing it yet: dressWaiting() dresses it later, and a change
-    // of the colours dresses it with the others.
+    // Registers a hidden window without dressing it yet, the costly part of making a large
+    // window: dressWaiting() dresses it later, and a change of the colours dresses it with the
+    // others. The window calls dressWaiting(this) before it shows.
     void addformUndressed(QWidget* frm);
     // Dresses `frm` when it was registered undressed and has not been dressed since.
     void dressWaiting(QWidget* frm);
+    // Dresses every window that still waits (once the program has time for it).
+    void dressAllWaiting();
     void initstyle(StyleBook& style_book);
     // Colour of the child str2 of the style object str: the brush colour of "foreground", the
     // font colour of any other child. Throws "error settextcolorstyle" when either is missing or

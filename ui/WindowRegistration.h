@@ -10,8 +10,7 @@ class QWidget;
 // manager does not exist (tests build windows alone). UI thread only.
 //
 // Dressing is the costly part of making a large window. A window that starts hidden may ask for
-// it to wait (Dressing::WhenAsked) until TStyle::dressWaiting() is called for it, which the
-// window must do before it first shows.
+// it to wait (Dressing::WhenAsked, see TStyle::addformUndressed).
 enum class Dressing { Now, WhenAsked };
 void registerWindow(QWidget& window, std::function<void()> setTexts,
                     Dressing dressing = Dressing::Now);

@@ -13,6 +13,7 @@
 #include "tests/support/WaitFor.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TMain.h"
+#include "ui/TStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST_F(TConfigTest, WindowIsDressedByTheThemeWhenAskedOrElseBeforeItFirstShows) 
         {"a page shown", [](TConfig& window) { window.showPage("switchRecord"); }},
         {"dressed, then shown",
          [](TConfig& window) {
-             window.dress();
+             Style->dressAllWaiting();
              EXPECT_FALSE(window.styleSheet().isEmpty());
              window.show();
          }},

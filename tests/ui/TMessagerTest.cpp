@@ -140,6 +140,7 @@ TEST(TMessagerLook, IsDressedByTheThemeLikeTheOtherWindows) {
     {
         TMessager box(nullptr);
         EXPECT_TRUE(theme.Forms.contains(&box)) << "registered with the theme manager";
+        box.Shows("Dressed by the time it shows");
         EXPECT_FALSE(box.styleSheet().isEmpty());
         const auto style = [](const QWidget* w) { return w->property("styleName").toString(); };
         EXPECT_EQ(style(box.findChild<QFrame*>("bg")), "BgConfigStyle1");
