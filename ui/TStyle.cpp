@@ -3,6 +3,7 @@
 #include "ui/HintPopup.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/SwatchReader.h"
 
 #include <QImage>
 #include <QMessageBox>
@@ -71,10 +72,19 @@ const QPoint kHintBorder(530, 575);
 constexpr int kHintShowDelay = 1000;
 constexpr int kHintDisplayTime = 2000;
 
-QRgb pixelAt(const QImage& palette, const QPoint& at) {
-    if (!palette.valid(at)) {
-        throw std::runtime_error("palette picture too small");
+// Every point of the palette that a colour is read from.
+std::vector<QPoint> swatchPoints() {
+    std::vector<QPoint> points{kNewsText, kNewsTitle, kHintFill, kHintText, kHintBorder};
+    for (const PaletteEntry& entry : kPaletteEntries) {
+        points.push_back(entry.swatch);
+        if (entry.hotSwatch.x() >= 0) {
+            points.push_back(entry.hotSwatch);
+        }
     }
+    return points;
+}
+
+QRgb pixelAt(const SwatchReader& palette, const QPoint& at) {
     return palette.pixel(at);
 }
 
@@ -154,19 +164,19 @@ void TStyle::initstyle(StyleBook& style_book) {
     if (palette == nullptr || palette->kind != StyleBook::ObjectKind::Image) {
         return;
     }
-    const QImage picture = palette->picture();
-    if (picture.isNull()) {
+    const std::optional<SwatchReader> swatches = SwatchReader::read(*palette, swatchPoints());
+    if (!swatches) {
         return;
     }
     try {
-        applyPalette(style_book, picture);
+        applyPalette(style_book, *swatches);
     } catch (const std::exception&) {
         throw std::runtime_error("Init Style !");
     }
     restyleForms();
 }
 
-void TStyle::applyPalette(StyleBook& book, const QImage& palette) {
+void TStyle::applyPalette(StyleBook& book, const SwatchReader& palette) {
     c_equalc = kSpectrumBars;
     c_news = pixelAt(palette, kNewsText);
     c_newstitle = pixelAt(palette, kNewsTitle);

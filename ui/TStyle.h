@@ -5,9 +5,9 @@
 #include <QRgb>
 #include <QString>
 
-class QImage;
 class QWidget;
 class StyleBook;
+class SwatchReader;
 
 // The theme manager. It holds the shared style book of the main window, gives it to every window
 // that registers (as a generated style sheet) and colours the book's text objects from the
@@ -49,7 +49,7 @@ public:
     QList<QPointer<QWidget>> Forms;
 
 private:
-    void applyPalette(StyleBook& book, const QImage& palette);
+    void applyPalette(StyleBook& book, const SwatchReader& palette);
     StyleBook& bookOrFail(const char* error) const;
     static void setTextColour(StyleBook& book, const QString& str, const QString& str2, QRgb col);
     static void setButtonTextColours(StyleBook& book, const QString& str, const QString& str2,
