@@ -6,7 +6,6 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "ui/SpectrumView.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TMain.h"
@@ -128,7 +127,7 @@ bool TConfig::applyOwnPicture() {
 
 void TConfig::offEqualToggled(bool ticked) {
     RConfig->cchOffEqual = ticked;
-    if (ticked && Main != nullptr) {
-        Main->Equalaizer->clear();
+    if (Main != nullptr) {
+        Main->spectrumSwitched(!ticked);
     }
 }

@@ -106,6 +106,9 @@ public:
     void recordingFailed(const QString& message);
     void drowsTimer();
     void animateTitleTimer();
+    // The spectrum display was switched on or off (the setting is already stored): switched off,
+    // its bars go and its frames stop; switched on, frames that stopped for it run again.
+    void spectrumSwitched(bool on);
     void collapseOrExpand();
     void slidePanel();
     void searchInternet();
@@ -265,6 +268,8 @@ private:
     PopupDismisser* popupDismisser_ = nullptr;
     // Stops the spectrum and title timers while the window shows nothing.
     UnseenPause* unseenPause_ = nullptr;
+    // The spectrum's frames stopped because the display is switched off.
+    bool spectrumAsleep_ = false;
 };
 
 // The process-wide main window, created first among the windows at start-up.

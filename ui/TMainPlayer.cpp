@@ -319,7 +319,13 @@ void TMain::TimerrecTimer() {
 }
 
 void TMain::drowsTimer() {
-    if (RConfig->cchOffEqual || spectrum == nullptr) {
+    if (RConfig->cchOffEqual) {
+        // Nothing to show: no frame runs until the display is switched on again.
+        unseenPause_->cancel(drows);
+        spectrumAsleep_ = true;
+        return;
+    }
+    if (spectrum == nullptr) {
         return;
     }
     if (Style != nullptr && Style->c_equalc != 0) {
@@ -330,6 +336,15 @@ void TMain::drowsTimer() {
         Equalaizer->showBars(*spectrum, spectrum->c_equalc);
     } catch (const std::exception& error) {
         Notifier::Shows(QStringLiteral("Drow Equal Error ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TMain::spectrumSwitched(bool on) {
+    if (!on) {
+        Equalaizer->clear();
+    } else if (spectrumAsleep_) {
+        spectrumAsleep_ = false;
+        drows->start();
     }
 }
 

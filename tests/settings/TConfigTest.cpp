@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -228,6 +229,20 @@ TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
     EXPECT_EQ(store.readInteger("onbuffbar"), 12);
     // The password stays protected in the store.
     EXPECT_NE(store.readText("onpass").value_or(""), "s3cret");
+}
+
+// The spectrum's switch: ticked, the main window's spectrum runs no frames; unticked, they run.
+TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
+    open();
+    Main->show();
+    ASSERT_TRUE(waitFor([&] { return Main->windowHandle()->isExposed(); }));
+    Main->drows->start();  // the catalogue is ready
+    settings->chbOffEqual->click();
+    EXPECT_TRUE(RConfig->cchOffEqual);
+    EXPECT_TRUE(waitFor([&] { return !Main->drows->isActive(); }));
+    settings->chbOffEqual->click();
+    EXPECT_FALSE(RConfig->cchOffEqual);
+    EXPECT_TRUE(Main->drows->isActive());
 }
 
 TEST_F(TConfigTest, ClosingTheWindowSavesTheSettings) {

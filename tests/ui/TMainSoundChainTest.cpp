@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -134,6 +135,28 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
         window->drowsTimer();
     }
     EXPECT_EQ(window->spectrum->barHeight(kToneBar), 0);
+}
+
+// Switched off, the display shows no bars and runs no frames at all; switched on, its frames run
+// again and the bars follow the sound.
+TEST_F(TMainSoundChainTest, SpectrumSwitchedOffClearsTheBarsAndRunsNoFramesUntilSwitchedOn) {
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
+    play("Tone");
+    window->drows->start();
+    auto toneBar = [&] { return window->Equalaizer->shownHeight(kToneBar); };
+    ASSERT_TRUE(waitFor([&] { return toneBar() == TEqualaizer::kMaxBarHeight; }));
+
+    config.cchOffEqual = true;
+    window->spectrumSwitched(false);
+    EXPECT_EQ(toneBar(), 0);
+    EXPECT_TRUE(waitFor([&] { return !window->drows->isActive(); }));
+    EXPECT_EQ(toneBar(), 0);
+
+    config.cchOffEqual = false;
+    window->spectrumSwitched(true);
+    EXPECT_TRUE(window->drows->isActive());
+    EXPECT_TRUE(waitFor([&] { return toneBar() == TEqualaizer::kMaxBarHeight; }));
 }
 
 struct RecordCase {
