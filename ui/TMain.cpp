@@ -17,6 +17,7 @@
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
 #include "ui/TView.h"
+#include "ui/TitlePace.h"
 #include "ui/TitleScroller.h"
 
 #include <QCloseEvent>

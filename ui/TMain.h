@@ -28,6 +28,7 @@ class QStackedWidget;
 class QTimer;
 class TController;
 class TEqualaizer;
+class TitlePace;
 class TitleScroller;
 class SpectrumView;
 class UnseenPause;
@@ -109,6 +110,8 @@ public:
     // The spectrum display was switched on or off (the setting is already stored): switched off,
     // its bars go and its frames stop; switched on, frames that stopped for it run again.
     void spectrumSwitched(bool on);
+    // The title moves, on its own timer or carried by the spectrum's frames.
+    bool titleScrolls() const;
     void collapseOrExpand();
     void slidePanel();
     void searchInternet();
@@ -270,6 +273,8 @@ private:
     UnseenPause* unseenPause_ = nullptr;
     // The spectrum's frames stopped because the display is switched off.
     bool spectrumAsleep_ = false;
+    // Lets the spectrum's frames take the title's steps while they run.
+    std::unique_ptr<TitlePace> titlePace_;
 };
 
 // The process-wide main window, created first among the windows at start-up.

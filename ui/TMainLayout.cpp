@@ -8,6 +8,7 @@
 #include "ui/StyledWidgets.h"
 #include "ui/TitleBand.h"
 #include "ui/TitleLabel.h"
+#include "ui/TitlePace.h"
 #include "ui/TitleScroller.h"
 #include "ui/UnseenPause.h"
 
@@ -308,4 +309,5 @@ void TMain::buildTimers() {
     unseenPause_ = new UnseenPause(*this);
     unseenPause_->watch(drows);
     unseenPause_->watch(animateTitle);
+    titlePace_ = std::make_unique<TitlePace>(*animateTitle, *unseenPause_);
 }

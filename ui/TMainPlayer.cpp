@@ -15,6 +15,7 @@
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
 #include "ui/TView.h"
+#include "ui/TitlePace.h"
 #include "ui/TitleScroller.h"
 #include "ui/UnseenPause.h"
 
@@ -32,12 +33,19 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
 
 QString text(const char* key) {
     return MyLang != nullptr ? MyLang->gs(QString::fromLatin1(key)) : QString::fromLatin1(key);
+}
+
+qint64 monotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -115,13 +123,13 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
         case TitleNotice:
             labelTitle->show();
             title->setText(str);
-            animateTitle->start();
+            titlePace_->start();
             break;
         case OpeningNotice:
             title->setText(QString());
             break;
         case CreatedNotice:
-            unseenPause_->cancel(animateTitle);
+            titlePace_->stop();
             title->reset();
             title->setText(str);
             break;
@@ -132,7 +140,7 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             title->setText(QStringLiteral("not playing - %1").arg(num));
             break;
         case StoppedNotice:
-            unseenPause_->cancel(animateTitle);
+            titlePace_->stop();
             if (View != nullptr) {
                 View->opacititleOff();
             }
@@ -202,7 +210,7 @@ void TMain::reloadCatalogue() {
         }
         View->opacititleOn();
     }
-    unseenPause_->cancel(animateTitle);
+    titlePace_->stop();
     labelTitle->show();
     title->reset();
     if (Controller != nullptr) {
@@ -323,7 +331,12 @@ void TMain::drowsTimer() {
         // Nothing to show: no frame runs until the display is switched on again.
         unseenPause_->cancel(drows);
         spectrumAsleep_ = true;
+        titlePace_->framesStopped();
         return;
+    }
+    // Title and bars change in the same pass, so the window repaints and flushes once.
+    if (titlePace_->frameStep(monotonicMs())) {
+        animateTitleTimer();
     }
     if (spectrum == nullptr) {
         return;
@@ -337,6 +350,10 @@ void TMain::drowsTimer() {
     } catch (const std::exception& error) {
         Notifier::Shows(QStringLiteral("Drow Equal Error ") + QString::fromUtf8(error.what()));
     }
+}
+
+bool TMain::titleScrolls() const {
+    return titlePace_->scrolls();
 }
 
 void TMain::spectrumSwitched(bool on) {

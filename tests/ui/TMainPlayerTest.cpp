@@ -157,7 +157,7 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
     window->drows->start();  // the catalogue is ready
     window->MsgInfo(3, "Artist - Track", 0);
-    auto running = [&] { return window->drows->isActive() && window->animateTitle->isActive(); };
+    auto running = [&] { return window->drows->isActive() && window->titleScrolls(); };
     auto halted = [&] { return !window->drows->isActive() && !window->animateTitle->isActive(); };
     ASSERT_TRUE(running());
 
@@ -182,7 +182,33 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
     window->MsgInfo(8, "", 0);
     window->showNormal();
     ASSERT_TRUE(waitFor([&] { return window->drows->isActive(); }));
+    EXPECT_FALSE(window->titleScrolls());
     EXPECT_FALSE(window->animateTitle->isActive());
+}
+
+// While the spectrum's frames run they move the title, whose own timer sleeps; switched off, the
+// spectrum hands the title back to its timer. Either way the title keeps moving.
+TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitchedOff) {
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
+    window->drows->start();
+    window->MsgInfo(3, "Artist - Track", 0);
+    EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
+    EXPECT_TRUE(window->titleScrolls());
+    EXPECT_TRUE(waitFor([&] { return window->labelTitle->x() < 15; }));
+
+    config.cchOffEqual = true;
+    EXPECT_TRUE(
+        waitFor([&] { return !window->drows->isActive() && window->animateTitle->isActive(); }));
+    const int handedBackAt = window->labelTitle->x();
+    EXPECT_TRUE(waitFor([&] { return window->labelTitle->x() < handedBackAt - 4; }));
+
+    config.cchOffEqual = false;
+    window->spectrumSwitched(true);
+    EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
+    EXPECT_TRUE(window->titleScrolls());
+    window->MsgInfo(8, "", 0);
+    EXPECT_FALSE(window->titleScrolls());
 }
 
 TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {

@@ -4,6 +4,8 @@
 #include "tests/support/WaitFor.h"
 #include "ui/TitleBand.h"
 #include "ui/TitleLabel.h"
+#include "ui/TitlePace.h"
+#include "ui/UnseenPause.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -196,6 +199,59 @@ TEST_F(TitleBandTest, TheWindowOnScreenFollowsMovesTextsFadesAndWhatLiesBeneath)
             QStringLiteral("#shade { background: rgba(0, 90, 0, 200); }"));
     }
     EXPECT_TRUE(looksAlike());
+}
+
+// The title's pace while the spectrum's frames (every 40 ms) carry it: the title's own timer
+// (50 ms) sleeps, and the frames take 20 steps a second, never two in one frame.
+class TitlePaceTest : public ::testing::Test {
+protected:
+    TitlePaceTest() { own.setInterval(50); }
+
+    // Frames every 40 ms from `fromMs` for `ms`; returns the steps they take.
+    int framesFor(qint64 fromMs, qint64 ms) {
+        int steps = 0;
+        for (qint64 at = fromMs; at < fromMs + ms; at += 40) {
+            steps += pace.frameStep(at) ? 1 : 0;
+        }
+        return steps;
+    }
+
+    QWidget window;
+    UnseenPause unseen{window};
+    QTimer own;
+    TitlePace pace{own, unseen};
+};
+
+TEST_F(TitlePaceTest, FramesTakeOverTheTitlesStepsAtItsOwnSpeed) {
+    pace.start();
+    EXPECT_TRUE(own.isActive());
+    EXPECT_FALSE(pace.frameStep(0)) << "the first frame takes the title over";
+    EXPECT_FALSE(own.isActive());
+    EXPECT_TRUE(pace.scrolls());
+
+    // Frames held up (a second here): one step, not all that were missed, then the steps go on
+    // 50 ms apart.
+    EXPECT_TRUE(pace.frameStep(1000));
+    EXPECT_FALSE(pace.frameStep(1040));
+    EXPECT_TRUE(pace.frameStep(1080));
+    EXPECT_EQ(framesFor(1120, 10000), 200) << "20 steps a second";
+
+    pace.start();  // a new title while the frames carry it
+    EXPECT_FALSE(own.isActive());
+    pace.framesStopped();
+    EXPECT_TRUE(own.isActive()) << "the title's own timer takes over again";
+    EXPECT_TRUE(pace.scrolls());
+}
+
+TEST_F(TitlePaceTest, AStoppedTitleTakesNoStepsAndStaysStoppedWhenFramesStop) {
+    pace.start();
+    pace.frameStep(0);
+    pace.stop();
+    EXPECT_FALSE(pace.scrolls());
+    EXPECT_EQ(framesFor(40, 1000), 0);
+    pace.framesStopped();
+    EXPECT_FALSE(own.isActive());
+    EXPECT_FALSE(pace.scrolls());
 }
 
 }  // namespace
