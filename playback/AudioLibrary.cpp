@@ -53,6 +53,9 @@ int errorNumber(const GError* error) {
 struct StreamState {
     StreamHandle handle = 0;
     GstPtr<GstElement> pipeline;
+    // The pipeline's only sink: asked for the playing position directly, because asking the
+    // pipeline walks all of its elements, and the spectrum asks 25 times a second.
+    GstPtr<GstElement> sink;
     SourcePtr busWatch;
     GstElement* equalizer = nullptr;  // owned by the pipeline
     bool hasEqualizer = false;
@@ -409,6 +412,7 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     g_source_set_callback(s.busWatch.get(), G_SOURCE_FUNC(&Impl::onBusMessage),
                           new StreamTag{this, s.handle}, &StreamTag::destroy);
     g_source_attach(s.busWatch.get(), busThread.context());
+    s.sink = std::move(sink);
     s.equalizer = filter.equalizer;
     s.hasEqualizer = filter.hasEqualizer;
     return pipeline;
@@ -584,17 +588,17 @@ bool AudioLibrary::downloadOver(StreamHandle h) const {
 // the two clocks agree. The pipeline is queried without our locks (the query may wait for the
 // streaming thread, which takes them) while a reference keeps it alive.
 std::int64_t AudioLibrary::playingStreamTimeNs(StreamHandle h) const {
-    GstPtr<GstElement> pipeline;
+    GstPtr<GstElement> sink;
     {
         std::lock_guard lock(d->mutex);
         const StreamState* s = d->find(h);
-        if (s == nullptr) {
+        if (s == nullptr || !s->sink) {
             return -1;
         }
-        pipeline.reset(GST_ELEMENT(gst_object_ref(s->pipeline.get())));
+        sink.reset(GST_ELEMENT(gst_object_ref(s->sink.get())));
     }
     gint64 position = -1;
-    if (!gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position) || position < 0) {
+    if (!gst_element_query_position(sink.get(), GST_FORMAT_TIME, &position) || position < 0) {
         return -1;
     }
     return position;
