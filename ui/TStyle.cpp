@@ -84,10 +84,6 @@ std::vector<QPoint> swatchPoints() {
     return points;
 }
 
-QRgb pixelAt(const SwatchReader& palette, const QPoint& at) {
-    return palette.pixel(at);
-}
-
 StyleBook::Child& childOf(StyleBook& book, const QString& str, const QString& str2,
                           const char* error) {
     StyleBook::Object* object = book.find(str);
@@ -178,21 +174,20 @@ void TStyle::initstyle(StyleBook& style_book) {
 
 void TStyle::applyPalette(StyleBook& book, const SwatchReader& palette) {
     c_equalc = kSpectrumBars;
-    c_news = pixelAt(palette, kNewsText);
-    c_newstitle = pixelAt(palette, kNewsTitle);
+    c_news = palette.pixel(kNewsText);
+    c_newstitle = palette.pixel(kNewsTitle);
     for (const PaletteEntry& entry : kPaletteEntries) {
-        const QRgb colour = pixelAt(palette, entry.swatch);
+        const QRgb colour = palette.pixel(entry.swatch);
         if (entry.hotSwatch.x() < 0) {
             setTextColour(book, entry.object, entry.child, colour);
         } else {
             setButtonTextColours(book, entry.object, entry.child, colour,
-                                 pixelAt(palette, entry.hotSwatch));
+                                 palette.pixel(entry.hotSwatch));
         }
     }
-    SetHintStyle(kHintShowDelay, kHintDisplayTime, true,
-                 QColor::fromRgba(pixelAt(palette, kHintFill)),
-                 QColor::fromRgba(pixelAt(palette, kHintText)),
-                 QColor::fromRgba(pixelAt(palette, kHintBorder)));
+    SetHintStyle(kHintShowDelay, kHintDisplayTime, true, QColor::fromRgba(palette.pixel(kHintFill)),
+                 QColor::fromRgba(palette.pixel(kHintText)),
+                 QColor::fromRgba(palette.pixel(kHintBorder)));
 }
 
 void TStyle::settextcolorstyle(const QString& str, const QString& str2, QRgb col) {
