@@ -8,6 +8,7 @@
 #include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
 #include "playback/PlaybackTuning.h"
+#include "playback/PlayingPosition.h"
 #include "playback/SourceSetup.h"
 #include "playback/StreamTap.h"
 
@@ -48,6 +49,21 @@ int errorNumber(const GError* error) {
     return error->code;
 }
 
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Playing with no state change under way: the position moves with the clock.
+bool plays(GstElement* pipeline) {
+    GST_OBJECT_LOCK(pipeline);
+    const bool playing = GST_STATE(pipeline) == GST_STATE_PLAYING &&
+                         GST_STATE_PENDING(pipeline) == GST_STATE_VOID_PENDING;
+    GST_OBJECT_UNLOCK(pipeline);
+    return playing;
+}
+
 }  // namespace
 
 struct StreamState {
@@ -56,6 +72,7 @@ struct StreamState {
     // The pipeline's only sink: asked for the playing position directly, because asking the
     // pipeline walks all of its elements, and the spectrum asks 25 times a second.
     GstPtr<GstElement> sink;
+    PlayingPosition position;
     SourcePtr busWatch;
     GstElement* equalizer = nullptr;  // owned by the pipeline
     bool hasEqualizer = false;
@@ -586,22 +603,33 @@ bool AudioLibrary::downloadOver(StreamHandle h) const {
 
 // The sink answers a position query in stream time of the segment that also passes the tap, so
 // the two clocks agree. The pipeline is queried without our locks (the query may wait for the
-// streaming thread, which takes them) while a reference keeps it alive.
+// streaming thread, which takes them) while references keep it alive.
 std::int64_t AudioLibrary::playingStreamTimeNs(StreamHandle h) const {
-    GstPtr<GstElement> sink;
+    GstPtr<GstElement> pipeline, sink;
+    PlayingPosition position;
     {
         std::lock_guard lock(d->mutex);
         const StreamState* s = d->find(h);
         if (s == nullptr || !s->sink) {
             return -1;
         }
+        pipeline.reset(GST_ELEMENT(gst_object_ref(s->pipeline.get())));
         sink.reset(GST_ELEMENT(gst_object_ref(s->sink.get())));
+        position = s->position;
     }
-    gint64 position = -1;
-    if (!gst_element_query_position(sink.get(), GST_FORMAT_TIME, &position) || position < 0) {
-        return -1;
+    if (const auto carried = position.carried(monotonicNs(), plays(pipeline.get()))) {
+        return *carried;
     }
-    return position;
+    gint64 asked = -1;
+    if (!gst_element_query_position(sink.get(), GST_FORMAT_TIME, &asked) || asked < 0) {
+        asked = -1;
+    }
+    const std::int64_t answeredAt = monotonicNs();
+    std::lock_guard lock(d->mutex);
+    if (StreamState* s = d->find(h)) {
+        s->position.answered(asked, answeredAt);
+    }
+    return asked;
 }
 
 QString AudioLibrary::currentTitle(StreamHandle h, bool* hasTitle) const {

@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
+#include "playback/PlayingPosition.h"
 #include "playback/StreamAddress.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/support/IcecastServer.h"
@@ -235,6 +236,32 @@ TEST_F(EngineTest, PlayingPositionAdvancesJustBehindTheNewestTappedAudio) {
     engine->freeStream();
     EXPECT_EQ(engine->playingStreamTimeNs(), -1) << "a freed stream has no position";
     engine->audio().setPcmListener(nullptr);
+}
+
+// Between two questions to the sink the position is carried forward by the clock; a starting or
+// paused stream's position must not run on with it.
+TEST_F(EngineTest, PlayingPositionFollowsTheSoundAndHoldsStillWhilePaused) {
+    engine->playChannel(icecast->url("/tone.mp3"));
+    ASSERT_TRUE(waitForPlaying());
+    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 0; }, 5000));
+
+    const std::int64_t first = engine->playingStreamTimeNs();
+    std::int64_t previous = first;
+    for (int frame = 0; frame < 40; ++frame) {  // as the spectrum asks: every 40 ms
+        QTest::qWait(40);
+        const std::int64_t now = engine->playingStreamTimeNs();
+        // A stall that begins while an answer is carried steps back, never further than that.
+        EXPECT_GE(now, previous - PlayingPosition::kCarryNs) << "frame " << frame;
+        previous = now;
+    }
+    EXPECT_GT(previous, first) << "the position advances while playing";
+
+    engine->pause();
+    ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 5000));
+    QTest::qWait(300);  // past the time an answer is carried
+    const std::int64_t paused = engine->playingStreamTimeNs();
+    QTest::qWait(400);
+    EXPECT_EQ(engine->playingStreamTimeNs(), paused) << "a paused stream's position stands";
 }
 
 TEST_F(EngineTest, HalfVolumeHalvesTheAmplitude) {
