@@ -104,9 +104,20 @@ void installPlainBox() {
     });
 }
 
+// On X11 the main window sends a few small strips 25 times a second (spectrum bars, title).
+// Through shared memory, Qt must wait for the X server (a round trip) before it paints again
+// where it sent the last frame; strips this small cost less sent over the connection, which
+// needs no wait, and the X server works less too. A setting of the user's own is kept.
+void sendFramesOverTheConnection() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 }  // namespace
 
 int TStartup::run(int& argc, char** argv) {
+    sendFramesOverTheConnection();
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tunavox"));
     app.setDesktopFileName(QStringLiteral("tunavox"));
