@@ -1,11 +1,13 @@
 // Plays one stream through the engine for a given time, so that its CPU share and resident memory
-// can be measured from outside: /usr/bin/time -v engine_load URL SECONDS.
-// Settings and data live in a throw-away folder; nothing of the user's is touched.
+// can be measured from outside: /usr/bin/time -v engine_load URL SECONDS [SETTINGS].
+// Settings and data live in a throw-away folder; nothing of the user's is touched. SETTINGS, a
+// settings file, is copied there first (the equalizer of a player measured beside the engine).
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -14,13 +16,21 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_load URL SECONDS\n");
+        std::fprintf(stderr, "usage: engine_load URL SECONDS [SETTINGS]\n");
         return 2;
     }
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     QDir().mkpath(home.path() + "/data/Tunavox");
+    if (argc > 3) {
+        QDir().mkpath(home.path() + "/config/Tunavox");
+        if (!QFile::copy(QString::fromLocal8Bit(argv[3]),
+                         home.path() + "/config/Tunavox/TVX.reg")) {
+            std::fprintf(stderr, "engine_load: cannot read the settings %s\n", argv[3]);
+            return 2;
+        }
+    }
     RConfig = new TRConfig;
     {
         TMultimedia engine;
