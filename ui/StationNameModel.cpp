@@ -1,11 +1,13 @@
 #include "ui/StationNameModel.h"
 
+#include <utility>
+
 int StationNameModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : shown_;
 }
 
 QVariant StationNameModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count() ||
+    if (!index.isValid() || index.row() >= shown_ || index.row() >= count() ||
         (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
@@ -27,18 +29,18 @@ void StationNameModel::append(const QString& name) {
     if (!stations_.empty()) {
         stations_.push_back(count());
     }
-    if (inBatch_) {
-        names_.append(name);
-        return;
-    }
-    beginInsertRows({}, count(), count());
     names_.append(name);
-    endInsertRows();
+    if (!inBatch_) {
+        publish();
+    }
 }
 
 void StationNameModel::assign(QStringList names, std::vector<int> stations) {
-    const bool batch = inBatch_;
-    if (!batch) {
+    if (names.isEmpty() && names_.isEmpty()) {
+        stations_.clear();
+        return;  // an empty list emptied again
+    }
+    if (!inBatch_) {
         beginResetModel();
     }
     names_ = std::move(names);
@@ -46,7 +48,10 @@ void StationNameModel::assign(QStringList names, std::vector<int> stations) {
     if (!stations_.empty()) {
         stations_.resize(static_cast<std::size_t>(names_.size()), -1);
     }
-    if (!batch) {
+    if (inBatch_) {
+        replaced_ = true;
+    } else {
+        shown_ = count();
         endResetModel();
     }
 }
@@ -56,15 +61,24 @@ void StationNameModel::clear() {
 }
 
 void StationNameModel::beginBatch() {
-    if (!inBatch_) {
-        beginResetModel();
-        inBatch_ = true;
-    }
+    inBatch_ = true;
 }
 
 void StationNameModel::endBatch() {
     if (inBatch_) {
         inBatch_ = false;
+        publish();
+    }
+}
+
+void StationNameModel::publish() {
+    if (std::exchange(replaced_, false)) {
+        beginResetModel();
+        shown_ = count();
         endResetModel();
+    } else if (count() > shown_) {
+        beginInsertRows({}, shown_, count() - 1);
+        shown_ = count();
+        endInsertRows();
     }
 }

@@ -9,8 +9,9 @@
 // only its name, which shares the row's text, and the index of the catalogue station it stands
 // for. A list of 50 000 names costs a few bytes an entry instead of one item object each.
 //
-// Inside a batch (beginBatch ... endBatch) appends emit nothing and the views see one reset at
-// the end. UI thread.
+// Inside a batch (beginBatch ... endBatch) changes emit nothing and the views keep seeing the
+// list as it was; at the end they are told the rows appended in one step (or, if the list was
+// replaced, one reset). A batch that changes nothing tells them nothing. UI thread.
 class StationNameModel : public QAbstractListModel {
 public:
     explicit StationNameModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
@@ -35,7 +36,11 @@ public:
     void endBatch();
 
 private:
+    void publish();
+
     QStringList names_;
     std::vector<int> stations_;  // empty while entry k stands for station k
+    int shown_ = 0;              // the entries the views know of
     bool inBatch_ = false;
+    bool replaced_ = false;  // assign() inside the open batch
 };

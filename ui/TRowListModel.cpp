@@ -6,18 +6,21 @@
 #include <QSize>
 
 #include <algorithm>
+#include <utility>
 
 template <typename Row>
 int TRowListModel<Row>::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : static_cast<int>(shown().size());
 }
 
 template <typename Row>
 QVariant TRowListModel<Row>::data(const QModelIndex& index, int role) const {
-    const Row* row = at(index.row());
-    if (row == nullptr || index.parent().isValid()) {
+    const std::vector<Row*>& rows = shown();
+    if (index.parent().isValid() || index.row() < 0 ||
+        index.row() >= static_cast<int>(rows.size())) {
         return {};
     }
+    const Row* row = rows[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
@@ -50,7 +53,7 @@ template <typename Row>
 int TRowListModel<Row>::insert(int index, Row* row) {
     index = std::clamp(index, 0, count());
     if (inBatch()) {
-        startBatchReset();
+        beginChange();
     } else {
         beginInsertRows({}, index, index);
     }
@@ -68,7 +71,7 @@ Row* TRowListModel<Row>::take(int index) {
         return nullptr;
     }
     if (inBatch()) {
-        startBatchReset();
+        beginChange();
     } else {
         beginRemoveRows({}, index, index);
     }
@@ -91,21 +94,16 @@ void TRowListModel<Row>::clear() {
 
 template <typename Row>
 void TRowListModel<Row>::assign(std::vector<Row*> rows) {
-    if (inBatch()) {
-        startBatchReset();
-    } else {
-        beginResetModel();
-    }
+    const Batch batch(*this);
+    beginChange();
     rows_ = std::move(rows);
-    if (!inBatch()) {
-        endResetModel();
-    }
 }
 
 template <typename Row>
 void TRowListModel<Row>::refresh(const Row* row) {
-    if (resetting_) {
-        return;  // the reset at the end of the batch redraws everything
+    if (changing_) {
+        refreshed_.push_back(row);
+        return;
     }
     const int index = indexOf(row);
     if (index >= 0) {
@@ -116,7 +114,9 @@ void TRowListModel<Row>::refresh(const Row* row) {
 
 template <typename Row>
 void TRowListModel<Row>::refreshAll() {
-    if (!resetting_ && count() > 0) {
+    if (changing_) {
+        refreshedAll_ = true;
+    } else if (count() > 0) {
         Q_EMIT dataChanged(index(0), index(count() - 1));
     }
 }
@@ -127,19 +127,81 @@ void TRowListModel<Row>::beginBatch() {
 }
 
 template <typename Row>
-void TRowListModel<Row>::startBatchReset() {
-    if (!resetting_) {
-        beginResetModel();
-        resetting_ = true;
+void TRowListModel<Row>::beginChange() {
+    if (!changing_) {
+        before_ = rows_;
+        changing_ = true;
     }
 }
 
 template <typename Row>
 void TRowListModel<Row>::endBatch() {
-    if (batchDepth_ > 0 && --batchDepth_ == 0 && resetting_) {
-        resetting_ = false;
-        endResetModel();
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !changing_) {
+        return;
     }
+    publish();
+    std::vector<Row*>().swap(before_);
+    const std::vector<const Row*> refreshed = std::exchange(refreshed_, {});
+    if (std::exchange(refreshedAll_, false)) {
+        refreshAll();
+    } else {
+        for (const Row* row : refreshed) {
+            refresh(row);
+        }
+    }
+}
+
+// The rows both lists begin with and end with tell whether only one run of rows came in or went
+// out; the views keep everything else they remember about the list.
+template <typename Row>
+void TRowListModel<Row>::publish() {
+    const auto oldCount = static_cast<int>(before_.size());
+    const auto newCount = count();
+    const int shorter = std::min(oldCount, newCount);
+    int head = 0;
+    while (head < shorter &&
+           before_[static_cast<std::size_t>(head)] == rows_[static_cast<std::size_t>(head)]) {
+        ++head;
+    }
+    int tail = 0;
+    while (head + tail < shorter && before_[static_cast<std::size_t>(oldCount - 1 - tail)] ==
+                                        rows_[static_cast<std::size_t>(newCount - 1 - tail)]) {
+        ++tail;
+    }
+    if (head + tail == oldCount && head + tail == newCount) {
+        changing_ = false;  // the same rows in the same order
+    } else if (head + tail == oldCount) {
+        beginInsertRows({}, head, head + newCount - oldCount - 1);
+        changing_ = false;
+        endInsertRows();
+    } else if (head + tail == newCount) {
+        beginRemoveRows({}, head, head + oldCount - newCount - 1);
+        changing_ = false;
+        endRemoveRows();
+    } else {
+        announceLayout();
+    }
+}
+
+template <typename Row>
+void TRowListModel<Row>::announceLayout() {
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList remembered = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(remembered.size());
+    for (const QModelIndex& index : remembered) {
+        const int place = placeAfter(before_[static_cast<std::size_t>(index.row())], index.row());
+        moved << (place >= 0 ? createIndex(place, index.column()) : QModelIndex());
+    }
+    changing_ = false;
+    changePersistentIndexList(remembered, moved);
+    Q_EMIT layoutChanged();
+}
+
+// A row listed twice keeps the place it had if it still stands there.
+template <typename Row>
+int TRowListModel<Row>::placeAfter(const Row* row, int oldPlace) const {
+    return at(oldPlace) == row ? oldPlace : indexOf(row);
 }
 
 template class TRowListModel<TMainItem>;

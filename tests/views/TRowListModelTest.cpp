@@ -8,7 +8,9 @@
 #include <QListView>
 #include <QSignalSpy>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,7 +60,7 @@ TEST_F(TRowListModelTest, LastIndexOfFindsTheLaterOfTwoPositions) {
     EXPECT_EQ(model.lastIndexOf(row(3)), -1);
 }
 
-TEST_F(TRowListModelTest, BatchEmitsOneResetInsteadOfOneSignalPerRow) {
+TEST_F(TRowListModelTest, BatchEmitsOneSignalInsteadOfOneSignalPerRow) {
     QListView view;
     view.setModel(&model);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -70,17 +72,89 @@ TEST_F(TRowListModelTest, BatchEmitsOneResetInsteadOfOneSignalPerRow) {
         model.insert(0, row(k));
     }
     model.take(0);
-    model.endBatch();
-    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 0);  // the views see the list as it was until the end
     model.endBatch();
     EXPECT_EQ(inserted.count(), 0);
+    model.endBatch();
     EXPECT_EQ(removed.count(), 0);
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 2);
     EXPECT_EQ(names(), QStringList({"c", "b", "a"}));
     EXPECT_EQ(view.model()->rowCount(), 3);
 
     model.insert(0, row(3));
-    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.count(), 2);
+}
+
+// Each kind of batch is told to the views in the signal that lets them keep what they remember:
+// a row held by index (as a view holds its pressed and current rows) still names the same row.
+TEST_F(TRowListModelTest, ABatchTellsOnlyTheDifferenceAndRememberedRowsFollowTheirRow) {
+    const auto r = [this](std::initializer_list<int> ks) {
+        std::vector<TMainItem*> list;
+        for (int k : ks) {
+            list.push_back(row(k));
+        }
+        return list;
+    };
+    const struct {
+        const char* what;
+        std::vector<TMainItem*> after;
+        const char* signal;  // the one signal the batch emits, or none
+        int heldRowAfter;    // where row "b" (held at index 1) is then; -1: gone
+    } cases[] = {
+        {"the same rows again", r({0, 1, 2}), nullptr, 1},
+        {"rows appended", r({0, 1, 2, 3}), "inserted", 1},
+        {"a row put in above", r({0, 3, 1, 2}), "inserted", 2},
+        {"a row taken out above", r({1, 2}), "removed", 0},
+        {"the held row taken out", r({0, 2}), "removed", -1},
+        {"the order changed", r({2, 0, 1}), "layout", 2},
+        {"rows swapped for others", r({3, 1}), "layout", 1},
+        {"everything replaced", r({3}), "layout", -1},
+    };
+    for (const auto& c : cases) {
+        model.assign(r({0, 1, 2}));
+        QListView view;
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(1));
+        const QPersistentModelIndex held = model.index(1);
+        std::map<std::string, std::unique_ptr<QSignalSpy>> spies;
+        spies["inserted"] = std::make_unique<QSignalSpy>(&model, &QAbstractItemModel::rowsInserted);
+        spies["removed"] = std::make_unique<QSignalSpy>(&model, &QAbstractItemModel::rowsRemoved);
+        spies["layout"] = std::make_unique<QSignalSpy>(&model, &QAbstractItemModel::layoutChanged);
+        spies["reset"] = std::make_unique<QSignalSpy>(&model, &QAbstractItemModel::modelReset);
+        spies["changed"] = std::make_unique<QSignalSpy>(&model, &QAbstractItemModel::dataChanged);
+        {
+            const TStationListModel::Batch batch(model);
+            model.clear();
+            for (TMainItem* item : c.after) {
+                model.append(item);
+            }
+        }
+        for (const auto& [name, spy] : spies) {
+            EXPECT_EQ(spy->count(), c.signal != nullptr && name == c.signal ? 1 : 0)
+                << c.what << ": " << name;
+        }
+        EXPECT_EQ(held.isValid() ? held.row() : -1, c.heldRowAfter) << c.what;
+        if (c.heldRowAfter >= 0) {  // a view moves its current row off a row taken out
+            EXPECT_EQ(view.currentIndex().row(), c.heldRowAfter) << c.what;
+        }
+        EXPECT_EQ(view.model()->rowCount(), static_cast<int>(c.after.size())) << c.what;
+    }
+}
+
+TEST_F(TRowListModelTest, RowsRefreshedWhileTheOrderChangesAreRedrawnInTheirNewPlace) {
+    model.assign({row(0), row(1)});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    {
+        const TStationListModel::Batch batch(model);
+        model.insert(0, row(2));
+        model.refresh(row(1));
+        EXPECT_EQ(changed.count(), 0);
+    }
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 2);
 }
 
 TEST_F(TRowListModelTest, BatchThatOnlyRefreshesKeepsTheListWithoutReset) {

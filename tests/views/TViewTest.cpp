@@ -583,9 +583,10 @@ TEST_F(TViewTest, ReloadEmptiesTheListsButKeepsTheFixedRows) {
     EXPECT_EQ(f.view->genreModel().at(0)->name, "All genres");
 }
 
-// The alarm picker's list as the loader fills it: every name in catalogue order, one reset for
-// the whole batch, each entry sharing its row's text and standing for its station.
-TEST_F(TViewTest, TheAlarmListTakesEveryNameInOneResetAndEmptiesOnReload) {
+// The alarm picker's list as the loader fills it: every name in catalogue order, told to the
+// views in one step and without a reset, each entry sharing its row's text and standing for its
+// station.
+TEST_F(TViewTest, TheAlarmListTakesEveryNameInOneStepAndEmptiesOnReload) {
     using List = LoaderView::List;
     StationNameModel names;
     QListView list;
@@ -597,9 +598,10 @@ TEST_F(TViewTest, TheAlarmListTakesEveryNameInOneResetAndEmptiesOnReload) {
     for (const auto& row : f.controller.itemsChannel) {
         f.view->addAlarmEntry(row->name);
     }
+    EXPECT_EQ(list.model()->rowCount(), 0);  // nothing shows before the batch ends
     f.view->endUpdate(List::Alarm);
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
     ASSERT_EQ(f.view->rowCount(List::Alarm), 6);
     for (int k = 0; k < 6; ++k) {
         const QString& name = f.controller.itemsChannel[static_cast<std::size_t>(k)]->name;
@@ -608,8 +610,11 @@ TEST_F(TViewTest, TheAlarmListTakesEveryNameInOneResetAndEmptiesOnReload) {
         EXPECT_EQ(names.station(k), k);
     }
     EXPECT_EQ(names.station(6), -1);
+    f.view->beginUpdate(List::Alarm);  // a batch that adds nothing tells the views nothing
+    f.view->endUpdate(List::Alarm);
     f.view->addAlarmEntry(QStringLiteral("Late"));  // outside a batch: shown at once
-    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(inserts.count(), 2);
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(names.station(6), 6);
     f.view->clearList(List::Alarm);
     EXPECT_EQ(f.view->rowCount(List::Alarm), 0);
