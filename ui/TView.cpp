@@ -5,6 +5,7 @@
 #include "catalogue/TController.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "ui/PressedRowKeeper.h"
 #include "ui/TRowDelegate.h"
 
 #include <QGraphicsOpacityEffect>
@@ -166,6 +167,9 @@ void TView::bindList(QListView* view, QAbstractItemModel& model, bool stations) 
     // use the view's selection as the chosen filter.
     view->setSelectionMode(stations ? QAbstractItemView::NoSelection
                                     : QAbstractItemView::SingleSelection);
+    if (stations) {
+        new PressedRowKeeper(*view);  // the view owns it
+    }
 }
 
 void TView::bindTitleFade() {
