@@ -183,6 +183,9 @@ private:
     bool favBordersShown_ = false, myBordersShown_ = false;
     std::mt19937 random_;
     std::vector<QString> foldedNames_;
+    // Every sub-genre the loader has handed over, in its order: the sub-genre list of "all
+    // genres". The controller's own array may still be being built by the loader's thread.
+    std::vector<TMainFilter*> handedSubGenres_;
 };
 
 // The process-wide view controller, created at start-up before the windows.

@@ -95,6 +95,7 @@ void TView::clearList(List list) {
             genres_.assign({allgenres.get()});
             break;
         case List::SubGenre:
+            handedSubGenres_.clear();
             subGenres_.assign({allsubgenre.get()});
             break;
         case List::Country:
@@ -156,6 +157,7 @@ void TView::AddGenre(TMainFilter* row) {
     genres_.append(row);
 }
 void TView::AddSubGenre(TMainFilter* row) {
+    handedSubGenres_.push_back(row);
     subGenres_.append(row);
 }
 void TView::AddCountry(TMainFilter* row) {

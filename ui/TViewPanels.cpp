@@ -3,7 +3,6 @@
 // are remembered per panel.
 #include "ui/TView.h"
 
-#include "catalogue/TController.h"
 #include "core/TRConfig.h"
 #include "ui/ViewControlOps.h"
 
@@ -163,10 +162,8 @@ void TView::fillSubGenres(const TMainFilter* genre) {
     std::vector<TMainFilter*> rows{allsubgenre.get()};
     if (genre != nullptr) {
         rows.insert(rows.end(), genre->items_subfilters.begin(), genre->items_subfilters.end());
-    } else if (controller_ != nullptr) {
-        for (const auto& subGenre : controller_->itemsSubGenre) {
-            rows.push_back(subGenre.get());
-        }
+    } else {
+        rows.insert(rows.end(), handedSubGenres_.begin(), handedSubGenres_.end());
     }
     subGenres_.assign(std::move(rows));
 }

@@ -241,6 +241,22 @@ TEST_F(TViewTest, ALanguageSwitchRetextsTheFilterLabelsThatShowTheAllRows) {
               cases[0].second);
 }
 
+// At start-up the settings window shows the remembered panel, which restores its filters, before
+// the loader has handed the filter rows over (and while its thread may still be building them):
+// the sub-genre list then holds its "all" row only, and after the load every sub-genre once.
+TEST(TViewBeforeLoad, RestoringFiltersBeforeTheLoadListsNoSubGenreTheLoaderHasNotHandedOver) {
+    ViewFixture f;
+    f.view->switchchan();
+    EXPECT_EQ(f.view->subGenreModel().count(), 1);
+    f.load();
+    f.view->switchchan();
+    QStringList names;
+    for (const TMainFilter* row : f.view->subGenreModel().rows()) {
+        names << row->name;
+    }
+    EXPECT_EQ(names, QStringList({"All subgenres", "bebop", "indie"}));
+}
+
 TEST_F(TViewTest, AReloadShowsTheAllRowsInTheLabelsOfFiltersThatWereChosen) {
     f.choose(f.controls.genre, 2);  // Rock
     f.choose(f.controls.countries, 1);
