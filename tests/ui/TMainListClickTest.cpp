@@ -1,0 +1,146 @@
+// The main window's own station list, filled with a catalogue as the loader fills it: a double
+// click plays the station it began on although the loader hands rows over between its clicks.
+#include "catalogue/CatalogueBuilder.h"
+#include "catalogue/LoaderView.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/RowPainter.h"
+#include "ui/StyleBook.h"
+
+#include <QListView>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using List = LoaderView::List;
+
+std::string station(int id, const char* name, int recomended) {
+    const std::string number = std::to_string(id);
+    return R"({"id": )" + number + R"(, "uid": )" + number + R"(0, "recomended": )" +
+           std::to_string(recomended) + R"(, "name": ")" + name +
+           R"(", "descr": "", "stream": "http://127.0.0.1:8000/s)" + number +
+           R"(", "logo": "", "created": "", "country_id": 7, "genres_ids": [1],
+           "subgenres_ids": [10]})";
+}
+
+class TMainListClickTest : public MainWindowFixture {
+protected:
+    TMainListClickTest() : MainWindowFixture(QStringLiteral("en")) {
+        controller.jsonChannel = CatalogueDocument::parse(
+            R"({"genres": [{"id": 1, "name": "Rock"}],
+                "subgenres": [{"id": 10, "name": "indie"}],
+                "countries": [{"id": 7, "name": "Austria"}],
+                "genres_subgenres": {"1": [10]},
+                "stations": [)" +
+            station(1, "Alpha", 0) + "," + station(2, "Bravo", 1) + "," + station(3, "Charlie", 0) +
+            "," + station(4, "Delta", 1) + "]}");
+        CatalogueBuilder(controller).buildAll();
+        view = std::make_unique<TView>(&controller);
+        View = view.get();
+        loaderView = View;
+        view->setStyleBook(&book);
+        view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
+                         [] { return true; }});
+        openWindow();
+        window->show();
+        load();
+    }
+    ~TMainListClickTest() override {
+        window.reset();
+        loaderView = nullptr;
+        View = nullptr;
+        view.reset();
+    }
+
+    // The loader's hand-overs of a start, the lists locked and hidden meanwhile.
+    void load() {
+        view->startOff();
+        view->beginUpdate(List::Main);
+        view->addStaticAllItem();
+        for (const auto& row : controller.itemsChannel) {
+            view->AddMain(row.get());
+        }
+        view->endUpdate(List::Main);
+        for (const auto& row : controller.itemsGenre) {
+            view->AddGenre(row.get());
+        }
+        view->startOn();
+    }
+
+    Tchannel* named(const char* name) const {
+        for (const auto& row : controller.itemsChannel) {
+            if (row->name == QLatin1String(name)) {
+                return row.get();
+            }
+        }
+        return nullptr;
+    }
+    QPoint textOf(const char* name) const {
+        const TStationListModel& model = view->mainModel();
+        const QModelIndex index = model.index(model.indexOf(named(name)));
+        window->MainList->scrollTo(index);
+        return RowPainter(book)
+            .partRects("itemchans", window->MainList->visualRect(index))
+            .value("text")
+            .center();
+    }
+
+    StyleBook book = StyleBook::shipped();
+    TController controller;
+    std::vector<QByteArray> played;
+};
+
+TEST_F(TMainListClickTest,
+       ADoubleClickPlaysItsStationThoughTheLoaderHandsRowsOverBetweenItsClicks) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->MainList->isVisible());
+    const struct {
+        const char* what;
+        std::function<void()> handOver;
+    } cases[] = {
+        {"the end of a load restoring the filters",
+         [this] {
+             view->switchchan();
+             view->FilterSearch(QString());
+         }},
+        {"a row above taken out",
+         [this] {
+             view->beginUpdate(List::Main);
+             view->removeFromList(List::Main, named("Delta"));
+             view->endUpdate(List::Main);
+         }},
+    };
+    // The hand-over comes between the first click's press and release, or between the clicks.
+    for (const auto& c : cases) {
+        for (const bool withinFirstClick : {true, false}) {
+            const std::string what =
+                std::string(c.what) + (withinFirstClick ? ", within the first click" : "");
+            view->FilterSearch(QString());
+            played.clear();
+            selectedItem = nullptr;
+            QWidget* viewport = window->MainList->viewport();
+            const QPoint at = textOf("Charlie");
+            QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+            if (withinFirstClick) {
+                c.handOver();
+            }
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+            if (!withinFirstClick) {
+                c.handOver();
+            }
+            QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+            EXPECT_EQ(selectedItem, named("Charlie")) << what;
+            EXPECT_EQ(playedItem, named("Charlie")) << what;
+            // Once, in the quality the window's box shows.
+            EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"})) << what;
+        }
+    }
+}
+
+}  // namespace
