@@ -73,7 +73,7 @@ void TView::endUpdate(List list) {
             break;
         default:
             modelOf(list)->endBatch();
-            // A reset forgets which rows the view hides.
+            // The border rows stay as they were at the ends of the lists, whatever the batch did.
             setBorders(c_.ListFavorit, fav_, favBordersShown_);
             setBorders(c_.ListMy, my_, myBordersShown_);
     }
