@@ -11,6 +11,7 @@
 #include "core/TRConfig.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
+#include "ui/PopupDismisser.h"
 #include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TStyle.h"
@@ -85,10 +86,16 @@ void TMain::connectPlayer() {
     });
     connect(ComboBoxQuality, &QComboBox::currentIndexChanged, this, &TMain::qualityChanged);
     connect(selectquality, &QPushButton::clicked, this, [this] {
+        if (pselectq->isVisible()) {
+            pselectq->hide();
+            return;
+        }
+        // It closes as a menu does: on Escape or a press anywhere else, not only on a level.
         const QPoint below = selectquality->mapTo(this, QPoint(0, selectquality->height() + 2));
         pselectq->move(below);
         pselectq->raise();
-        pselectq->setVisible(!pselectq->isVisible());
+        pselectq->show();
+        popupDismisser_->watch(pselectq, selectquality);
     });
     for (QPushButton* level : {pq1, pq2, pq3}) {
         connect(level, &QPushButton::clicked, this, [this, level] {

@@ -443,6 +443,30 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
     View->clearList(LoaderView::List::Genre);  // the rows are the test's
 }
 
+TEST_F(TMainPlayerTest, QualityPopUpClosesOnEscapeOrAPressOutsideWithoutChangingTheQuality) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QFrame* popup = window->pselectq;
+    const int quality = window->ComboBoxQuality->currentIndex();
+    const auto open = [&] {
+        QTest::mouseClick(window->selectquality, Qt::LeftButton);
+        return popup->isVisible();
+    };
+
+    ASSERT_TRUE(open());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(popup->isVisible());
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(window->selectquality, Qt::LeftButton);  // the selector closes it again
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(window->ComboBoxQuality->currentIndex(), quality);
+}
+
 TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     window->show();
     QApplication::setActiveWindow(window.get());
