@@ -15,6 +15,7 @@
 #include "online/TfUpdate.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiThread.h"
+#include "playback/AudioLibrary.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
 #include "settings/TConfig.h"
@@ -104,20 +105,24 @@ void installPlainBox() {
     });
 }
 
-// On X11 the main window sends a few small strips 25 times a second (spectrum bars, title).
-// Through shared memory, Qt must wait for the X server (a round trip) before it paints again
-// where it sent the last frame; strips this small cost less sent over the connection, which
-// needs no wait, and the X server works less too. A setting of the user's own is kept.
-void sendFramesOverTheConnection() {
+// The process's environment is set here, before the first thread starts: a change of it while
+// another thread reads it (getenv in Qt's, GLib's or the sound server's threads) can crash that
+// thread.
+void setEnvironment() {
+    // On X11 the main window sends a few small strips 25 times a second (spectrum bars, title).
+    // Through shared memory, Qt must wait for the X server (a round trip) before it paints again
+    // where it sent the last frame; strips this small cost less sent over the connection, which
+    // needs no wait, and the X server works less too. A setting of the user's own is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    AudioLibrary::prepareEnvironment();
 }
 
 }  // namespace
 
 int TStartup::run(int& argc, char** argv) {
-    sendFramesOverTheConnection();
+    setEnvironment();
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tunavox"));
     app.setDesktopFileName(QStringLiteral("tunavox"));

@@ -150,8 +150,12 @@ struct AudioLibrary::Impl {
     BusThread busThread;
 };
 
-AudioLibrary::Impl::Impl() {
+void AudioLibrary::prepareEnvironment() {
     IcyTitle::readLegacyTitlesAsWindows1251();
+}
+
+AudioLibrary::Impl::Impl() {
+    prepareEnvironment();
     gst_init(nullptr, nullptr);
     registerEqualizerElement();
     PlaybackTuning::preferMpg123();

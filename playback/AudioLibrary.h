@@ -31,6 +31,11 @@ public:
     using Cancelled = std::function<bool()>;
     static constexpr int kErrorCancelled = 3;
 
+    // Sets what the sound library reads from the process's environment. A program calls it first
+    // thing, before any other thread runs (setting the environment while another thread reads it
+    // can crash that thread); the constructor calls it again, which then changes nothing.
+    static void prepareEnvironment();
+
     AudioLibrary();
     ~AudioLibrary();
     AudioLibrary(const AudioLibrary&) = delete;

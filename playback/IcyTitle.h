@@ -13,8 +13,7 @@ namespace IcyTitle {
 // title that is valid UTF-8 and otherwise tries the encoding named by GST_ICY_TAG_ENCODING before
 // its Latin-1 fallback. Many Russian stations send Windows-1251, which Latin-1 would turn into
 // garbage ("Музыка" into "Ìóçûêà"); the data files follow the same rule. A value the user set is
-// kept. Call before the first stream opens, so no streaming thread reads the environment
-// meanwhile.
+// kept. Called through AudioLibrary::prepareEnvironment(), before any other thread runs.
 void readLegacyTitlesAsWindows1251();
 
 // The title tag of `tags`; `found` false (and an empty text) when they carry none.
