@@ -1,5 +1,6 @@
 #include "ui/UnseenPause.h"
 
+#include "ui/CoverWatch.h"
 #include "ui/ScreenLockWatch.h"
 
 #include <QEvent>
@@ -10,9 +11,13 @@
 #include <algorithm>
 
 UnseenPause::UnseenPause(QWidget& window)
-    : QObject(&window), window_(window), screenLock_(new ScreenLockWatch(this)) {
+    : QObject(&window),
+      window_(window),
+      screenLock_(new ScreenLockWatch(this)),
+      cover_(new CoverWatch(window, this)) {
     window_.installEventFilter(this);
     connect(screenLock_, &ScreenLockWatch::lockedChanged, this, &UnseenPause::update);
+    connect(cover_, &CoverWatch::coveredChanged, this, &UnseenPause::update);
     followHandle();
 }
 
@@ -35,7 +40,7 @@ void UnseenPause::cancel(QTimer* timer) {
 
 bool UnseenPause::windowSeen() const {
     return window_.isVisible() && !window_.isMinimized() && handle_ != nullptr &&
-           handle_->isExposed() && !screenLock_->locked();
+           handle_->isExposed() && !cover_->covered() && !screenLock_->locked();
 }
 
 bool UnseenPause::eventFilter(QObject* watched, QEvent* event) {

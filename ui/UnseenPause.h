@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class CoverWatch;
 class QTimer;
 class ScreenLockWatch;
 class QWidget;
@@ -12,8 +13,9 @@ class QWindow;
 
 // Keeps a window's animation timers (spectrum, title) from running while the window shows
 // nothing: hidden (also in the tray), minimised, no longer exposed by the display server (where
-// it reports a covered window so; X11 does not for a translucent window), or on a locked screen
-// (as the desktop's screen saver tells on the session bus). The timers that run when the window
+// it reports a covered window so), wholly under other windows on X11 (which does not report that
+// for a translucent window: CoverWatch reads the stacking order), or on a locked screen (as the
+// desktop's screen saver tells on the session bus). The timers that run when the window
 // stops showing are stopped and started again when it shows again; a timer started meanwhile stops
 // at its first tick (its handler asks admit()).
 class UnseenPause : public QObject {
@@ -38,6 +40,7 @@ private:
 
     QWidget& window_;
     ScreenLockWatch* screenLock_;
+    CoverWatch* cover_;
     QPointer<QWindow> handle_;
     std::vector<QPointer<QTimer>> timers_;
     std::vector<QPointer<QTimer>> paused_;
