@@ -8,6 +8,7 @@
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tools/trayhost/StatusNotifierWatcher.h"
 #include "ui/TMain.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QMutex>
 #include <QProcess>
 #include <QPushButton>
 #include <QStringList>
@@ -33,51 +33,17 @@ namespace {
 
 constexpr const char* kHostConnection = "desktop";
 
-// The desktop panel's side of the StatusNotifierItem protocol. It answers on a thread of its own,
-// as a panel in another process would: the player asks it with blocking calls from its UI thread.
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-public:
-    QStringList items() const {
-        const QMutexLocker lock(&mutex_);
-        return items_;
-    }
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service) {
-        {
-            const QMutexLocker lock(&mutex_);
-            items_ << service;
-        }
-        Q_EMIT StatusNotifierItemRegistered(service);
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierItemUnregistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
-private:
-    mutable QMutex mutex_;
-    QStringList items_;
-};
-
 class TrayIconTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         desktop = new QDBusConnection(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
-        watcher = new Watcher;
+        watcher = new StatusNotifierWatcher;
         desktop->registerObject("/StatusNotifierWatcher", watcher,
                                 QDBusConnection::ExportAllContents);
-        // Moved after registering: the bus's helper objects for it are its children.
+        // It answers on a thread of its own, as a panel in another process would: the player
+        // asks it with blocking calls from its UI thread. Moved after registering: the bus's
+        // helper objects for it are its children.
         panelThread = new QThread;
         panelThread->start();
         watcher->moveToThread(panelThread);
@@ -159,7 +125,7 @@ protected:
 
     static QDBusConnection* desktop;
     static QThread* panelThread;
-    static Watcher* watcher;
+    static StatusNotifierWatcher* watcher;
     TempHome home;
     TRConfig config;
     TMyLang lang{"en"};
@@ -169,7 +135,7 @@ protected:
 
 QDBusConnection* TrayIconTest::desktop = nullptr;
 QThread* TrayIconTest::panelThread = nullptr;
-Watcher* TrayIconTest::watcher = nullptr;
+StatusNotifierWatcher* TrayIconTest::watcher = nullptr;
 
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClickBringsItBack) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
@@ -246,5 +212,3 @@ TEST(TrayWithoutPanel, MinimiseWithTheTraySettingOnMinimisesNormally) {
 }
 
 }  // namespace
-
-#include "TrayIconTest.moc"
