@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -24,7 +25,17 @@ namespace {
 constexpr std::uint32_t kHalfOpacity = 0x7fffffff;
 constexpr std::uint32_t kFullOpacity = 0xffffffff;
 
-// Another client: windows laid over the watched one, each change flushed at once.
+// A window laid over the watched one: 24-bit unless `depth` is 32, with the window manager's
+// opacity when `opacity` is not 0, and shaped to `shape` (in the screen's coordinates) when given.
+struct Cover {
+    QRect rect;
+    int depth = 24;
+    std::uint32_t opacity = 0;
+    std::vector<QRect> shape = {};
+    bool lowered = false;  // put beneath every other window once mapped
+};
+
+// Another client: windows laid over the watched one, each change carried out before it returns.
 class OtherClient {
 public:
     OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
@@ -35,15 +46,15 @@ public:
 
     bool connected() const { return xcb_connection_has_error(connection_) == 0; }
 
-    // Makes and maps a window at `rect` (on top), 24-bit unless `depth` is 32, with the window
-    // manager's opacity set first when `opacity` is not 0.
-    xcb_window_t cover(QRect rect, int depth = 24, std::uint32_t opacity = 0) {
+    // Makes and maps the window, on top; its opacity and shape are set before it is mapped.
+    xcb_window_t cover(const Cover& cover) {
+        const QRect rect = cover.rect;
         const xcb_window_t window = xcb_generate_id(connection_);
         xcb_visualid_t visual = screen_->root_visual;
         std::uint8_t windowDepth = XCB_COPY_FROM_PARENT;
         std::vector<std::uint32_t> values{0, 1};  // border pixel, override redirect
         std::uint32_t mask = XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT;
-        if (depth == 32) {
+        if (cover.depth == 32) {
             visual = visualOfDepth(32);
             windowDepth = 32;
             const xcb_colormap_t colormap = xcb_generate_id(connection_);
@@ -55,13 +66,38 @@ public:
         xcb_create_window(connection_, windowDepth, window, screen_->root, rect.x(), rect.y(),
                           rect.width(), rect.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
                           mask, values.data());
-        if (opacity != 0) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, opacity_,
-                                XCB_ATOM_CARDINAL, 32, 1, &opacity);
+        if (cover.opacity != 0) {
+            setOpacity(window, cover.opacity);
+        }
+        if (!cover.shape.empty()) {
+            shapeTo(window, rect.topLeft(), cover.shape);
         }
         xcb_map_window(connection_, window);
+        if (cover.lowered) {
+            restack(window, XCB_STACK_MODE_BELOW);
+        }
         sync();
         return window;
+    }
+
+    void setOpacity(xcb_window_t window, std::uint32_t opacity) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, opacity_, XCB_ATOM_CARDINAL,
+                            32, 1, &opacity);
+        sync();
+    }
+    // `shape` in the screen's coordinates, of a window whose corner is at `corner`.
+    void shapeTo(xcb_window_t window, QPoint corner, const std::vector<QRect>& shape) {
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& rect : shape) {
+            const QRect within = rect.translated(-corner);
+            rects.push_back({static_cast<std::int16_t>(within.x()),
+                             static_cast<std::int16_t>(within.y()),
+                             static_cast<std::uint16_t>(within.width()),
+                             static_cast<std::uint16_t>(within.height())});
+        }
+        xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, rects.size(), rects.data());
+        sync();
     }
 
     void move(xcb_window_t window, QPoint to) {
@@ -133,13 +169,8 @@ protected:
 };
 
 TEST_F(CoverWatchTest, CountsTheWindowCoveredOnlyWhereCertainlyOpaqueWindowsAboveHideAllOfIt) {
-    struct Cover {
-        QRect rect;
-        int depth = 24;
-        std::uint32_t opacity = 0;
-        bool lowered = false;
-    };
     const QRect place = kPlace;
+    const QRect larger = place.adjusted(-50, -50, 50, 50);
     const QRect left(place.x(), place.y(), place.width() / 2, place.height());
     const QRect right(left.right() + 1, place.y(), place.width() - left.width(), place.height());
     const struct {
@@ -147,29 +178,33 @@ TEST_F(CoverWatchTest, CountsTheWindowCoveredOnlyWhereCertainlyOpaqueWindowsAbov
         std::vector<Cover> covers;
         bool covered;
     } cases[] = {
-        {"one larger window", {{place.adjusted(-50, -50, 50, 50)}}, true},
+        {"one larger window", {{larger}}, true},
         {"its own rectangle exactly", {{place}}, true},
         {"two halves together", {{left}, {right}}, true},
         {"all but its last column", {{place.adjusted(0, 0, -1, 0)}}, false},
         {"all but its last row, in two", {{left.adjusted(0, 0, 0, -1)}, {right}}, false},
-        {"beneath it", {{place.adjusted(-50, -50, 50, 50), 24, 0, true}}, false},
-        {"32-bit, which may be translucent", {{place.adjusted(-50, -50, 50, 50), 32}}, false},
+        {"beneath it", {{larger, 24, 0, {}, true}}, false},
+        {"32-bit, which may be translucent", {{larger, 32}}, false},
         {"half opaque by the window manager", {{place, 24, kHalfOpacity}}, false},
         {"fully opaque by the window manager", {{place, 24, kFullOpacity}}, true},
+        {"shaped to a corner of it",
+         {{larger, 24, 0, {QRect(place.topLeft(), QSize(20, 20))}}},
+         false},
+        {"shaped to two pieces that hide it together", {{larger, 24, 0, {left, right}}}, true},
+        {"shaped to all but its last column",
+         {{larger, 24, 0, {place.adjusted(0, 0, -1, 0)}}},
+         false},
     };
     CoverWatch watch(window, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Not covered is awaited as the change from covered, so the answer seen is the one with
         // every cover of the case in place.
-        const xcb_window_t probe = c.covered ? 0 : others.cover(place);
+        const xcb_window_t probe = c.covered ? 0 : others.cover({place});
         ASSERT_TRUE(waitFor([&] { return watch.covered() != c.covered; }));
         std::vector<xcb_window_t> made;
         for (const Cover& cover : c.covers) {
-            made.push_back(others.cover(cover.rect, cover.depth, cover.opacity));
-            if (cover.lowered) {
-                others.restack(made.back(), XCB_STACK_MODE_BELOW);
-            }
+            made.push_back(others.cover(cover));
         }
         if (probe != 0) {
             others.destroy(probe);
@@ -181,11 +216,12 @@ TEST_F(CoverWatchTest, CountsTheWindowCoveredOnlyWhereCertainlyOpaqueWindowsAbov
     }
 }
 
-TEST_F(CoverWatchTest, FollowsACoverMovedUnmappedAndDestroyedAndTheWindowRaisedAboveIt) {
+TEST_F(CoverWatchTest, FollowsACoverMovedUnmappedReshapedMadeTranslucentAndTheWindowRaised) {
     CoverWatch watch(window, nullptr);
     int changes = 0;
     QObject::connect(&watch, &CoverWatch::coveredChanged, [&] { ++changes; });
-    const xcb_window_t cover = others.cover(kPlace.adjusted(-10, -10, 10, 10));
+    const QRect coverRect = kPlace.adjusted(-10, -10, 10, 10);
+    const xcb_window_t cover = others.cover({coverRect});
     ASSERT_TRUE(waitFor([&] { return watch.covered(); }));
     others.move(cover, {600, 600});
     EXPECT_TRUE(waitFor([&] { return !watch.covered(); })) << "moved away";
@@ -199,9 +235,17 @@ TEST_F(CoverWatchTest, FollowsACoverMovedUnmappedAndDestroyedAndTheWindowRaisedA
     EXPECT_TRUE(waitFor([&] { return !watch.covered(); })) << "the window raised";
     others.restack(cover, XCB_STACK_MODE_ABOVE);
     EXPECT_TRUE(waitFor([&] { return watch.covered(); })) << "the cover raised";
+    others.setOpacity(cover, kHalfOpacity);
+    EXPECT_TRUE(waitFor([&] { return !watch.covered(); })) << "made half opaque";
+    others.setOpacity(cover, kFullOpacity);
+    EXPECT_TRUE(waitFor([&] { return watch.covered(); })) << "made fully opaque";
+    others.shapeTo(cover, coverRect.topLeft(), {QRect(coverRect.topLeft(), QSize(20, 20))});
+    EXPECT_TRUE(waitFor([&] { return !watch.covered(); })) << "shaped to a corner";
+    others.shapeTo(cover, coverRect.topLeft(), {coverRect});
+    EXPECT_TRUE(waitFor([&] { return watch.covered(); })) << "shaped to all of it";
     others.destroy(cover);
     EXPECT_TRUE(waitFor([&] { return !watch.covered(); })) << "destroyed";
-    EXPECT_EQ(changes, 8) << "one signal per change";
+    EXPECT_EQ(changes, 12) << "one signal per change";
 }
 
 TEST_F(CoverWatchTest, TheAnimationTimersStopWhileTheWindowIsCoveredAndRunAgainAfter) {
@@ -211,7 +255,7 @@ TEST_F(CoverWatchTest, TheAnimationTimersStopWhileTheWindowIsCoveredAndRunAgainA
     pause.watch(&timer);
     QObject::connect(&timer, &QTimer::timeout, [&] { pause.admit(&timer); });
     timer.start();
-    const xcb_window_t cover = others.cover(kPlace);
+    const xcb_window_t cover = others.cover({kPlace});
     EXPECT_TRUE(waitFor([&] { return !timer.isActive(); }));
     EXPECT_FALSE(pause.windowSeen());
     others.destroy(cover);
