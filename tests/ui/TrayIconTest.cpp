@@ -38,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         desktop = new QDBusConnection(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
-        watcher = new StatusNotifierWatcher;
+        watcher = new StatusNotifierWatcher(*desktop);
         desktop->registerObject("/StatusNotifierWatcher", watcher,
                                 QDBusConnection::ExportAllContents);
         // It answers on a thread of its own, as a panel in another process would: the player
@@ -158,6 +158,8 @@ TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClic
     EXPECT_FALSE(tray->iconShown());
     EXPECT_TRUE(waitFor([&] { return !registeredOnTheBus(icon); }, 10000))
         << "the icon leaves the desktop";
+    EXPECT_TRUE(waitFor([&] { return !watcher->items().contains(icon); }, 10000))
+        << "the desktop forgets it";
 }
 
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingOffMinimisesAndShowsNoIcon) {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
 
+class QDBusServiceWatcher;
+
 // The desktop panel's side of the StatusNotifierItem protocol, as a panel offers it on the
 // session bus under "org.kde.StatusNotifierWatcher" at "/StatusNotifierWatcher": it says a host
-// is there, so that a program's tray icon registers, and keeps the icons registered. It may
-// answer on a thread of its own while another reads `items()`.
+// is there, so that a program's tray icon registers, and keeps the icons registered (by their bus
+// names) until their owners leave `bus`. It may answer on a thread of its own while another reads
+// `items()`.
 class StatusNotifierWatcher : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -15,6 +19,8 @@ class StatusNotifierWatcher : public QObject {
     Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
     Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 public:
+    explicit StatusNotifierWatcher(const QDBusConnection& bus);
+
     QStringList items() const;
     bool hostRegistered() const { return true; }
     int protocolVersion() const { return 0; }
@@ -29,6 +35,9 @@ Q_SIGNALS:
     void StatusNotifierHostRegistered();
 
 private:
+    void ownerLeft(const QString& service);
+
+    QDBusServiceWatcher* owners_;
     mutable QMutex mutex_;
     QStringList items_;
 };
