@@ -23,11 +23,6 @@
 
 namespace {
 
-// How long the sound may take to reach a sink once the engine plays. Each look records half a
-// second through a new recorder process, which a machine busy with the other tests may start
-// late: the bound is generous, and a sound that is there ends the wait at once.
-constexpr int kHeardWithinMs = 15000;
-
 class TConfigDeviceTest : public EngineFixture {
 protected:
     static void SetUpTestSuite() {
@@ -100,7 +95,7 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
     ASSERT_GE(second, 0) << engine->devices().join(", ").toStdString();
     View->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
-    ASSERT_TRUE(soundWithin(sinks->first(), kHeardWithinMs));
+    ASSERT_TRUE(soundWithin(sinks->first(), 4000));
     main->BtnPause->click();
     ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 
@@ -114,7 +109,7 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
 
     main->BtnPlay->click();
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(soundWithin(sinks->second(), kHeardWithinMs));
+    EXPECT_TRUE(soundWithin(sinks->second(), 4000));
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
 }
 
@@ -123,12 +118,12 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePlayingTakesTheStationAlong) {
     chooseDevice(second);
     View->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
-    ASSERT_TRUE(soundWithin(sinks->second(), kHeardWithinMs));
+    ASSERT_TRUE(soundWithin(sinks->second(), 4000));
 
     chooseDevice(-1);
     EXPECT_EQ(RConfig->ReadInteger("idDev", -7), -1);
     ASSERT_TRUE(waitForPlaying());
-    EXPECT_TRUE(soundWithin(sinks->first(), kHeardWithinMs));
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_LT(PulseSinks::level(sinks->second(), 800), kSilence);
 }
 
