@@ -132,13 +132,25 @@ CoverWatch::CoverWatch(QWidget& window, QObject* parent) : QObject(parent), wind
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;
     }
+    recheckTimer_.setSingleShot(true);
+    recheckTimer_.setInterval(kRecheckMs);
+    connect(&recheckTimer_, &QTimer::timeout, this, &CoverWatch::recheck);
+    // The connection is made at the first check, not while the program starts.
+    recheckTimer_.start();
+}
+
+CoverWatch::~CoverWatch() {
+    delete notifier_;  // before its socket closes
+}
+
+bool CoverWatch::connectToDisplay() {
     int screenNumber = 0;
     connection_.reset(xcb_connect(nullptr, &screenNumber));
     xcb_connection_t* connection = connection_.get();
     root_ = xcb_connection_has_error(connection) ? 0 : rootOf(connection, screenNumber);
     if (root_ == 0) {
         connection_.reset();
-        return;
+        return false;
     }
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
@@ -148,21 +160,12 @@ CoverWatch::CoverWatch(QWidget& window, QObject* parent) : QObject(parent), wind
               xcb_intern_atom_reply);
     opacityAtom_ = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (shape != nullptr && shape->present != 0) {
-        shapeNotify_ = shape->first_event + XCB_SHAPE_NOTIFY;
-    }
+    hasShape_ = shape != nullptr && shape->present != 0;
 
     notifier_ =
         new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &CoverWatch::readEvents);
-    recheckTimer_.setSingleShot(true);
-    recheckTimer_.setInterval(kRecheckMs);
-    connect(&recheckTimer_, &QTimer::timeout, this, &CoverWatch::recheck);
-    recheckTimer_.start();
-}
-
-CoverWatch::~CoverWatch() {
-    delete notifier_;  // before its socket closes
+    return true;
 }
 
 void CoverWatch::readEvents() {
@@ -188,6 +191,9 @@ void CoverWatch::readEvents() {
 }
 
 void CoverWatch::recheck() {
+    if (!connection_ && !connectToDisplay()) {
+        return;  // no display to ask: the window never counts as covered
+    }
     const bool covered = computeCovered();
     if (covered != covered_) {
         covered_ = covered;
@@ -219,7 +225,7 @@ bool CoverWatch::computeCovered() {
     const xcb_get_geometry_cookie_t screenAsked = xcb_get_geometry(connection, root_);
     std::vector<Questions> asked;
     for (const xcb_window_t* window = own; window != end; ++window) {
-        asked.push_back(ask(connection, *window, opacityAtom_, shapeNotify_ >= 0));
+        asked.push_back(ask(connection, *window, opacityAtom_, hasShape_));
     }
     const auto screen = fetch(connection, screenAsked, xcb_get_geometry_reply);
     std::vector<Stacked> stack;
@@ -245,7 +251,7 @@ void CoverWatch::listenTo(const std::uint32_t* first, const std::uint32_t* end) 
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (const std::uint32_t* window = first; window != end; ++window) {
         xcb_change_window_attributes(connection, *window, XCB_CW_EVENT_MASK, &mask);
-        if (shapeNotify_ >= 0) {
+        if (hasShape_) {
             xcb_shape_select_input(connection, *window, 1);
         }
     }

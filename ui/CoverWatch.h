@@ -35,6 +35,7 @@ private:
         void operator()(xcb_connection_t* connection) const;
     };
 
+    bool connectToDisplay();
     void readEvents();
     void recheck();
     bool computeCovered();
@@ -45,7 +46,7 @@ private:
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     std::uint32_t root_ = 0;
     std::uint32_t opacityAtom_ = 0;
-    int shapeNotify_ = -1;  // the shape extension's event, where the server has it
+    bool hasShape_ = false;  // the server has the shape extension
     QSocketNotifier* notifier_ = nullptr;
     // Changes come in bursts (a window dragged over this one): they are read at most this often.
     QTimer recheckTimer_;
