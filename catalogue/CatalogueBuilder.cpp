@@ -57,10 +57,12 @@ void CatalogueBuilder::inDisplayOrder(const char* key, const ElementVisitor& vis
     const SortAlphabet::Ordered ordered =
         SortAlphabet::order(JsonField::arrayMember(documentRoot(controller_), key));
     for (simdjson::dom::element element : ordered.elements) {
-        visit(element);
-    }
-    if (!ordered.error.isEmpty()) {
-        throw CatalogueError(ordered.error);
+        try {
+            visit(element);
+        } catch (const CatalogueError&) {
+            // A broken record (a member missing or of the wrong kind) is left out; the list
+            // around it is still built.
+        }
     }
 }
 

@@ -14,9 +14,10 @@ class TController;
 
 // Builds the controller's record arrays from its current document (`jsonChannel`), each list in
 // the SortAlphabet order. Runs on the loader thread while the controls are locked; each step
-// replaces its array with exactly the records it built. A failing step throws CatalogueError with
-// its section text ("create Genre - " and so on) followed by the error's message; the records
-// built before the failure stay in the array.
+// replaces its array with exactly the records it built. A record that cannot be built (a member
+// missing or of the wrong kind) is left out and the others are built. A step whose list cannot be
+// read at all throws CatalogueError with its section text ("create Genre - " and so on) followed
+// by the error's message.
 class CatalogueBuilder {
 public:
     explicit CatalogueBuilder(TController& controller);

@@ -2,12 +2,15 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
+#include "catalogue/JsonTextRepair.h"
 #include "platform/HugePages.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -50,12 +53,32 @@ CatalogueDocument::GenreLabel labelOf(simdjson::dom::element genre) {
 
 }  // namespace
 
-std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(std::string_view json) {
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view json) {
     if (json.starts_with(utf8ByteOrderMark)) {
         json.remove_prefix(utf8ByteOrderMark.size());
     }
-    if (json.size() > maxTextBytes) {
+    return json;
+}
+
+}  // namespace
+
+bool CatalogueDocument::isOverLimit(std::string_view json) {
+    return withoutByteOrderMark(json).size() > maxTextBytes;
+}
+
+std::unique_ptr<CatalogueDocument> CatalogueDocument::parse(std::string_view json) {
+    if (isOverLimit(json)) {
         return nullptr;
+    }
+    json = withoutByteOrderMark(json);
+    const std::optional<std::string> mended = JsonTextRepair::repaired(json);
+    if (mended) {
+        json = *mended;
+        if (json.size() > maxTextBytes) {
+            return nullptr;  // the replacements grew it past the limit
+        }
     }
     std::unique_ptr<CatalogueDocument> document(new CatalogueDocument);
     if (!document->parseText(json)) {
@@ -99,7 +122,11 @@ bool CatalogueDocument::parseText(std::string_view json) {
 void CatalogueDocument::readGenreLabels() {
     try {
         for (simdjson::dom::element genre : JsonField::arrayMember(root_, "genres")) {
-            genreLabels_.push_back(labelOf(genre));
+            try {
+                genreLabels_.push_back(labelOf(genre));
+            } catch (const CatalogueError&) {
+                continue;  // a broken genre names no station's genre
+            }
             labelsById_[genreLabels_.back().id].push_back(genreLabels_.size() - 1);
         }
     } catch (const CatalogueError& error) {

@@ -30,18 +30,22 @@ public:
     static constexpr std::size_t maxTextBytes = 64 * 1024 * 1024;
 
     // The document of a JSON text whose top-level value is an object; nullptr for anything else
-    // (not JSON, invalid UTF-8, another top-level value, more than maxTextBytes). A leading UTF-8
-    // byte-order mark is skipped.
+    // (not JSON, another top-level value, more than maxTextBytes). A leading UTF-8 byte-order
+    // mark is skipped. Byte sequences that are not UTF-8, and escapes of lone surrogates, are
+    // read as U+FFFD where they stand, so a damaged name costs that character, not the list.
     static std::unique_ptr<CatalogueDocument> parse(std::string_view json);
+    // True for a text that parse() refuses for its size alone.
+    static bool isOverLimit(std::string_view json);
 
     CatalogueDocument(const CatalogueDocument&) = delete;
     CatalogueDocument& operator=(const CatalogueDocument&) = delete;
 
     simdjson::dom::object root() const { return root_; }
 
-    // The genre labels in document order. Throws CatalogueError when "genres" cannot be read by
-    // position (missing, not an array, an element that is not an object with at least two members,
-    // a first member that is not an integer, a second member that is not a text).
+    // The genre labels in document order. Throws CatalogueError when "genres" is missing or not
+    // an array. An element that cannot be read by position (not an object with at least two
+    // members, a first member that is not an integer, a second member that is not a text) is
+    // left out.
     const std::vector<GenreLabel>& genreLabels() const;
     // The positions in genreLabels() of the labels with `id`, in document order; empty for none.
     // Throws like genreLabels().

@@ -45,18 +45,6 @@ int positionInAlphabet(char32_t lowered) {
     return found == std::u16string_view::npos ? -1 : static_cast<int>(found);
 }
 
-// The elements of the first bucket, in their order.
-std::vector<simdjson::dom::element> firstBucketOf(
-    const std::vector<simdjson::dom::element>& elements, const std::vector<signed char>& buckets) {
-    std::vector<simdjson::dom::element> first;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (buckets[i] == 0) {
-            first.push_back(elements[i]);
-        }
-    }
-    return first;
-}
-
 }  // namespace
 
 int SortAlphabet::bucketOf(std::string_view utf8Name) {
@@ -88,10 +76,8 @@ SortAlphabet::Ordered SortAlphabet::order(simdjson::dom::array list) {
                 throw CatalogueError(QStringLiteral("error json"));
             }
             bucket = bucketOf(JsonField::utf8Member(object, "name"));
-        } catch (const CatalogueError& error) {
-            result.elements = firstBucketOf(elements, buckets);
-            result.error = error.text();
-            return result;
+        } catch (const CatalogueError&) {
+            // No object or no text name: a broken record, left out like one without a name.
         }
         elements.push_back(element);
         buckets.push_back(static_cast<signed char>(bucket));

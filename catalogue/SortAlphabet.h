@@ -10,7 +10,7 @@
 // The catalogue's display order. A list is shown grouped by the first character of each name
 // (after trimming blanks and control characters, lower-cased), in the order of `sortAlphabet`;
 // within one starting character the document order is kept, and names starting with any other
-// character, or empty, are left out.
+// character, or empty, are left out, as are elements that are no object with a text "name".
 class SortAlphabet {
 public:
     // The Russian alphabet without "ы" with "ь" and "ъ" after "я", then Latin letters and digits.
@@ -24,10 +24,6 @@ public:
 
     struct Ordered {
         std::vector<simdjson::dom::element> elements;
-        // Set when an element had no text "name". `elements` then holds what a character-by-
-        // character pass over the list would have taken before reaching that element: the
-        // elements before it that start with the first character of `sortAlphabet`.
-        QString error;
     };
 
     // The elements of `list` in display order, computed in one pass: one bucket per character,

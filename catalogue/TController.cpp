@@ -52,50 +52,70 @@ bool needsDownload(const QString& archivePath, const QString& lastModified) {
            RConfig->ReadString(QStringLiteral("updatenew"), QString()) != lastModified;
 }
 
-// The first entry of the archive parsed as a JSON object, or nullptr.
-std::unique_ptr<CatalogueDocument> unpack(const QString& archivePath) {
+// The first entry of an archive parsed as a JSON object (no document when that fails), and
+// whether the entry was refused for its size.
+struct Unpacked {
+    std::unique_ptr<CatalogueDocument> document;
+    bool tooLarge = false;
+};
+
+Unpacked unpack(const QString& archivePath) {
     const QByteArray password = RConfig->service(QStringLiteral("zippass")).toLocal8Bit();
     char* text = nullptr;
     size_t size = 0;
-    if (fromzip(reinterpret_cast<const char16_t*>(archivePath.utf16()), password.constData(), &text,
-                &size) != ARCLET_OK) {
-        return nullptr;
+    const int status = fromzip(reinterpret_cast<const char16_t*>(archivePath.utf16()),
+                               password.constData(), &text, &size);
+    if (status != ARCLET_OK) {
+        return {nullptr, status == ARCLET_TOO_LARGE};
     }
     std::unique_ptr<char, decltype(&fromzip_free)> owned(text, &fromzip_free);
-    return CatalogueDocument::parse(std::string_view(owned.get(), size));
+    const std::string_view json(owned.get(), size);
+    if (CatalogueDocument::isOverLimit(json)) {
+        return {nullptr, true};
+    }
+    return {CatalogueDocument::parse(json), false};
 }
 
-std::unique_ptr<CatalogueDocument> unpackKept(const QString& archivePath) {
-    return QFile::exists(archivePath) ? unpack(archivePath) : nullptr;
+// The kept archive of an earlier load, used when no newer one can be had.
+void useKept(const QString& archivePath, TController::CatalogueFetch& fetch) {
+    if (QFile::exists(archivePath)) {
+        fetch.document = unpack(archivePath).document;
+        fetch.stored = fetch.document != nullptr;
+    }
 }
 
 // A downloaded archive is written to a file of its own beside the kept one, unpacked and parsed
 // from there, and takes the kept archive's place only when that works, so an answer that is no
 // catalogue (a captive portal's page sent with 200, a catalogue over the size limits) never
 // destroys the last good archive: that one is then used instead.
-std::unique_ptr<CatalogueDocument> takeDownloaded(const QString& archivePath,
-                                                  const QByteArray& bytes) {
+void takeDownloaded(const QString& archivePath, const QByteArray& bytes,
+                    TController::CatalogueFetch& fetch) {
     QTemporaryFile candidate(archivePath + QStringLiteral(".XXXXXX"));
     if (!candidate.open() || candidate.write(bytes) != bytes.size() || !candidate.flush() ||
         ::fsync(candidate.handle()) != 0) {
-        return unpackKept(archivePath);
+        useKept(archivePath, fetch);
+        return;
     }
     candidate.close();
-    std::unique_ptr<CatalogueDocument> document = unpack(candidate.fileName());
-    if (!document) {
-        return unpackKept(archivePath);
+    Unpacked downloaded = unpack(candidate.fileName());
+    fetch.tooLarge = downloaded.tooLarge;
+    if (!downloaded.document) {
+        useKept(archivePath, fetch);
+        return;
     }
     if (::rename(QFile::encodeName(candidate.fileName()).constData(),
                  QFile::encodeName(archivePath).constData()) == 0) {
         candidate.setAutoRemove(false);
     }
-    return document;
+    fetch.document = std::move(downloaded.document);
 }
 
-TController::CatalogueFetch serversFailed(const std::exception& error) {
+// Both servers failed: the kept archive, when there is one, stands in for theirs.
+TController::CatalogueFetch serversFailed(const std::exception& error, const QString& archivePath) {
     TController::CatalogueFetch fetch;
     fetch.connectFailure = QString::fromUtf8(error.what());
     fetch.serversDown = true;
+    useKept(archivePath, fetch);
     return fetch;
 }
 
@@ -142,7 +162,7 @@ TController::CatalogueFetch TController::fetchChannelJSON(const QString& languag
             const auto head = withFallback(path, [&](const QString& a) { return client.head(a); });
             lastModified = QString::fromLatin1(head.header("Last-Modified"));
         } catch (const platform::HttpError& error) {
-            return serversFailed(error);
+            return serversFailed(error, archivePath);
         }
 
         if (needsDownload(archivePath, lastModified)) {
@@ -150,14 +170,26 @@ TController::CatalogueFetch TController::fetchChannelJSON(const QString& languag
             try {
                 archive = withFallback(path, [&](const QString& a) { return client.get(a); }).body;
             } catch (const platform::HttpError& error) {
-                return serversFailed(error);
+                return serversFailed(error, archivePath);
             }
-            fetch.document = takeDownloaded(archivePath, archive);
+            takeDownloaded(archivePath, archive, fetch);
             return fetch;
         }
-        fetch.document = unpack(archivePath);
+        Unpacked current = unpack(archivePath);
+        fetch.document = std::move(current.document);
+        fetch.tooLarge = current.tooLarge;
     } catch (const std::exception&) {
         // Settings or texts that cannot be read: the loader reports the missing catalogue.
+    }
+    return fetch;
+}
+
+TController::CatalogueFetch TController::storedChannelJSON(const QString& language) {
+    CatalogueFetch fetch;
+    try {
+        useKept(archivePathFor(RConfig->Pathapp, language), fetch);
+    } catch (const std::exception&) {
+        // Settings that cannot be read: there is no stored catalogue to use.
     }
     return fetch;
 }

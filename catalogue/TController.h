@@ -29,6 +29,8 @@ class QImage;
 //    parsed, and atomically, so a failed download or an answer that is no usable catalogue (a
 //    captive portal's page) never destroys the last good archive; that one is used instead.
 //  - When the local copy is up to date, that copy is unpacked and parsed instead.
+//  - When both servers fail, or what they sent is no usable catalogue, the local copy of an
+//    earlier load is used (the load then says that the list is the stored one).
 //  - Requests: no redirects, connect time-out 10 s, no byte for 30 s or 60 s in all end a
 //    request, answers above 64 MiB are refused (error answers too), any answer other than 2xx is
 //    a failure.
@@ -68,6 +70,10 @@ public:
         std::unique_ptr<CatalogueDocument> document;
         QString connectFailure;    // not empty: "connect_faill" followed by it is shown
         bool serversDown = false;  // both servers failed: serverOnline is cleared
+        // The document is the archive kept from an earlier load: no newer one could be had.
+        bool stored = false;
+        // The list in an archive was refused for its size (above CatalogueDocument's limit).
+        bool tooLarge = false;
     };
 
     // The catalogue document of `language` (taken on the UI thread when the load started), or
@@ -75,6 +81,9 @@ public:
     std::unique_ptr<CatalogueDocument> downloadChannelJSON(const QString& language);
     // Never throws.
     CatalogueFetch fetchChannelJSON(const QString& language);
+    // The catalogue of the archive kept from an earlier load, without asking the servers (used
+    // while they are known to be down). Never throws.
+    static CatalogueFetch storedChannelJSON(const QString& language);
     // Clears serverOnline when both servers failed and shows the connection message (its text
     // looked up on the UI thread, which owns the language table). Throws only
     // platform::UiEnded, when the user interface has ended before the message could be shown.

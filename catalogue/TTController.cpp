@@ -156,24 +156,38 @@ void TTController::load() {
     runOnUiThread([] { TController::view().startOff(); });
     MsgIndex = 0;
     showStatusOnUi();
-    if (!serverOnline) {
-        dropPrepared();
-        MsgIndex = 9;
-        showStatusOnUi();
-        endEarly();
-        return;
+    const Source source = takeDocument();
+    if (source.hasDocument) {
+        buildRecords();
+        releaseDocument();
     }
-    if (!takeDocument()) {
-        Notifier::Shows(QStringLiteral("Load list fail"));
-        endEarly();
-        return;
-    }
-    buildRecords();
-    releaseDocument();
+    // The user's own stations never depend on the catalogue servers.
+    loadOwnStations();
     if (!fillFavourites()) {
         endEarly();
         return;
     }
+    if (source.hasDocument) {
+        fillCatalogueLists();
+    }
+    if (firststart) {
+        restoreFirstStart(source.hasDocument);
+        firststart = false;
+    }
+    MsgIndex = finalStatus(source);
+    showStatusOnUi();
+    runOnUiThread([] { TController::view().startOn(); });
+    startLogoPass();
+}
+
+int TTController::finalStatus(const Source& source) {
+    if (source.hasDocument) {
+        return source.stored ? 10 : 8;
+    }
+    return source.serversDown ? 9 : 8;
+}
+
+void TTController::fillCatalogueLists() {
     fillMainList();
     fillAlarmList();
     fillWithProgress(4, LoaderView::List::Genre, "Add Genre ", controller_.itemsGenre,
@@ -182,14 +196,6 @@ void TTController::load() {
                      [](LoaderView& view, TMainFilter* row) { view.AddSubGenre(row); });
     fillWithProgress(5, LoaderView::List::Country, "Add Country ", controller_.itemsCountrie,
                      [](LoaderView& view, TMainFilter* row) { view.AddCountry(row); });
-    if (firststart) {
-        restoreFirstStart();
-        firststart = false;
-    }
-    MsgIndex = 8;
-    showStatusOnUi();
-    runOnUiThread([] { TController::view().startOn(); });
-    startLogoPass();
 }
 
 void TTController::releaseDocument() {
@@ -200,32 +206,32 @@ void TTController::releaseDocument() {
     malloc_trim(0);
 }
 
-// Makes the catalogue document the controller's: the one prepared, or one fetched now. False,
-// with the reason reported, when there is none.
-bool TTController::takeDocument() {
+// Makes the catalogue document the controller's: the one prepared (whatever failed elsewhere
+// since), or one fetched now (the stored one, without asking the servers, while they are known
+// to be down), and tells the user what kept a newer one away.
+TTController::Source TTController::takeDocument() {
+    const bool knownDown = !prepared_ && !serverOnline;
+    TController::CatalogueFetch fetch;
+    bool prepared = false;
     if (prepared_) {
-        TController::reportFetch(prepared_->fetch);
-        return prepared_->hasDocument;
+        fetch = std::move(prepared_->fetch);
+        prepared = prepared_->hasDocument;
+    } else {
+        fetch = knownDown ? TController::storedChannelJSON(language_)
+                          : controller_.fetchChannelJSON(language_);
     }
-    std::unique_ptr<CatalogueDocument> document = controller_.downloadChannelJSON(language_);
-    if (!document) {
-        return false;
+    const Source source{prepared || fetch.document != nullptr, fetch.stored || knownDown,
+                        fetch.serversDown || knownDown};
+    if (fetch.document) {
+        controller_.jsonChannel = std::move(fetch.document);
     }
-    controller_.jsonChannel = std::move(document);
-    return true;
-}
-
-// A load that ends before its lists are filled leaves no records behind, prepared or not.
-void TTController::dropPrepared() {
-    if (!prepared_) {
-        return;
+    TController::reportFetch(fetch);
+    if (fetch.tooLarge) {
+        runOnUiThread([] { Notifier::Shows(MyLang->gs(QStringLiteral("list_toolarge"))); });
+    } else if (!source.hasDocument && !knownDown) {
+        Notifier::Shows(QStringLiteral("Load list fail"));
     }
-    prepared_.reset();
-    controller_.itemsGenre.clear();
-    controller_.itemsSubGenre.clear();
-    controller_.itemsCountrie.clear();
-    controller_.itemsChannel.clear();
-    lastplayid = -1;
+    return source;
 }
 
 QString TTController::statusText() const {
@@ -245,6 +251,8 @@ QString TTController::statusText() const {
             return MyLang->gs(QStringLiteral("status_loadsubgen")) + percent;
         case 9:
             return MyLang->gs(QStringLiteral("ver_connect"));
+        case 10:
+            return MyLang->gs(QStringLiteral("status_storedlist"));
         default:
             return {};  // 8: the title line is emptied
     }
@@ -258,7 +266,7 @@ void TTController::showStatusOnUi() {
     runOnUiThread([this] { showStatus(); });
 }
 
-// Each step builds on the ones before it, so the first error skips the rest.
+// Each step builds on the ones before it, so the first error skips the rest of the catalogue.
 void TTController::buildRecords() {
     try {
         if (!prepared_) {
@@ -266,7 +274,6 @@ void TTController::buildRecords() {
         } else if (prepared_->buildError) {
             std::rethrow_exception(prepared_->buildError);
         }
-        loadOwnStations();
     } catch (const platform::UiEnded&) {
         throw;  // ends the load
     } catch (const std::exception& error) {
@@ -392,11 +399,11 @@ void TTController::batch(LoaderView::List list, const char* errorPrefix, const F
     }
 }
 
-void TTController::restoreFirstStart() {
+void TTController::restoreFirstStart(bool withCatalogue) {
     bool remFilters = false;
     bool remLastRadio = false;
     runOnUiThread([&] {
-        remFilters = RConfig->cRemFilters;
+        remFilters = withCatalogue && RConfig->cRemFilters;
         remLastRadio = RConfig->cRemLastRadio;
     });
     try {

@@ -16,10 +16,15 @@
 // controls, gets the catalogue document, builds every record on its own thread, marks the
 // favourites, loads the own stations and hands the rows to the list views in batches on the UI
 // thread (each hop waits until the UI thread has run it), with a progress text in the title line.
-// The first load of a run also restores the filters and replays the last played station. A
-// successful load ends by unlocking the controls and starting the logo pass (TLoadImage); a load
-// that ends early (offline, no document, no favourites file) leaves the controls locked but the
-// refresh button usable, so that the user can try again.
+// The first load of a run also restores the filters and replays the last played station. A load
+// ends by unlocking the controls and starting the logo pass (TLoadImage).
+//
+// Outages: when the catalogue servers fail (or sent nothing usable), the archive kept from an
+// earlier load is used and the title line says that the list is the stored one; with no such
+// archive the catalogue lists stay empty and the title line asks to check the connection. The own
+// stations and the favourites file are read whatever became of the catalogue, so a listener
+// offline can still play the stations they typed in. Only a missing favourites file ends the load
+// early: the controls stay locked but the refresh button is usable, so the user can try again.
 //
 // Only one loader runs at a time: start() refuses while one runs.
 //
@@ -47,8 +52,9 @@ public:
     void Execute();
     // Fetches the catalogue and builds its records for a later Execute, showing nothing.
     void prepare();
-    // The title text chosen by MsgIndex; the percentage is BufferLoad rounded half away from
-    // zero, behind a space and before "%" (" 42%"). Runs on the UI thread (it reads the texts).
+    // The title text chosen by MsgIndex (10: the stored list is shown); the percentage is
+    // BufferLoad rounded half away from zero, behind a space and before "%" (" 42%"). Runs on the
+    // UI thread (it reads the texts).
     QString statusText() const;
     void showStatus();         // UI thread
     void restoreLastPlayed();  // UI thread: plays the station that played at the last close
@@ -70,10 +76,18 @@ private:
         std::exception_ptr buildError;
     };
 
+    // Where this load's catalogue came from.
+    struct Source {
+        bool hasDocument = false;
+        bool stored = false;       // the archive kept from an earlier load
+        bool serversDown = false;  // the catalogue servers failed (now or earlier in the run)
+    };
+
     void load();
-    bool takeDocument();
+    Source takeDocument();
+    static int finalStatus(const Source& source);
+    void fillCatalogueLists();
     void releaseDocument();
-    void dropPrepared();
     void showStatusOnUi();
     void buildRecords();
     void loadOwnStations();
@@ -84,7 +98,7 @@ private:
     template <typename Row, typename Add>
     void fillWithProgress(int msgIndex, LoaderView::List list, const char* errorPrefix,
                           const std::vector<std::unique_ptr<Row>>& rows, Add add);
-    void restoreFirstStart();
+    void restoreFirstStart(bool withCatalogue);
     void startLogoPass();
     void endEarly();
     // Runs `fill` on the UI thread inside a begin/end update of `list`; an error ends the batch,

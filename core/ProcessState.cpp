@@ -1,4 +1,5 @@
 #include "core/ProcessState.h"
 
 std::atomic<bool> serverOnline{true};
+std::atomic<bool> newsOnline{true};
 std::atomic<bool> logosLoaded{false};

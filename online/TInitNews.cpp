@@ -26,7 +26,7 @@ TInitNews::TInitNews(TNews& news, const std::atomic<bool>& stopping)
     : news_(news), stopping_(stopping) {}
 
 void TInitNews::Execute() {
-    if (!serverOnline) {
+    if (!serverOnline || !newsOnline) {
         return;
     }
     QByteArray document;
@@ -36,7 +36,7 @@ void TInitNews::Execute() {
         if (stopping_) {
             return;
         }
-        serverOnline = false;
+        newsOnline = false;
         const QString reason = QString::fromUtf8(error.what());
         OnlineWorkers::post(&news_, [reason] {
             Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason);

@@ -8,9 +8,9 @@ class TNews;
 
 // One fetch of the announcement list, on a worker thread: the primary notification server, then
 // the fallback; the announcements above the stored "idnewsvx" with their pictures go to the news
-// feed on the UI thread in one hand-over. Both servers failing clears serverOnline (no more
-// fetches or catalogue downloads this run) and shows "connect_faill" with the reason. Nothing
-// happens while serverOnline is false.
+// feed on the UI thread in one hand-over. Both servers failing clears newsOnline (no more
+// fetches this run; the catalogue is not concerned) and shows "connect_faill" with the reason.
+// Nothing happens while newsOnline or serverOnline (the catalogue servers failed) is false.
 class TInitNews {
 public:
     static constexpr long kConnectTimeoutMs = 10'000;

@@ -178,10 +178,8 @@ TEST_F(CatalogueBuilderTest, ReportsEachFailureWithItsSectionText) {
         const char* error;
     } cases[] = {
         {&CatalogueBuilder::buildGenres, R"({})", "create Genre - member \"genres\" not found"},
-        {&CatalogueBuilder::buildGenres, R"({"genres": [{"id": "x", "name": "A"}]})",
-         "create Genre - member \"id\": \"x\" is not a valid integer value"},
-        {&CatalogueBuilder::buildSubGenres, R"({"subgenres": [{"id": 1}]})",
-         "create SubGenre - member \"name\" not found"},
+        {&CatalogueBuilder::buildSubGenres, R"({"subgenres": 5})",
+         "create SubGenre - member \"subgenres\" is not an array"},
         {&CatalogueBuilder::buildCountries, R"({"countries": {}})",
          "create Countryes - member \"countries\" is not an array"},
         {&CatalogueBuilder::linkSubGenres, R"({"genres_subgenres": {"pop": [1]}})",
@@ -196,19 +194,31 @@ TEST_F(CatalogueBuilderTest, ReportsEachFailureWithItsSectionText) {
     }
 }
 
-TEST_F(CatalogueBuilderTest, KeepsTheStationsBuiltBeforeAFailingOne) {
-    loadLists(R"({"id": 1, "name": "Pop"})", "", "",
+// One broken record costs that record only: the ones before and after it are built.
+TEST_F(CatalogueBuilderTest, LeavesOutABrokenRecordAndBuildsTheRestOfItsList) {
+    loadLists(R"({"id": 1, "name": "Pop"}, {"id": "x", "name": "Jazz"}, {"name": "Folk"},)"
+              R"( {"id": 3, "name": "Rock"})",
+              R"({"id": 5}, {"id": 6, "name": "Indie"})", "",
               station(1, "beta") + "," + station(2, "alpha") + "," +
-                  R"({"id": "2.5", "name": "gamma"})" + "," + station(4, "delta"));
-    try {
-        builder.buildStations();
-        FAIL() << "no error";
-    } catch (const CatalogueError& error) {
-        EXPECT_EQ(error.text(),
-                  "create Channel - member \"id\": \"2.5\" is not a valid integer value");
+                  R"({"id": "2.5", "name": "gamma"})" + "," + R"({"id": 3, "name": "epsilon"})" +
+                  "," + station(4, "delta"));
+    builder.buildAll();
+    QStringList genres, subGenres, stations;
+    for (const auto& row : controller.itemsGenre) {
+        genres << row->name;
     }
-    ASSERT_EQ(controller.itemsChannel.size(), 3u);
-    EXPECT_EQ(controller.itemsChannel[2]->name, "delta");
+    for (const auto& row : controller.itemsSubGenre) {
+        subGenres << row->name;
+    }
+    for (const auto& row : controller.itemsChannel) {
+        stations << row->name;
+    }
+    EXPECT_EQ(genres, QStringList({"Pop", "Rock"}));
+    EXPECT_EQ(subGenres, QStringList({"Indie"}));
+    EXPECT_EQ(stations, QStringList({"alpha", "beta", "delta"}));
+    for (std::size_t i = 0; i < controller.itemsChannel.size(); ++i) {
+        EXPECT_EQ(controller.itemsChannel[i]->addrC, int(i));
+    }
 }
 
 TEST_F(CatalogueBuilderTest, NeedsADocument) {

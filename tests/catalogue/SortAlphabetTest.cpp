@@ -33,7 +33,6 @@ QStringList namesOf(const std::vector<simdjson::dom::element>& elements) {
 QStringList displayOrder(const QStringList& names) {
     const auto document = documentOf(names);
     const auto ordered = SortAlphabet::order(document->root()["stations"].get_array().value());
-    EXPECT_TRUE(ordered.error.isEmpty());
     return namesOf(ordered.elements);
 }
 
@@ -142,11 +141,11 @@ TEST(SortAlphabetTest, OnePassOrderEqualsTheCharacterByCharacterOrderOnAGenerate
     EXPECT_EQ(displayOrder(names), expected);
 }
 
-TEST(SortAlphabetTest, StopsAtAnElementWithoutATextNameKeepingWhatTheFirstLetterPassTook) {
+TEST(SortAlphabetTest, LeavesOutAnElementWithoutATextNameAndOrdersTheOthers) {
     const QByteArray json = R"({"stations": [
-        {"name": "alpha"}, {"name": "Бета"}, {"name": "Арбуз"}, {"name": 5}, {"name": "астра"}]})";
+        {"name": "alpha"}, {"name": "Бета"}, 7, {"name": "Арбуз"}, {"name": 5}, {"title": "x"},
+        {"name": "астра"}]})";
     const auto document = CatalogueDocument::parse(std::string_view(json.constData(), json.size()));
     const auto ordered = SortAlphabet::order(document->root()["stations"].get_array().value());
-    EXPECT_EQ(namesOf(ordered.elements), QStringList({"Арбуз"}));
-    EXPECT_EQ(ordered.error, QStringLiteral("member \"name\" is not a text"));
+    EXPECT_EQ(namesOf(ordered.elements), QStringList({"Арбуз", "астра", "Бета", "alpha"}));
 }

@@ -324,7 +324,7 @@ TEST_F(TControllerTest, DownloadsOnlyWhenThereIsNoLocalArchiveOrItIsOutOfDate) {
     }
 }
 
-TEST_F(TControllerTest, ReportsOnceAndGoesOfflineWhenBothServersFail) {
+TEST_F(TControllerTest, ReportsOnceGoesOfflineAndUsesTheKeptArchiveWhenBothServersFail) {
     const struct {
         const char* name;
         Answer head;
@@ -355,7 +355,11 @@ TEST_F(TControllerTest, ReportsOnceAndGoesOfflineWhenBothServersFail) {
         const QByteArray previous = zipOf(catalogueJson("previous"));
         placeLocalArchive(previous);
 
-        EXPECT_EQ(controller.downloadChannelJSON(MyLang->Activlang), nullptr) << c.name;
+        // The archive of the earlier load stands in for the servers'.
+        const auto fetch = controller.fetchChannelJSON(MyLang->Activlang);
+        EXPECT_EQ(versionOf(fetch.document.get()), "previous") << c.name;
+        EXPECT_TRUE(fetch.stored) << c.name;
+        TController::reportFetch(fetch);
 
         ASSERT_EQ(messages.size(), 1) << c.name;
         EXPECT_TRUE(messages[0].startsWith(connectFailure())) << c.name;
@@ -386,7 +390,7 @@ TEST_F(TControllerTest, GivesNothingForAnArchiveThatCannotBeUsedAndStaysOnline) 
         {"wrong password", zipOf(catalogueJson("x"), "12345678901234")},
         {"entry is an array", zipOf("[1, 2, 3]")},
         {"entry is not JSON", zipOf("{\"stations\": [")},
-        {"entry is not UTF-8", zipOf("{\"name\": \"caf\xE9\"}")},
+        {"a byte that is not UTF-8 outside any text", zipOf("{\"name\": \"a\"\xE9}")},
     };
     for (const auto& c : cases) {
         TempHome caseHome;

@@ -192,7 +192,7 @@ TEST_F(TTControllerTest, ALinkingBombLoadsWithinBoundedMemory) {
 
 // Entries above the catalogue's own limit: one the archive library still unpacks (65 MiB) and
 // one it refuses by its declared size (300 MiB). Neither is parsed.
-TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitFailsAndARefreshKeepsThePreviousCatalogue) {
+TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitIsRefusedInWordsAndARefreshKeepsThePrevious) {
     load(false);
     ASSERT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
     for (const qint64 megabytes : {65, 300}) {
@@ -211,7 +211,7 @@ TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitFailsAndARefreshKeepsThePrevi
         load(false);  // nothing kept on disk: the loader's failure
 
         EXPECT_LT(peakResidentBytes() - before, kOneGiB);
-        EXPECT_EQ(messages, QStringList({"Load list fail"}));
+        EXPECT_EQ(messages, QStringList({text("list_toolarge")}));
         EXPECT_FALSE(QFile::exists(RConfig->Pathapp + "len.zip"));
 
         // A refresh over a kept catalogue rebuilds the previous lists from it.
@@ -413,7 +413,10 @@ TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
                                                  "clear Main", "clear Alarm", "clear Favourites"}));
 }
 
-TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLockedButTheRefresh) {
+// Without a catalogue (the servers known to be down and nothing stored, or an archive that is
+// no catalogue) the own stations still load and the controls are given back, so they can be
+// played; the catalogue lists stay empty.
+TEST_F(TTControllerTest, ALoadWithoutACatalogueStillLoadsTheOwnStationsAndUnlocksTheControls) {
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -421,28 +424,53 @@ TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLockedButTheRefresh
         QString lastTitle;
     } cases[] = {
         {"offline", [] { serverOnline = false; }, {}, text("ver_connect")},
-        {"no document",
-         [this] { serve("not an archive"); },
-         {"Load list fail"},
-         text("status_loadradio")},
-        {"no favourites file",
-         [] { QFile::remove(RConfig->Izbfile); },
-         {"File not Found - " + RConfig->Izbfile},
-         text("status_loadmychanel")},
+        {"no document", [this] { serve("not an archive"); }, {"Load list fail"}, ""},
     };
-    for (const auto& [c, prepared] : {std::pair{&cases[0], false},
-                                      {&cases[1], false},
-                                      {&cases[2], false},
-                                      {&cases[0], true},
-                                      {&cases[1], true},
-                                      {&cases[2], true}}) {
+    // A prepared load has asked the servers already: only a load started later meets them known
+    // to be down.
+    for (const auto& [c, prepared] :
+         {std::pair{cases[0], false}, {cases[1], false}, {cases[1], true}}) {
+        {
+            SCOPED_TRACE(prepared ? "prepared" : "started");
+            controller.releaseChannelRows();
+            controller.releaseMyRows();
+            view.calls.clear();
+            messages.clear();
+            logosLoaded = false;
+            publish(twoStations());
+            c.arrange();
+
+            if (prepared) {
+                loadPrepared();
+            } else {
+                load(false);
+            }
+
+            EXPECT_FALSE(view.locked) << c.name;
+            EXPECT_EQ(messages, c.messages) << c.name;
+            EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + c.lastTitle)
+                << c.name;
+            EXPECT_EQ(view.names(List::My), QStringList({"Mine"})) << c.name;
+            EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty()) << c.name;
+            EXPECT_TRUE(view.callsStartingWith("addStaticAllItem").isEmpty()) << c.name;
+            EXPECT_TRUE(view.names(List::Favourites).isEmpty()) << c.name;
+            // Nothing is left of a catalogue that was read but never shown.
+            EXPECT_TRUE(controller.itemsChannel.empty() && !controller.jsonChannel) << c.name;
+            EXPECT_TRUE(logosLoaded) << c.name;
+            EXPECT_EQ(readFile(RConfig->Izbfile), "20\r\n") << "the favourites file is kept";
+            serverOnline = true;
+        }
+    }
+}
+
+TEST_F(TTControllerTest, ALoadWithoutAFavouritesFileEndsWithTheControlsLockedButTheRefresh) {
+    for (const bool prepared : {false, true}) {
         SCOPED_TRACE(prepared ? "prepared" : "started");
-        controller.releaseChannelRows();
+        controller.releaseMyRows();
         view.calls.clear();
         messages.clear();
         logosLoaded = false;
-        publish(twoStations());
-        c->arrange();
+        QFile::remove(RConfig->Izbfile);
 
         if (prepared) {
             loadPrepared();
@@ -450,20 +478,15 @@ TEST_F(TTControllerTest, ALoadThatCannotGoOnLeavesTheControlsLockedButTheRefresh
             load(false);
         }
 
-        EXPECT_TRUE(view.locked) << c->name;
-        EXPECT_EQ(messages, c->messages) << c->name;
-        EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + c->lastTitle) << c->name;
-        EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty()) << c->name;
-        EXPECT_TRUE(view.callsStartingWith("startOn").isEmpty()) << c->name;
-        if (c == &cases[0]) {
-            // Nothing is left of a catalogue that was read but never shown.
-            EXPECT_TRUE(controller.itemsChannel.empty() && !controller.jsonChannel);
-        }
+        EXPECT_TRUE(view.locked);
+        EXPECT_EQ(messages, QStringList({"File not Found - " + RConfig->Izbfile}));
+        EXPECT_EQ(view.callsStartingWith("SetTitle").last(),
+                  "SetTitle " + text("status_loadmychanel"));
+        EXPECT_TRUE(view.callsStartingWith("AddMain").isEmpty());
+        EXPECT_TRUE(view.callsStartingWith("startOn").isEmpty());
         // No logo pass runs, and the refresh button is given back: the user can try again.
-        EXPECT_TRUE(logosLoaded) << c->name;
-        EXPECT_EQ(view.calls.last(), "allowRefresh") << c->name;
-        serverOnline = true;
-        writeFile(RConfig->Izbfile, "");
+        EXPECT_TRUE(logosLoaded);
+        EXPECT_EQ(view.calls.last(), "allowRefresh");
     }
 }
 
@@ -478,7 +501,8 @@ TEST_F(TTControllerTest, ARefreshAfterAnOfflineStartTriesTheServersAgainAndLoads
     load(true);
     EXPECT_FALSE(serverOnline);
     EXPECT_TRUE(connectFailed()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(view.locked);
+    EXPECT_EQ(view.callsStartingWith("SetTitle").last(), "SetTitle " + text("ver_connect"));
+    EXPECT_EQ(view.names(List::My), QStringList({"Mine"}));
     EXPECT_TRUE(logosLoaded);  // a refresh is not refused
 
     // Still down: the refresh asks the servers again and says they cannot be reached.
@@ -509,7 +533,7 @@ TEST_F(TTControllerTest, AMissingOwnStationsFileIsReportedAndTheLoadGoesOn) {
     EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
 }
 
-TEST_F(TTControllerTest, ABuildErrorSkipsTheLaterStepsAndTheLoadGoesOnWithWhatWasBuilt) {
+TEST_F(TTControllerTest, ABuildErrorSkipsTheLaterCatalogueStepsAndTheLoadGoesOnWithWhatWasBuilt) {
     serve(zipOf(R"({"genres": [{"id": 1, "name": "Rock"}], "subgenres": [],)"
                 R"( "genres_subgenres": {}, "stations": [)" +
                 station(1, "Alpha") + "]}"));
@@ -520,7 +544,7 @@ TEST_F(TTControllerTest, ABuildErrorSkipsTheLaterStepsAndTheLoadGoesOnWithWhatWa
         << plainMessages[0].toStdString();
     EXPECT_EQ(view.names(List::Genre), QStringList({"Rock"}));
     EXPECT_TRUE(view.names(List::Main).isEmpty());
-    EXPECT_TRUE(view.names(List::My).isEmpty());
+    EXPECT_EQ(view.names(List::My), QStringList({"Mine"})) << "own stations never depend on it";
     EXPECT_FALSE(view.locked);
 }
 

@@ -301,8 +301,9 @@ TEST(TchannelTest, ReadsGenreNamesByMemberPositionNotByKey) {
 
     const auto swapped =
         catalogueWith(stationWith("genres_ids", "[3]"), R"([{"name": "Pop", "id": 3}])");
-    EXPECT_EQ(creationError(*swapped),
-              "member \"name\" of \"genres\": \"Pop\" is not a valid integer value");
+    // A genre whose first member is no id is broken: left out, the station is built without it.
+    EXPECT_EQ(creationError(*swapped), QString());
+    EXPECT_EQ(Tchannel::Create(firstStation(*swapped), pmain, swapped.get())->Fgenretxt, "");
     // A station without genres never reads the genre list.
     const auto noGenres =
         catalogueWith(stationWith("genres_ids", ""), R"([{"name": "Pop", "id": 3}])");

@@ -139,6 +139,7 @@ protected:
         RConfig = config.get();
         MyLang = &lang;
         serverOnline = true;
+        newsOnline = true;
         Notifier::setMessageBox([this](const QString& text) { messages << text; });
         start();
     }
@@ -147,6 +148,7 @@ protected:
         news.reset();
         Notifier::setMessageBox({});
         serverOnline = true;
+        newsOnline = true;
         MyLang = nullptr;
         RConfig = nullptr;
     }
@@ -283,7 +285,8 @@ TEST_F(TNewsTest, BothServersDownGiveOneMessageAndNoLaterFetch) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(lang.gs("connect_faill")));
     EXPECT_GT(messages[0].size(), lang.gs("connect_faill").size());  // the reason follows
-    EXPECT_FALSE(serverOnline);
+    EXPECT_FALSE(newsOnline);
+    EXPECT_TRUE(serverOnline) << "the catalogue servers were not asked";
 
     pointServicesAt("http://" + primary.host(), "http://" + fallback.host());
     list.set("[" + announcement("2") + "]");
