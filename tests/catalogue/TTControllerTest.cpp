@@ -1,3 +1,4 @@
+#include "CatalogueArchive.h"
 #include "CatalogueFixture.h"
 #include "LoopbackServer.h"
 #include "catalogue/RowState.h"
@@ -6,12 +7,10 @@
 #include "core/ProcessState.h"
 #include "platform/RegStore.h"
 #include "tests/support/WaitFor.h"
-#include "tools/publisher/ZipWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -21,17 +20,7 @@ namespace {
 
 using List = LoaderView::List;
 
-const QByteArray archivePassword = "46028170634062";
 const std::string archivePath = "/list/list_en/list_en.zip";
-
-QByteArray zipOf(const std::string& json) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("catalogue.zip");
-    ZipWriter::write(path, {{"list.json", QByteArray::fromStdString(json)}}, archivePassword);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 class TTControllerTest : public CatalogueFixture {
 protected:
@@ -58,7 +47,7 @@ protected:
         const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
         services.writeText("catalogue1", server.host());
         services.writeText("catalogue2", "127.0.0.1:1");
-        services.writeText("zippass", QString::fromLatin1(archivePassword));
+        services.writeText("zippass", QString::fromLatin1(kArchivePassword));
         RConfig->cRemFilters = false;
         RConfig->cRemLastRadio = false;
         logosLoaded = false;
@@ -79,7 +68,7 @@ protected:
                R"(", )";
     }
     // The archive the catalogue server hands out from now on, and no local copy of an older one.
-    void publish(const std::string& stations) { serve(zipOf(catalogue(stations))); }
+    void publish(const std::string& stations) { serve(catalogueArchiveOf(catalogue(stations))); }
     void serve(const QByteArray& bytes) {
         archive = bytes.toStdString();
         QFile::remove(RConfig->Pathapp + "len.zip");
@@ -173,7 +162,7 @@ std::string linkingBomb(int rows) {
 
 TEST_F(TTControllerTest, ALinkingBombLoadsWithinBoundedMemory) {
     constexpr int rows = 30'000;  // 30 000 x 30 000 links would need 7 GiB unshared
-    serve(zipOf(linkingBomb(rows)));
+    serve(catalogueArchiveOf(linkingBomb(rows)));
     resetPeakResident();
     const qint64 before = peakResidentBytes();
 
@@ -201,7 +190,7 @@ TEST_F(TTControllerTest, ACatalogueOverTheSizeLimitIsRefusedInWordsAndARefreshKe
             QByteArray huge(megabytes * 1024 * 1024, ' ');
             huge[0] = '{';
             huge[huge.size() - 1] = '}';
-            serve(zipOf(huge.toStdString()));
+            serve(catalogueArchiveOf(huge.toStdString()));
         }
         sendLastModified = true;
         messages.clear();
@@ -337,6 +326,7 @@ TEST_F(TTControllerTest, ShowsThePercentageOfTheRunningBatchRounded) {
         {7, 0, text("status_loadsubgen") + " 0%"},
         {8, 50, ""},
         {9, 0, text("ver_connect")},
+        {10, 0, text("status_storedlist")},
     };
     TTController loader(controller, false, "en");
     for (const auto& c : cases) {
@@ -534,9 +524,9 @@ TEST_F(TTControllerTest, AMissingOwnStationsFileIsReportedAndTheLoadGoesOn) {
 }
 
 TEST_F(TTControllerTest, ABuildErrorSkipsTheLaterCatalogueStepsAndTheLoadGoesOnWithWhatWasBuilt) {
-    serve(zipOf(R"({"genres": [{"id": 1, "name": "Rock"}], "subgenres": [],)"
-                R"( "genres_subgenres": {}, "stations": [)" +
-                station(1, "Alpha") + "]}"));
+    serve(catalogueArchiveOf(R"({"genres": [{"id": 1, "name": "Rock"}], "subgenres": [],)"
+                             R"( "genres_subgenres": {}, "stations": [)" +
+                             station(1, "Alpha") + "]}"));
     load(false);
 
     ASSERT_EQ(plainMessages.size(), 1);

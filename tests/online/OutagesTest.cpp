@@ -8,15 +8,14 @@
 #include "online/NewsBanner.h"
 #include "online/TNews.h"
 #include "platform/RegStore.h"
+#include "tests/catalogue/CatalogueArchive.h"
 #include "tests/catalogue/CatalogueFixture.h"
 #include "tests/catalogue/LoopbackServer.h"
 #include "tests/support/WaitFor.h"
-#include "tools/publisher/ZipWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -25,17 +24,7 @@ namespace {
 
 using List = LoaderView::List;
 
-const QByteArray archivePassword = "46028170634062";
 const QString nobodyListens = "127.0.0.1:1";
-
-QByteArray zipOf(const std::string& json) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("catalogue.zip");
-    ZipWriter::write(path, {{"list.json", QByteArray::fromStdString(json)}}, archivePassword);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 class NoBanner : public NewsBanner {
 public:
@@ -50,11 +39,11 @@ protected:
         newsOnline = true;
         catalogueServer.serveBytes(
             "/list/list_en/list_en.zip",
-            zipOf(catalogue(station(2, "Beta") + "," + station(1, "Alpha"))));
+            catalogueArchiveOf(catalogue(station(2, "Beta") + "," + station(1, "Alpha"))));
         catalogueServer.start();
         newsServer.serveBytes(TNews::kListPath, "[]");
         newsServer.start();
-        services.writeText("zippass", QString::fromLatin1(archivePassword));
+        services.writeText("zippass", QString::fromLatin1(kArchivePassword));
         catalogueUp(true);
         newsUp(true);
         RConfig->cRemFilters = false;
@@ -191,7 +180,7 @@ TEST_F(OutagesTest, DamagedNamesAndABrokenRecordCostOnlyThemselves) {
                                  station(3, "Caf\xE9") + "," + station(4, "D\xC3") + "," +
                                  R"({"id": "five", "name": "Echo"})" + "," + station(6, "Foxtrot");
     LoopbackServer damaged;
-    damaged.serveBytes("/list/list_en/list_en.zip", zipOf(catalogue(stations)));
+    damaged.serveBytes("/list/list_en/list_en.zip", catalogueArchiveOf(catalogue(stations)));
     damaged.start();
     services.writeText("catalogue1", damaged.host());
     startProgram();
