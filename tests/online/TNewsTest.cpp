@@ -72,6 +72,18 @@ TEST(NewsListTest, ABadElementEndsTheListAndKeepsWhatCameBefore) {
     }
 }
 
+TEST(NewsListTest, TitlesAndTextsLoseTheirBidirectionalControls) {
+    QByteArray hostile = announcement("4");
+    hostile.replace("Title 4", R"(c\u202Eevil.exe)").replace("Text 4", R"(\u2067a\u2069b\u202C)");
+    hostile.replace("Заголовок 4", R"(\u202Dz)").replace("Текст 4", R"(t\u202A)");
+    const NewsList read = NewsList::parse("[" + hostile + "]", 0);
+    ASSERT_EQ(read.items.size(), 1);
+    EXPECT_EQ(read.items[0].zag, "cevil.exe");
+    EXPECT_EQ(read.items[0].txt, "ab");
+    EXPECT_EQ(read.items[0].zag_ru, "z");
+    EXPECT_EQ(read.items[0].txt_ru, "t");
+}
+
 TEST(NewsListTest, ADocumentThatIsNotAListGivesNothing) {
     for (const QByteArray& document : {QByteArray("{}"), QByteArray("<xml/>"), QByteArray()}) {
         const NewsList read = NewsList::parse(document, 0);
