@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Text that comes from outside the program (station names, genres and descriptions of the
-// catalogue, own stations read back from their file, stream titles, announcements) is shown
+// catalogue, own stations typed or read back from their file, stream titles, announcements, the
+// update description's notes) is shown
 // next to the program's own words and beside other such texts. Two things keep a hostile text
 // from rearranging what the user sees:
 //
