@@ -48,7 +48,7 @@ CatalogueDocument::GenreLabel labelOf(simdjson::dom::element genre) {
                                  .arg(JsonField::toQString((*field).key)));
     }
     const QString text = JsonField::toQString(name);
-    return {id, text, QLatin1Char(' ') + text};
+    return {id, text, QLatin1Char(' ') + OutsideText::isolated(text)};
 }
 
 }  // namespace

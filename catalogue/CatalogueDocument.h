@@ -22,7 +22,8 @@ public:
     struct GenreLabel {
         std::int32_t id = 0;
         QString name;
-        QString spacedName;  // " " + name, as the station rows' genre text holds it
+        QString spacedName;  // " " + name, isolated when right-to-left (OutsideText), as the
+                             // station rows' genre text holds it
     };
 
     // The real catalogue is a few megabytes; its parsed values take several times the text's

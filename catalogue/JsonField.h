@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OutsideText.h"
+
 #include <QString>
 
 #include <simdjson.h>
@@ -48,8 +50,9 @@ std::string_view utf8Member(simdjson::dom::object object, std::string_view key);
 simdjson::dom::array arrayMember(simdjson::dom::object object, std::string_view key);
 simdjson::dom::object objectMember(simdjson::dom::object object, std::string_view key);
 
+// Every text of the catalogue enters here: bidirectional controls are dropped (OutsideText).
 inline QString toQString(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return OutsideText::fromUtf8(utf8);
 }
 
 }  // namespace JsonField

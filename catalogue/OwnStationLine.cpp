@@ -1,5 +1,7 @@
 #include "catalogue/OwnStationLine.h"
 
+#include "core/OutsideText.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -80,8 +82,9 @@ QString ownStationLine(const TMychannel& row) {
 
 std::unique_ptr<TMychannel> fromLine(const QString& line) {
     return std::make_unique<TMychannel>(
-        markerField(line, idMarker), markerField(line, titleMarker), markerField(line, imageMarker),
-        markerField(line, genreMarker), markerField(line, urlMarker).toLocal8Bit());
+        markerField(line, idMarker), OutsideText::tamed(markerField(line, titleMarker)),
+        markerField(line, imageMarker), OutsideText::tamed(markerField(line, genreMarker)),
+        markerField(line, urlMarker).toLocal8Bit());
 }
 
 QString newOwnStationId(const QDateTime& now) {

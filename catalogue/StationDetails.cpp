@@ -1,5 +1,7 @@
 #include "catalogue/StationDetails.h"
 
+#include "core/OutsideText.h"
+
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -69,8 +71,8 @@ QString StationDetails::text(Entry entry, int index) const {
     for (int skipped = 0; skipped < index; ++skipped) {
         at += sizeof(std::uint32_t) + lengthAt(texts_, at);
     }
-    return QString::fromUtf8(texts_.data() + at + sizeof(std::uint32_t),
-                             static_cast<qsizetype>(lengthAt(texts_, at)));
+    return OutsideText::fromUtf8(
+        {texts_.data() + at + sizeof(std::uint32_t), lengthAt(texts_, at)});
 }
 
 QString StationDetails::description(Entry entry) const {

@@ -6,6 +6,7 @@
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
 #include "core/Notifier.h"
+#include "core/OutsideText.h"
 #include "core/TRConfig.h"
 
 #include <QDateTime>
@@ -76,8 +77,10 @@ QString uniquePictureName(const std::vector<std::unique_ptr<TMychannel>>& statio
 
 }  // namespace
 
-TMychannel* TController::addmy(const QString& name, const QString& genre, const QString& url,
-                               const QImage& img) {
+TMychannel* TController::addmy(const QString& typedName, const QString& typedGenre,
+                               const QString& url, const QImage& img) {
+    const QString name = OutsideText::tamed(typedName);
+    const QString genre = OutsideText::tamed(typedGenre);
     const QDateTime now = QDateTime::currentDateTime();
     itemsMychannel.push_back(std::make_unique<TMychannel>(
         uniqueOwnStationId(itemsMychannel, now), name, uniquePictureName(itemsMychannel, name, now),
@@ -177,10 +180,10 @@ void TController::replacemychannel(TMychannel* tmp, const QString& name, const Q
         return;
     }
     const QString oldPicture = tmp->image;
-    tmp->name = name;
-    tmp->genre = genre;
+    tmp->name = OutsideText::tamed(name);
+    tmp->genre = OutsideText::tamed(genre);
     tmp->stream = url.toLocal8Bit();
-    tmp->image = uniquePictureName(itemsMychannel, name, QDateTime::currentDateTime());
+    tmp->image = uniquePictureName(itemsMychannel, tmp->name, QDateTime::currentDateTime());
     const bool pictureStored = storePicture(tmp->image, img);
     if (replacemychantofile(tmp) && pictureStored) {
         deleteUnusedPicture(oldPicture);

@@ -1,6 +1,7 @@
 #include "online/TNews.h"
 
 #include "core/Notifier.h"
+#include "core/OutsideText.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "online/NewsBanner.h"
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -101,24 +103,47 @@ std::pair<QString, QString> TNews::drawTxt(const TNewsItem& item) {
     return russian ? std::pair{item.zag_ru, item.txt_ru} : std::pair{item.zag, item.txt};
 }
 
-QString TNews::bodyText(const QString& title, const QString& content) {
-    return QStringLiteral("  ") + QString(2 * title.size() + 2, QLatin1Char(' ')) + content;
-}
-
-void TNews::drawtextnews(QImage& can, const QString& title, const QString& content, QColor colT,
+// Title and text are one flow, the title bold in its colour and the text after it, so that the
+// text runs on right after the title on the title's last line, however many lines the title
+// takes. (Drawn as two pictures over each other, a title longer than a line ran under the text.)
+// Only lines that fit whole are drawn.
+bool TNews::drawtextnews(QImage& can, const QString& title, const QString& content, QColor colT,
                          QColor colC) {
     can.fill(Qt::transparent);
-    QPainter painter(&can);
-    QFont font = painter.font();
+    QFont font;
     font.setPixelSize(14);
-    font.setBold(false);
-    painter.setFont(font);
-    const QRect area(0, 0, can.width(), can.height());
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QString shownTitle = OutsideText::isolated(title);
+    const QString flow = shownTitle + QStringLiteral("  ") + OutsideText::isolated(content);
+    QTextCharFormat titleFormat;
+    titleFormat.setFontWeight(QFont::Bold);
+    titleFormat.setForeground(colT);
+    QTextCharFormat textFormat;
+    textFormat.setForeground(colC);
+    QTextLayout layout(flow, font);
+    layout.setFormats({{0, static_cast<int>(shownTitle.size()), titleFormat},
+                       {static_cast<int>(shownTitle.size()),
+                        static_cast<int>(flow.size() - shownTitle.size()), textFormat}});
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(can.width());
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+
+    QPainter painter(&can);
     painter.setPen(colC);
-    painter.drawText(area, flags, bodyText(title, content));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(colT);
-    painter.drawText(area, flags, title);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.y() + line.height() > can.height()) {
+            return false;
+        }
+        line.draw(&painter, QPointF(0, 0));
+    }
+    return true;
 }

@@ -45,11 +45,9 @@ public:
 
     // The title and text of `item` in the active language: the "ru" texts for Russian.
     static std::pair<QString, QString> drawTxt(const TNewsItem& item);
-    // The text as drawn: 2 x title length + 4 blanks, then `content`.
-    static QString bodyText(const QString& title, const QString& content);
-    // Title (bold) and text, word-wrapped, into a transparent `can` of its own size: the text
-    // begins after 2 x title length + 4 blanks, so that its first line runs on after the title.
-    static void drawtextnews(QImage& can, const QString& title, const QString& content, QColor colT,
+    // Title (bold) and text, word-wrapped, into a transparent `can` of its own size: one flow in
+    // which the text runs on after the title. False when the flow was longer than `can` holds.
+    static bool drawtextnews(QImage& can, const QString& title, const QString& content, QColor colT,
                              QColor colC);
 
     // The end of a fetch, on the UI thread: appends the new announcements, sorts the list by id

@@ -1,5 +1,6 @@
 #include "online/TNewsBanner.h"
 
+#include "core/TMyLang.h"
 #include "online/TNews.h"
 #include "ui/StyledWidgets.h"
 #include "ui/TStyle.h"
@@ -10,9 +11,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -52,6 +56,22 @@ TNewsBanner::TNewsBanner(QWidget* bgNews, TNews& news, std::function<bool()> onC
     connect(closenews, &QPushButton::clicked, this, [this] { news_.CloseNews(); });
     connect(nextNews, &QPushButton::clicked, this, [this] { news_.openurl(); });
     news_.setBanner(this);
+    if (MyLang != nullptr) {
+        MyLang->addform([alive = QPointer<TNewsBanner>(this)] {
+            if (alive) {
+                alive->tellInActiveLanguage();
+            }
+        });
+    }
+}
+
+// A language switch redraws the announcement on show in the new language at once.
+void TNewsBanner::tellInActiveLanguage() {
+    if (news_.itemsNews.isEmpty()) {
+        return;
+    }
+    std::tie(title_, text_) = TNews::drawTxt(news_.itemsNews.first());
+    drawText();
 }
 
 TNewsBanner::~TNewsBanner() {
@@ -98,8 +118,10 @@ void TNewsBanner::drawText() {
     }
     const QColor titleColour = Style != nullptr ? QColor::fromRgba(Style->c_newstitle) : Qt::white;
     const QColor textColour = Style != nullptr ? QColor::fromRgba(Style->c_news) : Qt::lightGray;
-    TNews::drawtextnews(can, title_, text_, titleColour, textColour);
+    const bool whole = TNews::drawtextnews(can, title_, text_, titleColour, textColour);
     textnews->setPixmap(QPixmap::fromImage(can));
+    // What the strip cannot hold can still be read.
+    textnews->setToolTip(whole ? QString() : title_ + QStringLiteral("\n") + text_);
 }
 
 void TNewsBanner::resizeEvent(QResizeEvent* event) {

@@ -17,7 +17,8 @@ class TNews;
 // picture `logonews` over the whole strip, the close button `closenews` at the top right, and
 // along the bottom a dark strip 63 high with the title and text `textnews` and the open button
 // `nextNews`. A change of announcement after a dismissal fades the content out and in again
-// (`hinews`, `shnews`, 0.5 s each). UI thread.
+// (`hinews`, `shnews`, 0.5 s each). A language switch redraws the announcement on show in the
+// new language. UI thread.
 class TNewsBanner : public QWidget, public NewsBanner {
 public:
     static constexpr int kStripHeight = 63;
@@ -45,6 +46,7 @@ protected:
 private:
     void buildStrip();
     void drawText();
+    void tellInActiveLanguage();
     void placeChildren();
 
     QWidget* bgNews_;

@@ -1,5 +1,7 @@
 #include "online/TNewsItem.h"
 
+#include "core/OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,7 +11,7 @@ namespace {
 QString textOf(const QJsonObject& object, const char* name) {
     const QJsonValue value = object.value(QLatin1String(name));
     if (value.isString()) {
-        return value.toString();
+        return OutsideText::tamed(value.toString());
     }
     if (value.isDouble()) {
         return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);

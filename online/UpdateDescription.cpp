@@ -1,5 +1,7 @@
 #include "online/UpdateDescription.h"
 
+#include "core/OutsideText.h"
+
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -17,7 +19,8 @@ UpdateDescription UpdateDescription::parse(const QByteArray& document) {
                          : name == QLatin1String("en")    ? &description.en
                                                           : nullptr;
         if (field != nullptr) {
-            *field = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            *field =
+                OutsideText::tamed(reader.readElementText(QXmlStreamReader::SkipChildElements));
         } else {
             reader.skipCurrentElement();
         }

@@ -47,6 +47,59 @@ Biquad peakingBiquad(double centreHz, double gainDb, double sampleRate) {
 constexpr double kGlideDbPerSecond = 600.0;
 constexpr std::size_t kGlideBlock = 64;
 
+// Boosted bands can carry a loud stream past full scale, where the output clips (every band at
+// +15 dB adds up to about +20 dB). A peak limiter after the bands keeps the samples within
+// kCeiling instead: a frame that would pass it lowers the gain, the same for all channels, to just
+// what keeps it under; the gain holds for kHoldSeconds (longer than a period of the deepest bass,
+// so a steady tone sees a steady gain and stays undistorted), then returns smoothly. Sound that
+// stays below the ceiling passes at the exact band gains.
+class PeakLimiter {
+public:
+    static constexpr double kCeiling = 0.98;
+    static constexpr double kHoldSeconds = 0.05;
+    static constexpr double kReleaseSeconds = 0.2;
+
+    void setRate(int rate) {
+        holdFrames_ = static_cast<std::size_t>(kHoldSeconds * rate);
+        release_ = std::exp(-1.0 / (kReleaseSeconds * rate));
+    }
+    bool idle() const { return gain_ == 1.0; }
+
+    void apply(float* samples, std::size_t frames, int channels) {
+        for (std::size_t i = 0; i < frames; ++i, samples += channels) {
+            const double allowed = allowedGain(samples, channels);
+            if (allowed <= gain_) {
+                gain_ = allowed;
+                holdLeft_ = holdFrames_;
+            } else if (holdLeft_ > 0) {
+                --holdLeft_;
+            } else {
+                gain_ = allowed - (allowed - gain_) * release_;
+                gain_ = gain_ > 1.0 - 1e-6 ? 1.0 : gain_;
+            }
+            if (gain_ != 1.0) {
+                for (int ch = 0; ch < channels; ++ch) {
+                    samples[ch] = static_cast<float>(samples[ch] * gain_);
+                }
+            }
+        }
+    }
+
+private:
+    static double allowedGain(const float* frame, int channels) {
+        double peak = 0;
+        for (int ch = 0; ch < channels; ++ch) {
+            peak = std::max(peak, std::abs(double(frame[ch])));
+        }
+        return peak > kCeiling ? kCeiling / peak : 1.0;
+    }
+
+    double gain_ = 1.0;
+    std::size_t holdLeft_ = 0;
+    std::size_t holdFrames_ = 0;
+    double release_ = 0;
+};
+
 // Everything the element keeps beside its GObject part. Fields marked "lock" are guarded by the
 // object lock (written by the application, read by the streaming thread); the rest belong to the
 // streaming thread.
@@ -61,20 +114,22 @@ struct EqualizerState {
     BandCoefficients coefficients;
     int channels = 0;
     std::vector<std::array<BiquadMemory, EqualizerBands::kCount>> memory;  // per channel
+    PeakLimiter limiter;
 
     void takeSettingsLocked() {
         for (int band = 0; band < EqualizerBands::kCount; ++band) {
             targetDb[band] = enabled ? gainDb[band] : 0.0;
         }
     }
-    // True while any band is, or is moving to, something other than flat.
+    // True while any band is, or is moving to, something other than flat, and while the limiter
+    // still holds the gain down after the bands went flat (so its gain returns smoothly).
     bool needsFiltering() const {
         for (int band = 0; band < EqualizerBands::kCount; ++band) {
             if (currentDb[band] != 0.0 || targetDb[band] != 0.0) {
                 return true;
             }
         }
-        return false;
+        return !limiter.idle();
     }
     void recompute(int band) {
         coefficients[band] =
@@ -140,6 +195,7 @@ void filterFrames(EqualizerState& s, float* samples, std::size_t frames) {
         s.glide(block);
         filterBlock(s, samples + done * s.channels, block);
     }
+    s.limiter.apply(samples, frames, s.channels);
 }
 
 // While passing through, every band acts as the identity filter; keeping its memory equal to the
@@ -210,6 +266,7 @@ gboolean setup(GstAudioFilter* filter, const GstAudioInfo* info) {
     s.channels = GST_AUDIO_INFO_CHANNELS(info);
     s.memory.assign(s.channels, {});
     s.sampleRate = GST_AUDIO_INFO_RATE(info);
+    s.limiter.setRate(s.sampleRate);
     s.recomputeAll();
     return TRUE;
 }

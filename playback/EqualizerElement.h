@@ -10,7 +10,8 @@
 // Properties: "enabled" (boolean, default false) and "band0" .. "band9" (double, gain in dB from
 // -15 to +15, default 0). A gain change takes effect at the next buffer while the filter memory
 // is kept, so moving a slider never clicks. While disabled, or with every band flat, the element
-// passes buffers through untouched.
+// passes buffers through untouched. While it filters, a peak limiter after the bands keeps the
+// samples below full scale, so that large boosts of a loud stream never clip.
 namespace EqualizerBands {
 inline constexpr int kCount = 10;
 inline constexpr std::array<double, kCount> kCentreHz = {60,   170,  310,   600,   1000,

@@ -1,5 +1,6 @@
 #include "playback/IcyTitle.h"
 
+#include "core/OutsideText.h"
 #include "playback/GstHandles.h"
 
 #include <mutex>
@@ -15,7 +16,7 @@ QString fromTags(const GstTagList* tags, bool* found) {
     gchar* title = nullptr;
     *found = gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
     gsthandles::GCharPtr owned(title);
-    return *found ? QString::fromUtf8(title) : QString();
+    return *found ? OutsideText::fromUtf8(title) : QString();
 }
 
 }  // namespace IcyTitle

@@ -230,8 +230,7 @@ void TEqualForm::showOverMainWindow(bool show) {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         centreOn(screen->availableGeometry());
     }
-    this->show();
-    raise();
+    showInFront();
 }
 
 void TEqualForm::closeAndRelease() {

@@ -62,6 +62,5 @@ void THotKeys::showCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         centreOn(screen->availableGeometry());
     }
-    show();
-    raise();
+    showInFront();
 }

@@ -81,8 +81,7 @@ void TInfo::popup(Tchannel* row, const QImage& logo) {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         centreOn(screen->availableGeometry());
     }
-    show();
-    raise();
+    showInFront();
 }
 
 Tchannel* TInfo::Select() const {

@@ -133,6 +133,8 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             titlePace_->start();
             break;
         case OpeningNotice:
+            // The line waits empty for the new station: a step now would show "Uncknown".
+            titlePace_->stop();
             title->setText(QString());
             break;
         case CreatedNotice:

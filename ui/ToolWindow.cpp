@@ -6,6 +6,7 @@
 #include "ui/WindowRegistration.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,4 +63,20 @@ void ToolWindow::centreOn(const QRect& area) {
     QRect box(QPoint(0, 0), size());
     box.moveCenter(area.center());
     move(box.topLeft());
+}
+
+void ToolWindow::showInFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+// Reached from every control of the window that leaves Escape alone. The close button may do
+// more than close (the equalizer releases the main window's button), so Escape presses it.
+void ToolWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -10,7 +10,8 @@ class QVBoxLayout;
 // equalizer): borderless and translucent, a background panel in "BgConfigStyle1", a top bar
 // `pantopbar` in "TopbarFormStyle1" that moves the window, its title `lTitle` and the close button
 // in "BtnCloseStyle2". The window registers with the theme manager and, through
-// registerTexts(), with the language table, whose setter runs once at once. UI thread only.
+// registerTexts(), with the language table, whose setter runs once at once. Escape closes the
+// window as its close button does. UI thread only.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,10 @@ protected:
     virtual void setTexts() = 0;
     // Centres the window on `area`.
     void centreOn(const QRect& area);
+    // Shows the window above the others and gives it the keyboard, so that Escape reaches it.
+    void showInFront();
+
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* body_ = nullptr;

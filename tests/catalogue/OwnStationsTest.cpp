@@ -317,3 +317,24 @@ TEST_F(OwnStationsTest, APictureNameLeadingOutOfThePicturesFolderIsNeverTouched)
     EXPECT_EQ(readFile(outside), "precious");
     EXPECT_TRUE(view.names(List::My).isEmpty());
 }
+
+// The user's own names, typed or read back from the file, lose the bidirectional controls too: an
+// override would turn "c" RLO "evil.exe" into "cexe.live" in the list and in the picture's name.
+TEST_F(OwnStationsTest, OwnStationNamesAndGenresLoseTheirBidirectionalControls) {
+    const QString hostile = QString::fromUtf8("c\u202Eevil.exe");
+    TMychannel* typed =
+        controller.addmy(hostile, QString::fromUtf8("\u2067Rock"), "http://127.0.0.1/a", QImage());
+    EXPECT_EQ(typed->name, "cevil.exe");
+    EXPECT_EQ(typed->genre, "Rock");
+    EXPECT_TRUE(typed->image.startsWith("cevil.exe")) << typed->image.toStdString();
+    EXPECT_FALSE(fileLines().join("").contains(QChar(0x202E)));
+
+    controller.replacemychannel(typed, hostile + "2", hostile, "http://127.0.0.1/b", QImage());
+    EXPECT_EQ(typed->name, "cevil.exe2");
+    EXPECT_EQ(typed->genre, "cevil.exe");
+
+    const TMychannel* read = loadLine("@ID@_1|@TITLE@_" + hostile + "|@GENRE@_" + hostile +
+                                      "|@IMG@_a.jpg|@URL@_http://127.0.0.1/c|");
+    EXPECT_EQ(read->name, "cevil.exe");
+    EXPECT_EQ(read->genre, "cevil.exe");
+}

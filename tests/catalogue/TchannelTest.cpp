@@ -374,3 +374,20 @@ TEST(TchannelTest, RowsWithTheSameGenresShareOneText) {
     EXPECT_EQ(first->Fgenretxt, " Pop Rock");
     EXPECT_EQ(first->Fgenretxt.constData(), second->Fgenretxt.constData());
 }
+
+// A catalogue is outside text: a name that reverses itself ("cexe.live") or the words after it
+// must not reach the list, and a right-to-left genre must not pull its neighbour's number in
+// front of itself in the row's genre line.
+TEST(TchannelTest, CatalogueTextsLoseTheirBidirectionalControlsAndRightToLeftGenresAreIsolated) {
+    Members members = fullMembers;
+    members[3].second = R"("c\u202Eevil.exe")";
+    members[4].second = R"("\u2066Smooth\u2069 \u202Bjazz\u202C")";
+    const std::string hebrewGenre = R"([{"id": 3, "name": "\u05E8\u05D5\u05E7\u202E"},
+                                        {"id": 5, "name": "80s"}])";
+    auto document = catalogueWith(objectText(members), hebrewGenre);
+    const auto row = Tchannel::Create(firstStation(*document), pmain, document.get());
+    EXPECT_EQ(row->name, "cevil.exe");
+    EXPECT_EQ(row->descr(), "Smooth jazz");
+    EXPECT_EQ(row->Fgenretxt, QString::fromUtf8(" \u2068רוק\u2069 80s"));
+    EXPECT_EQ(document->genreLabels().front().name, QString::fromUtf8("רוק"));
+}

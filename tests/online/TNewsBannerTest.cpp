@@ -35,6 +35,7 @@ protected:
         bgNews.setFixedSize(460, 128);
         bgNews.hide();
         news.setUrlOpener([this](const QString& url) { opened << url; });
+        banner = new TNewsBanner(&bgNews, news, [this] { return cataloguePage; });
         window.show();
     }
     ~TNewsBannerTest() override {
@@ -49,7 +50,7 @@ protected:
     QWidget window;
     QFrame& bgNews = *new QFrame(&window);
     bool cataloguePage = true;
-    TNewsBanner* banner = new TNewsBanner(&bgNews, news, [this] { return cataloguePage; });
+    TNewsBanner* banner = nullptr;  // made once the language table is there, as in the program
     QStringList opened;
 };
 
@@ -87,6 +88,41 @@ TEST_F(TNewsBannerTest, TheOpenButtonOpensThePageAndKeepsTheAnnouncement) {
     EXPECT_EQ(opened, QStringList({"https://example.org/5"}));
     EXPECT_TRUE(bgNews.isVisible());
     EXPECT_EQ(config.ReadInteger("idnewsvx", 0), 0);
+}
+
+// The banner's text as drawn for `title` and `text` in the colours the banner uses without a theme.
+QImage drawnText(const QSize& size, const QString& title, const QString& text) {
+    QImage can(size, QImage::Format_ARGB32_Premultiplied);
+    TNews::drawtextnews(can, title, text, Qt::white, Qt::lightGray);
+    return can;
+}
+
+// The welcome announcement stayed Russian after a switch to English until the next one came.
+TEST_F(TNewsBannerTest, ALanguageSwitchRedrawsTheAnnouncementOnShowInTheNewLanguage) {
+    TNewsItem welcome = item(2);
+    welcome.zag_ru = QString::fromUtf8("Добро пожаловать");
+    welcome.txt_ru = QString::fromUtf8("Текст по-русски");
+    lang.changelang("ru");
+    news.addFetched({welcome}, {});
+    const QSize size = banner->textnews->size();
+    EXPECT_EQ(banner->textnews->pixmap().toImage(),
+              drawnText(size, welcome.zag_ru, welcome.txt_ru));
+
+    lang.changelang("en");
+    EXPECT_EQ(banner->textnews->pixmap().toImage(), drawnText(size, welcome.zag, welcome.txt));
+    EXPECT_TRUE(bgNews.isVisible());
+}
+
+TEST_F(TNewsBannerTest, TextTheStripCannotHoldIsOfferedWholeAsTheTextsHint) {
+    TNewsItem longer = item(3);
+    news.addFetched({longer}, {});
+    EXPECT_TRUE(banner->textnews->toolTip().isEmpty());
+    banner->closenews->click();
+
+    longer.id = 4;
+    longer.txt = QString("words ").repeated(80);
+    news.addFetched({longer}, {});
+    EXPECT_EQ(banner->textnews->toolTip(), longer.zag + "\n" + longer.txt);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,18 @@ TEST(NewsListTest, ABadElementEndsTheListAndKeepsWhatCameBefore) {
     }
 }
 
+TEST(NewsListTest, TitlesAndTextsLoseTheirBidirectionalControls) {
+    QByteArray hostile = announcement("4");
+    hostile.replace("Title 4", R"(c\u202Eevil.exe)").replace("Text 4", R"(\u2067a\u2069b\u202C)");
+    hostile.replace("Заголовок 4", R"(\u202Dz)").replace("Текст 4", R"(t\u202A)");
+    const NewsList read = NewsList::parse("[" + hostile + "]", 0);
+    ASSERT_EQ(read.items.size(), 1);
+    EXPECT_EQ(read.items[0].zag, "cevil.exe");
+    EXPECT_EQ(read.items[0].txt, "ab");
+    EXPECT_EQ(read.items[0].zag_ru, "z");
+    EXPECT_EQ(read.items[0].txt_ru, "t");
+}
+
 TEST(NewsListTest, ADocumentThatIsNotAListGivesNothing) {
     for (const QByteArray& document : {QByteArray("{}"), QByteArray("<xml/>"), QByteArray()}) {
         const NewsList read = NewsList::parse(document, 0);
@@ -80,9 +93,58 @@ TEST(NewsListTest, ADocumentThatIsNotAListGivesNothing) {
     }
 }
 
-TEST(NewsTextTest, TheTextBeginsAfterTwiceTheTitleLengthPlusFourBlanks) {
-    EXPECT_EQ(TNews::bodyText("0123456789", "Body"), QString(24, ' ') + "Body");
-    EXPECT_EQ(TNews::bodyText("", "Body"), QString(4, ' ') + "Body");
+// Where the title (red) and the text (green) were drawn: per pixel row, the leftmost and rightmost
+// column of each colour (-1 where the colour is absent).
+struct InkRow {
+    int redFrom = -1, redTo = -1, greenFrom = -1, greenTo = -1;
+};
+
+std::vector<InkRow> inkRows(const QImage& can) {
+    std::vector<InkRow> rows(can.height());
+    for (int y = 0; y < can.height(); ++y) {
+        for (int x = 0; x < can.width(); ++x) {
+            const QColor pixel = can.pixelColor(x, y);
+            if (pixel.alpha() < 128) {
+                continue;
+            }
+            int& from = pixel.red() > pixel.green() ? rows[y].redFrom : rows[y].greenFrom;
+            int& to = pixel.red() > pixel.green() ? rows[y].redTo : rows[y].greenTo;
+            from = from < 0 ? x : from;
+            to = x;
+        }
+    }
+    return rows;
+}
+
+// A title longer than a line took its second line over the text's first words; whatever its
+// length, the text now follows the title and never lies under it.
+TEST(NewsTextTest, TheTextRunsOnAfterTheTitleAndNeverUnderItWhateverItsLength) {
+    const QString body = "New stations every week";
+    for (const QString& title :
+         {QString("Short"), QString("A very long announcement title that takes more than one "
+                                    "line of the banner")}) {
+        SCOPED_TRACE(title.toStdString());
+        QImage can(390, 63, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(TNews::drawtextnews(can, title, body, Qt::red, Qt::green));
+        bool sharedRow = false, green = false;
+        for (const InkRow& row : inkRows(can)) {
+            green |= row.greenFrom >= 0;
+            if (row.redFrom >= 0 && row.greenFrom >= 0) {
+                sharedRow = true;
+                EXPECT_LT(row.redTo, row.greenFrom) << "the text starts right of the title";
+            }
+        }
+        EXPECT_TRUE(green);
+        EXPECT_TRUE(sharedRow) << "the text's first words stand on the title's last line";
+    }
+}
+
+TEST(NewsTextTest, AFlowLongerThanTheStripDrawsTheLinesThatFitWholeAndSaysSo) {
+    QImage can(390, 63, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(TNews::drawtextnews(can, "Title", QString(40, 'w').append(" ").repeated(8),
+                                     Qt::red, Qt::green));
+    const std::vector<InkRow> rows = inkRows(can);
+    EXPECT_LT(rows.back().greenFrom, 0) << "no line cut through at the bottom";
 }
 
 TEST(NewsTextTest, DrawsTitleAndTextInTheirColours) {

@@ -76,6 +76,15 @@ TEST(UpdateDescriptionTest, ReadsVersionAndNotesFromAnyRoot) {
     EXPECT_THROW(UpdateDescription::parse(""), UpdateError);
 }
 
+TEST(UpdateDescriptionTest, VersionAndNotesLoseTheirBidirectionalControls) {
+    const UpdateDescription description = UpdateDescription::parse(
+        "<u><version>TUNAVOX_5.0.4&#x202E;</version><ru>&#x2067;&#x0418;</ru>"
+        "<en>c&#x202E;evil.exe</en></u>");
+    EXPECT_EQ(description.version, "TUNAVOX_5.0.4");
+    EXPECT_EQ(description.ru, QString::fromUtf8("И"));
+    EXPECT_EQ(description.en, "cevil.exe");
+}
+
 TEST(UpdateDescriptionTest, AnyOtherVersionTextIsNew) {
     for (const char* version : {"TUNAVOX_5.0.1", "TUNAVOX_5.0.3", "5.0.2", "TUNAVOX_5.0.2 ", ""}) {
         UpdateDescription description;

@@ -25,6 +25,9 @@ const std::vector<TitleCase> kTitleCases = {
     // Valid UTF-8 with Latin letters stays UTF-8, never read as Windows-1251.
     {"UTF-8 accents and Cyrillic", QByteArray("Café - Ёжик"), "Café - Ёжик"},
     {"plain ASCII", QByteArray("Artist - Song"), "Artist - Song"},
+    // A right-to-left override would show "Song - exe.live" for what is written below.
+    {"bidirectional controls", QByteArray("Song - \u2066c\u202Eevil.exe\u2069"),
+     "Song - cevil.exe"},
 };
 
 }  // namespace

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kFramesPerBuffer = 1024;
-constexpr double kAmplitude = 0.25;
+// Low enough that a band boosted by +15 dB stays below full scale, where the limiter would act.
+constexpr double kAmplitude = 0.1;
 
 std::string sinePipeline(double freq, int buffers, const std::string& equalizer, int rate = kRate,
                          int channels = 2) {
@@ -217,5 +220,78 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"switchOn", 600, "enabled=false band3=15", "enabled", booleanValue(true)},
         ChangeCase{"switchOff", 600, "enabled=true band3=15", "enabled", booleanValue(false)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every band at +15 dB on a loud stream, as the sound card gets it: the element's float output
+// goes through the conversion to 16-bit samples, where anything past full scale is clipped.
+std::string loudThroughEveryBandBoosted(const std::string& wave, double volume) {
+    std::string bands;
+    for (int band = 0; band < EqualizerBands::kCount; ++band) {
+        bands += " band" + std::to_string(band) + "=15";
+    }
+    std::ostringstream s;
+    s << "audiotestsrc " << wave << " volume=" << volume << " samplesperbuffer=" << kFramesPerBuffer
+      << " num-buffers=80 ! audio/x-raw,format=F32LE,layout=interleaved,rate=" << kRate
+      << ",channels=2 ! tvxequalizer enabled=true" << bands
+      << " ! audioconvert ! audio/x-raw,format=S16LE ! audioconvert"
+      << " ! audio/x-raw,format=F32LE ! appsink name=sink";
+    return s.str();
+}
+
+// 0.05 s: a whole number of periods of both test tones at 44100 Hz (60 Hz: 735 samples, 1 kHz:
+// 44.1), so that a tone fitted over whole windows is exact.
+constexpr std::size_t kWholePeriods = 2205;
+
+// The last `frames` frames of channel 0.
+std::vector<double> tail(const PcmCapture& c, std::size_t frames) {
+    std::vector<double> x;
+    for (std::size_t i = c.frames() - frames; i < c.frames(); ++i) {
+        x.push_back(c.samples[i * c.channels]);
+    }
+    return x;
+}
+
+// What is left of `x` beside a pure tone of `freq` (the best fitting sine of any level and
+// phase), relative to the tone, in dB: distortion and noise.
+double distortionDb(const std::vector<double>& x, double freq) {
+    double sinSum = 0, cosSum = 0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double phase = 2 * std::numbers::pi * freq * double(n) / kRate;
+        sinSum += x[n] * std::sin(phase);
+        cosSum += x[n] * std::cos(phase);
+    }
+    const double a = 2 * sinSum / double(x.size()), b = 2 * cosSum / double(x.size());
+    double rest = 0, tone = 0;
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        const double phase = 2 * std::numbers::pi * freq * double(n) / kRate;
+        const double fitted = a * std::sin(phase) + b * std::cos(phase);
+        rest += (x[n] - fitted) * (x[n] - fitted);
+        tone += fitted * fitted;
+    }
+    return 10 * std::log10(rest / tone);
+}
+
+std::size_t samplesAtFullScale(const std::vector<double>& x) {
+    return std::count_if(x.begin(), x.end(), [](double v) { return std::abs(v) >= 0.999; });
+}
+
+TEST_F(EqualizerElement, everyBandBoostedKeepsALoudToneBelowFullScaleAndUndistorted) {
+    for (const double freq : {60.0, 1000.0}) {
+        SCOPED_TRACE(freq);
+        const PcmCapture out = runPcmPipeline(
+            loudThroughEveryBandBoosted("wave=sine freq=" + std::to_string(freq), 0.5));
+        ASSERT_EQ(out.frames(), 80u * kFramesPerBuffer);
+        const std::vector<double> settled = tail(out, 20 * kWholePeriods);  // the last second
+        EXPECT_EQ(samplesAtFullScale(settled), 0u);
+        EXPECT_LT(distortionDb(settled, freq), -50.0);
+        const double peak = *std::max_element(settled.begin(), settled.end());
+        EXPECT_GT(peak, 0.9) << "the tone stays loud";
+    }
+}
+
+TEST_F(EqualizerElement, everyBandBoostedKeepsLoudNoiseBelowFullScale) {
+    const PcmCapture out = runPcmPipeline(loudThroughEveryBandBoosted("wave=pink-noise", 0.5));
+    const std::vector<double> all = tail(out, out.frames());
+    EXPECT_EQ(samplesAtFullScale(all), 0u);
+}
 
 }  // namespace

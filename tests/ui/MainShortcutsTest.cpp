@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -151,6 +153,18 @@ TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEve
     focusList();
     QTest::keyClick(window->MainList, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(settings.count(), 1);
+}
+
+// The list opened with F1 takes the keyboard, and Escape closes it again.
+TEST_F(MainShortcutsTest, TheShortcutListOpenedWithF1ClosesOnEscape) {
+    focusList();
+    QTest::keyClick(window->MainList, Qt::Key_F1);
+    ASSERT_TRUE(hotKeys->isVisible());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == hotKeys; }));
+    QWidget* keyboard =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : hotKeys;
+    QTest::keyClick(keyboard, Qt::Key_Escape);
+    EXPECT_FALSE(hotKeys->isVisible());
 }
 
 TEST_F(MainShortcutsTest, ACtrlChordCountsWhenCtrlIsLetGoBeforeTheLetter) {

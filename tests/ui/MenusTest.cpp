@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -112,6 +114,23 @@ TEST_F(MenusTest, FavouritesMenuAddsTheLastPlayedStationFromItsEntryOrItsBackgro
     QTest::mouseClick(&favourites, Qt::LeftButton, {}, QPoint(favourites.width() - 2, 33));
     EXPECT_TRUE(f.station("Delta")->InFavorites);
     EXPECT_EQ(favouritesFile(), QStringList({"30", "40"}));
+}
+
+// The information window takes the keyboard when it opens; Escape closes it, also from inside
+// its description.
+TEST_F(MenusTest, InfoWindowClosesOnEscape) {
+    TInfo info(actions(), f.window.get());
+    for (const bool fromDescription : {false, true}) {
+        SCOPED_TRACE(fromDescription);
+        info.popup(f.station("Alpha"), QImage());
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &info; }));
+        if (fromDescription) {
+            info.InfoText->setFocus();
+        }
+        QWidget* keyboard = fromDescription ? info.InfoText : static_cast<QWidget*>(&info);
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        EXPECT_FALSE(info.isVisible());
+    }
 }
 
 TEST_F(MenusTest, InfoWindowShowsNameAndDescriptionAndItsBoxTogglesTheFavourite) {

@@ -150,6 +150,26 @@ TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
     EXPECT_EQ(window->labelTitle->text(), "");
 }
 
+// Switching stations empties the title line for the new opening; the scrolling title used to
+// take one more step meanwhile and show "Uncknown" until the connecting text came. An empty title
+// that a station sends still shows "Uncknown".
+TEST_F(TMainPlayerTest, SwitchingStationsShowsNoUncknownBeforeTheConnectingText) {
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
+    window->drows->start();  // the spectrum's frames carry the title's steps
+    window->MsgInfo(3, "Artist - Track", 0);
+    ASSERT_TRUE(window->titleScrolls());
+
+    window->MsgInfo(4, "", 0);
+    EXPECT_FALSE(window->titleScrolls());
+    QTest::qWait(300);  // many title steps' worth of time, frames included
+    EXPECT_EQ(window->labelTitle->text(), "");
+
+    window->MsgInfo(5, QString::fromUtf8("Подключаемся"), 0);
+    window->MsgInfo(3, "", 0);
+    EXPECT_TRUE(waitFor([&] { return window->labelTitle->text() == "Uncknown"; }));
+}
+
 // Nothing to watch, nothing spent: the spectrum and title timers stop while the window is
 // minimised or hidden and run again, as they were, once it shows.
 TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAfter) {
