@@ -265,7 +265,8 @@ void TStartup::connectMenusAndTray() {
     tray_ = new TrayIcon(*Main);
     tray_->setMenu([this](QPoint at) { toolWindows().trayMenu->PopUp(at); });
     Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
-    mpris_ = std::make_unique<MprisService>(*Main, [] { Main->bringToFront(); });
+    mpris_ =
+        std::make_unique<MprisService>(*Main, Multimedia->state(), [] { Main->bringToFront(); });
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);
