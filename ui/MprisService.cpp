@@ -58,6 +58,24 @@ MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void
     connect(&state, &PlaybackState::changed, this, &MprisService::announceChanges,
             Qt::QueuedConnection);
     connect(&main, &TMain::coverShown, this, &MprisService::coverShown);
+    if (View != nullptr) {
+        followStationLists(*View);
+    }
+}
+
+// Whether Next and Previous have somewhere to go changes with the lists (a load, a search, a
+// favourite added): the desktop learns it once the lists have settled.
+void MprisService::followStationLists(TView& view) {
+    for (TStationListModel* list : {&view.mainModel(), &view.favModel(), &view.myModel()}) {
+        for (const auto change :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(list, change, this, &MprisService::announceChanges, Qt::QueuedConnection);
+        }
+        connect(list, &QAbstractItemModel::modelReset, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+        connect(list, &QAbstractItemModel::layoutChanged, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+    }
 }
 
 MprisService::~MprisService() {

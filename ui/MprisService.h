@@ -12,6 +12,7 @@
 
 class PlaybackState;
 class TMain;
+class TView;
 
 // The player on the desktop's media-player interface (MPRIS 2): the keyboard's media keys, the
 // sound menu and the lock screen see what plays and control it. Registers
@@ -29,7 +30,8 @@ class TMain;
 //    from before), else the station's cached logo; none when neither is known;
 //  - Volume: the engine's volume (0.0 to 1.0); set through the window's volume slider;
 //  - CanPlay while there is a station to start or resume, CanPause while one opens or plays,
-//    CanGoNext/CanGoPrevious while the played station's list has another one.
+//    CanGoNext/CanGoPrevious while the played station's list has another one (followed as the
+//    lists change).
 // Its actions run the window's own buttons, so the desktop's controls act exactly as they do.
 // OpenUri plays an http or https address (the rule of own stations) as a station of its own.
 // A change is announced once, in one PropertiesChanged naming only what changed. UI thread
@@ -77,6 +79,7 @@ public:
     void quit();
 
 private:
+    void followStationLists(TView& view);
     void titleChanged();
     void coverShown(const QImage& picture);
     void dropCover();

@@ -273,7 +273,15 @@ TEST_F(MprisServiceTest, PlayNextAndPreviousAreOfferedWhereThereIsSomethingToPla
     EXPECT_FALSE(client->property(kPlayer, "CanGoNext").toBool()) << "the only station plays";
     EXPECT_FALSE(client->property(kPlayer, "CanGoPrevious").toBool());
 
+    client->announcements.clear();
     own.insert(2, &second);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return !client->announcements.isEmpty() &&
+                   client->announcements.last().value("CanGoNext") == QVariant(true);
+        },
+        10000))
+        << "the desktop learns that there is a next station";
     EXPECT_TRUE(client->property(kPlayer, "CanGoNext").toBool());
     EXPECT_TRUE(client->property(kPlayer, "CanGoPrevious").toBool());
     client->call(kPlayer, "Next");
