@@ -263,9 +263,10 @@ void TStartup::connectMenusAndTray() {
     new MainShortcuts(*Main, [this] { toolWindows().hotKeys->showCentred(); });
 
     tray_ = new TrayIcon(*Main);
-    tray_->setMenu([this](QPoint at) { toolWindows().trayMenu->PopUp(at); });
+    tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
     Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
-    mpris_ = std::make_unique<MprisService>(*Main, [] { Main->bringToFront(); });
+    mpris_ =
+        std::make_unique<MprisService>(*Main, Multimedia->state(), [] { Main->bringToFront(); });
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);

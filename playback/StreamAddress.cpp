@@ -1,5 +1,7 @@
 #include "playback/StreamAddress.h"
 
+#include <QUrl>
+
 #include <array>
 
 namespace StreamAddress {
@@ -21,6 +23,13 @@ bool isPlayable(const QByteArray& url) {
         }
     }
     return false;
+}
+
+bool isWebAddress(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 }  // namespace StreamAddress

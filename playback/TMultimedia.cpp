@@ -45,6 +45,9 @@ bool isBlank(const QString& text) {
 }  // namespace
 
 TMultimedia::TMultimedia() {
+    if (RConfig != nullptr) {
+        state_.setVolume(RConfig->mVolume);
+    }
     openOutput();
 }
 
@@ -65,6 +68,7 @@ void TMultimedia::close() {
     abortOpening = true;
     waitForWorkers(std::chrono::steady_clock::now() + kWorkersEndWait);
     freeStream();
+    state_.setStatus(PlaybackState::Status::Stopped);
 }
 
 // Opens the output stored in "idDev"; a device that is gone falls back to the default output.
@@ -201,6 +205,8 @@ void TMultimedia::openingLoop() {
 
 void TMultimedia::streamThreadProc(const QByteArray& url) {
     freeStream();
+    state_.setTitle({});
+    state_.setStatus(PlaybackState::Status::Opening);
     if (RConfig != nullptr && RConfig->cCheckProxy) {
         setProxy();
     } else {
@@ -217,6 +223,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     library.setNetworkBufferMs(bufferSeconds * 1000);
 
     if (!StreamAddress::isPlayable(url)) {
+        state_.setStatus(PlaybackState::Status::Stopped);
         notice(kFailedNotice, {}, StreamAddress::refusedError);
         return;
     }
@@ -224,6 +231,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     Stream = h;
     if (h == 0) {
         if (library.lastErrorCode() != AudioLibrary::kErrorCancelled) {
+            state_.setStatus(PlaybackState::Status::Stopped);
             notice(kFailedNotice, {}, library.lastErrorCode());
         }
         return;
@@ -243,6 +251,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);
     }
     library.play(h);
+    state_.setStatus(PlaybackState::Status::Playing);
 }
 
 // The buffering wait: reports each new percentage and ends above 75 %, when the download is
@@ -287,14 +296,21 @@ bool TMultimedia::waitForFirstTitle(AudioLibrary::StreamHandle h) {
     return !abortOpening;
 }
 
+// A pause while the station still opens does not keep it from playing once it has opened.
 void TMultimedia::pause() {
     if (Stream != 0) {
         library.pause(Stream);
+        if (state_.status() == PlaybackState::Status::Playing) {
+            state_.setStatus(PlaybackState::Status::Paused);
+        }
     }
 }
 
 void TMultimedia::resume() {
     library.play(Stream);
+    if (library.isOpen(Stream)) {
+        state_.setStatus(PlaybackState::Status::Playing);
+    }
 }
 
 void TMultimedia::stop() {
@@ -307,6 +323,8 @@ void TMultimedia::stop() {
     if (Stream != 0) {
         library.stop(Stream);
     }
+    state_.setTitle({});  // a stopped station has no track
+    state_.setStatus(PlaybackState::Status::Stopped);
 }
 
 void TMultimedia::freeStream() {
@@ -317,6 +335,7 @@ void TMultimedia::freeStream() {
 
 void TMultimedia::setvolume(int vol) {
     library.setVolume(Stream, vol / 100.0);
+    state_.setVolume(vol);
 }
 
 bool TMultimedia::isPlaying() const {
@@ -371,6 +390,7 @@ QString TMultimedia::metastream() {
     if (hasTitle && isBlank(title)) {
         title = QStringLiteral("Unknown");
     }
+    state_.setTitle(title);
     notice(kTitleNotice, title);
     TitleHook hook;
     {
@@ -481,6 +501,8 @@ void TMultimedia::reopenOnDevice(int n) {
     library.selectDevice(n);
     if (wasPlaying) {
         playChannel(currentUrl());
+    } else {
+        state_.setStatus(PlaybackState::Status::Stopped);  // a paused stream is gone
     }
     if (RConfig == nullptr) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/AudioLibrary.h"
+#include "playback/PlaybackState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +51,8 @@ public:
     void setTitleHook(TitleHook hook);  // called with every published title (cover lookup)
     void setRecordingHooks(RecordingHooks hooks);
     AudioLibrary& audio() { return library; }
+    // What plays now, for the parts that report it without a window.
+    PlaybackState& state() { return state_; }
 
     // Opens `url`. The latest request wins: an opening still running ends at once, its stream
     // is freed, and the newest request of a burst is the one opened. False only while closing.
@@ -116,6 +119,7 @@ private:
     void waitForWorkers(std::chrono::steady_clock::time_point until);
 
     AudioLibrary library;
+    PlaybackState state_;
     mutable std::mutex mutex;  // guards urlBuff, requested_, Proxy and the hooks
     QByteArray urlBuff;
     bool requested_ = false;  // a request waits for the opening thread

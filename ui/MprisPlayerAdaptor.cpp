@@ -44,3 +44,19 @@ void MprisPlayerAdaptor::Next() {
 void MprisPlayerAdaptor::Previous() {
     service_.previous();
 }
+
+bool MprisPlayerAdaptor::canPlay() const {
+    return service_.canPlay();
+}
+
+bool MprisPlayerAdaptor::canPause() const {
+    return service_.canPause();
+}
+
+bool MprisPlayerAdaptor::canStep() const {
+    return service_.canStep();
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString& uri) {
+    service_.openUri(uri);
+}

@@ -12,3 +12,12 @@ void MprisRootAdaptor::Raise() {
 void MprisRootAdaptor::Quit() {
     service_.quit();
 }
+
+QStringList MprisRootAdaptor::mimeTypes() const {
+    return {QStringLiteral("audio/mpeg"),     QStringLiteral("audio/aac"),
+            QStringLiteral("audio/aacp"),     QStringLiteral("audio/ogg"),
+            QStringLiteral("audio/opus"),     QStringLiteral("audio/flac"),
+            QStringLiteral("audio/x-wav"),    QStringLiteral("audio/x-mpegurl"),
+            QStringLiteral("audio/x-scpls"),  QStringLiteral("application/vnd.apple.mpegurl"),
+            QStringLiteral("application/ogg")};
+}

@@ -15,8 +15,8 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanQuit READ yes)
     Q_PROPERTY(bool CanRaise READ yes)
     Q_PROPERTY(bool HasTrackList READ no)
-    Q_PROPERTY(QStringList SupportedUriSchemes READ none)
-    Q_PROPERTY(QStringList SupportedMimeTypes READ none)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ uriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ mimeTypes)
 public:
     explicit MprisRootAdaptor(MprisService* service);
 
@@ -24,8 +24,10 @@ public:
     QString desktopEntry() const { return QStringLiteral("tunavox"); }
     bool yes() const { return true; }
     bool no() const { return false; }
-    // The player opens no addresses given from outside.
-    QStringList none() const { return {}; }
+    // OpenUri takes web stream addresses, the rule of own stations.
+    QStringList uriSchemes() const { return {QStringLiteral("http"), QStringLiteral("https")}; }
+    // What the engine decodes, and the playlists it follows.
+    QStringList mimeTypes() const;
 
 public Q_SLOTS:
     void Raise();

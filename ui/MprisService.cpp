@@ -1,21 +1,21 @@
 #include "ui/MprisService.h"
 
 #include "catalogue/RowState.h"
-#include "catalogue/TMainItem.h"
 #include "platform/Environment.h"
-#include "playback/MsgInfoTarget.h"
+#include "playback/PlaybackState.h"
+#include "playback/StreamAddress.h"
 #include "ui/MprisPlayerAdaptor.h"
 #include "ui/MprisRootAdaptor.h"
 #include "ui/TMain.h"
 #include "ui/TRowActions.h"
+#include "ui/TView.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -29,25 +29,62 @@
 namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr int kVolumeMax = 100;
+const QString kTitleSeparator = QStringLiteral(" - ");
 }  // namespace
 
-MprisService::MprisService(TMain& main, std::function<void()> raise)
-    : main_(main), raise_(std::move(raise)) {
+MprisService::TitleParts MprisService::splitTitle(const QString& streamTitle) {
+    const qsizetype at = streamTitle.indexOf(kTitleSeparator);
+    if (at >= 0) {
+        const QString artist = streamTitle.left(at).trimmed();
+        const QString title = streamTitle.mid(at + kTitleSeparator.size()).trimmed();
+        if (!artist.isEmpty() && !title.isEmpty()) {
+            return {artist, title};
+        }
+    }
+    return {QString(), streamTitle};
+}
+
+MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void()> raise)
+    : main_(main), state_(state), raise_(std::move(raise)) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
     registered_ = bus.isConnected() && bus.registerObject(kObjectPath, this) &&
                   bus.registerService(kServiceName);
-    connect(&main, &TMain::noticeShown, this, &MprisService::noticeShown);
+    announced_ = playerProperties();
+    // Queued also when the UI thread changes the state: the changes of one step (a stop clears
+    // the title and stops) reach the desktop together.
+    connect(&state, &PlaybackState::changed, this, &MprisService::titleChanged);
+    connect(&state, &PlaybackState::changed, this, &MprisService::announceChanges,
+            Qt::QueuedConnection);
     connect(&main, &TMain::coverShown, this, &MprisService::coverShown);
-    connect(main.VolumeSlide, &QSlider::valueChanged, this, [this] {
-        announce(kPlayerInterface, {{"Volume", volume()}});
-    });
-    main.BtnPause->installEventFilter(this);
+    if (View != nullptr) {
+        followStationLists(*View);
+    }
+}
+
+// Whether Next and Previous have somewhere to go changes with the lists (a load, a search, a
+// favourite added): the desktop learns it once the lists have settled.
+void MprisService::followStationLists(TView& view) {
+    for (TStationListModel* list : {&view.mainModel(), &view.favModel(), &view.myModel()}) {
+        for (const auto change :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(list, change, this, &MprisService::announceChanges, Qt::QueuedConnection);
+        }
+        connect(list, &QAbstractItemModel::modelReset, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+        connect(list, &QAbstractItemModel::layoutChanged, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+    }
 }
 
 MprisService::~MprisService() {
     dropCover();
+    for (TMainItem** shared : {&playedItem, &selectedItem, &lastChannel}) {
+        if (*shared == &opened_) {
+            *shared = nullptr;
+        }
+    }
     if (registered_) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(kServiceName);
@@ -55,35 +92,15 @@ MprisService::~MprisService() {
     }
 }
 
-// The Pause button is shown and hidden by every way playback starts, pauses and resumes.
-bool MprisService::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == main_.BtnPause &&
-        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        announcePlayer();
+// A new title is a new track: the previous title's cover goes (this one's comes with its lookup).
+// Runs in order with the engine's notices, so before the new title's cover can arrive.
+void MprisService::titleChanged() {
+    const QString title = state_.title();
+    if (title != title_) {
+        title_ = title;
+        ++track_;
+        dropCover();
     }
-    return QObject::eventFilter(watched, event);
-}
-
-void MprisService::noticeShown(int id, const QString& str) {
-    switch (id) {
-        case TitleNotice:
-            title_ = str;
-            ++track_;
-            stopped_ = false;
-            dropCover();  // the previous title's; this one's comes with its lookup
-            break;
-        case OpeningNotice:
-            title_.clear();
-            stopped_ = false;
-            break;
-        case FailedNotice:
-        case StoppedNotice:
-            stopped_ = true;
-            break;
-        default:
-            return;
-    }
-    announcePlayer();
 }
 
 // The desktop reads the cover from a file: the window's picture is saved in the cache folder. A
@@ -101,7 +118,7 @@ void MprisService::coverShown(const QImage& picture) {
             coverFile_ = file;
         }
     }
-    announcePlayer();
+    announceChanges();
 }
 
 void MprisService::dropCover() {
@@ -120,24 +137,35 @@ QString MprisService::artFile() const {
 }
 
 QString MprisService::playbackStatus() const {
-    if (!main_.BtnPause->isHidden()) {
-        return QStringLiteral("Playing");
+    switch (state_.status()) {
+        case PlaybackState::Status::Opening:
+        case PlaybackState::Status::Playing:
+            return QStringLiteral("Playing");
+        case PlaybackState::Status::Paused:
+            return QStringLiteral("Paused");
+        case PlaybackState::Status::Stopped:
+            break;
     }
-    return stopped_ || playedItem == nullptr ? QStringLiteral("Stopped") : QStringLiteral("Paused");
+    return QStringLiteral("Stopped");
 }
 
 QVariantMap MprisService::metadata() const {
     QVariantMap map;
-    if (stopped_ && title_.isEmpty()) {
+    const QString title = state_.title();
+    if (playedItem == nullptr && title.isEmpty()) {
         return map;
     }
     map.insert(
         "mpris:trackid",
         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tunavox/Track/%1").arg(track_))));
-    map.insert("xesam:title", title_);
-    if (playedItem != nullptr) {
-        map.insert("xesam:artist", QStringList{playedItem->name});
-        map.insert("xesam:album", playedItem->name);
+    const TitleParts parts = splitTitle(title);
+    if (!parts.artist.isEmpty()) {
+        map.insert("xesam:artist", QStringList{parts.artist});
+    }
+    const QString station = playedItem != nullptr ? playedItem->name : QString();
+    map.insert("xesam:title", parts.title.isEmpty() ? station : parts.title);
+    if (!station.isEmpty()) {
+        map.insert("xesam:album", station);
     }
     if (const QString art = artFile(); !art.isEmpty()) {
         map.insert("mpris:artUrl", QUrl::fromLocalFile(art).toString());
@@ -146,28 +174,44 @@ QVariantMap MprisService::metadata() const {
 }
 
 double MprisService::volume() const {
-    return double(main_.VolumeSlide->value()) / kVolumeMax;
+    return double(state_.volume()) / kVolumeMax;
 }
 
 void MprisService::setVolume(double volume) {
-    // The slider applies the volume, as when the user moves it.
+    // The slider applies the volume, as when the user moves it, so the window shows it too.
     main_.VolumeSlide->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
 }
 
+bool MprisService::canPlay() const {
+    return playedItem != nullptr;
+}
+
+bool MprisService::canPause() const {
+    return playbackStatus() == QLatin1String("Playing");
+}
+
+bool MprisService::canStep() const {
+    return View != nullptr && View->canStep();
+}
+
 void MprisService::play() {
-    if (!main_.BtnPlay->isHidden()) {
+    if (canPlay() && !canPause()) {
         main_.BtnPlay->click();
     }
 }
 
 void MprisService::pause() {
-    if (!main_.BtnPause->isHidden()) {
+    if (canPause()) {
         main_.BtnPause->click();
     }
 }
 
 void MprisService::playPause() {
-    (main_.BtnPause->isHidden() ? main_.BtnPlay : main_.BtnPause)->click();
+    if (canPause()) {
+        pause();
+    } else {
+        play();
+    }
 }
 
 void MprisService::stop() {
@@ -175,11 +219,32 @@ void MprisService::stop() {
 }
 
 void MprisService::next() {
-    main_.btnnext->click();
+    if (canStep()) {
+        main_.btnnext->click();
+    }
 }
 
 void MprisService::previous() {
-    main_.btnprev->click();
+    if (canStep()) {
+        main_.btnprev->click();
+    }
+}
+
+// The address is played as given (no quality suffix), under the name of the address itself.
+void MprisService::openUri(const QString& uri) {
+    if (!StreamAddress::isWebAddress(uri)) {
+        if (calledFromDBus()) {
+            sendErrorReply(QDBusError::InvalidArgs,
+                           QStringLiteral("Only http and https stream addresses can be opened"));
+        }
+        return;
+    }
+    if (View != nullptr) {
+        opened_.name = uri.trimmed();
+        opened_.stream = opened_.name.toUtf8();
+        View->Play(&opened_);
+        announceChanges();
+    }
 }
 
 void MprisService::raise() {
@@ -192,17 +257,31 @@ void MprisService::quit() {
     main_.close();
 }
 
-void MprisService::announcePlayer() {
-    announce(kPlayerInterface, {{"PlaybackStatus", playbackStatus()}, {"Metadata", metadata()}});
+QVariantMap MprisService::playerProperties() const {
+    return {{"PlaybackStatus", playbackStatus()},
+            {"Metadata", metadata()},
+            {"Volume", volume()},
+            {"CanPlay", canPlay()},
+            {"CanPause", canPause()},
+            {"CanGoNext", canStep()},
+            {"CanGoPrevious", canStep()}};
 }
 
-void MprisService::announce(const QString& interface, const QVariantMap& changed) {
-    if (!registered_) {
+void MprisService::announceChanges() {
+    const QVariantMap now = playerProperties();
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (announced_.value(it.key()) != it.value()) {
+            changed.insert(it.key(), it.value());
+        }
+    }
+    announced_ = now;
+    if (!registered_ || changed.isEmpty()) {
         return;
     }
     QDBusMessage signal =
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
-    signal << interface << changed << QStringList();
+    signal << QString::fromLatin1(kPlayerInterface) << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "catalogue/TMainItem.h"
+
+#include <QDBusContext>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -7,34 +10,49 @@
 
 #include <functional>
 
+class PlaybackState;
 class TMain;
+class TView;
 
 // The player on the desktop's media-player interface (MPRIS 2): the keyboard's media keys, the
 // sound menu and the lock screen see what plays and control it. Registers
 // "org.mpris.MediaPlayer2.tunavox" with the object "/org/mpris/MediaPlayer2" on the session bus;
 // without a session bus (or with the name taken) it stays silent and the player runs as before.
 //
-// It reads the player's state from the main window and drives the window's own actions, so the
-// desktop's controls act exactly as the window's buttons do:
-//  - PlaybackStatus: "Playing" while the Pause button is offered, "Stopped" after a stop, a
-//    failed opening or before anything played, "Paused" otherwise;
-//  - Metadata: xesam:title the stream title, xesam:artist and xesam:album the station name (as
-//    players of streams do, so the desktop shows both), mpris:trackid one per title, and
-//    mpris:artUrl the picture to show: the title's cover once the window shows one (saved in the
-//    program's cache folder, a new file name for every cover, also across runs, so the desktop
-//    never shows one it kept from before),
-//    else the station's cached logo; none when neither is known;
-//  - Volume: the volume slider, read and set (0.0 to 1.0).
-// Every change is announced with PropertiesChanged. UI thread only; it watches the window's
-// controls, so it must go before the window does.
-class MprisService : public QObject {
+// What it reports comes from the engine's playback state and the played row:
+//  - PlaybackStatus: "Playing" while a station opens or plays, "Paused", or "Stopped" after a
+//    stop, a failed opening or before anything played;
+//  - Metadata: the stream title split at its first " - " into xesam:artist and xesam:title
+//    (the whole title as xesam:title without one; the station name while there is no title),
+//    xesam:album the station name, mpris:trackid one per title, and mpris:artUrl the picture to
+//    show: the title's cover once the window shows one (saved in the program's cache folder, a
+//    new file name for every cover, also across runs, so the desktop never shows one it kept
+//    from before), else the station's cached logo; none when neither is known;
+//  - Volume: the engine's volume (0.0 to 1.0); set through the window's volume slider;
+//  - CanPlay while there is a station to start or resume, CanPause while one opens or plays,
+//    CanGoNext/CanGoPrevious while the played station's list has another one (followed as the
+//    lists change).
+// Its actions run the window's own buttons, so the desktop's controls act exactly as they do.
+// OpenUri plays an http or https address (the rule of own stations) as a station of its own.
+// A change is announced once, in one PropertiesChanged naming only what changed. UI thread
+// only; it drives the window's controls, so it must go before the window does.
+// (The bus sets the call context on the object its adaptors serve, hence QDBusContext here.)
+class MprisService : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.tunavox";
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-    // `raise` brings the window back, from the tray too.
-    MprisService(TMain& main, std::function<void()> raise);
+    struct TitleParts {
+        QString artist;  // empty when the title names none
+        QString title;
+    };
+    // "Artist - Title" as its two parts; a title without the separator, or with nothing on one
+    // side of it, is all title.
+    static TitleParts splitTitle(const QString& streamTitle);
+
+    // `state` is the engine's; `raise` brings the window back, from the tray too.
+    MprisService(TMain& main, PlaybackState& state, std::function<void()> raise);
     ~MprisService() override;
 
     bool registered() const { return registered_; }
@@ -44,6 +62,9 @@ public:
     QVariantMap metadata() const;
     double volume() const;
     void setVolume(double volume);
+    bool canPlay() const;
+    bool canPause() const;
+    bool canStep() const;
 
     // Actions of the desktop's controls.
     void play();
@@ -52,26 +73,28 @@ public:
     void stop();
     void next();
     void previous();
+    // An address that is not an http or https one is refused with an error; nothing plays.
+    void openUri(const QString& uri);
     void raise();
     void quit();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void noticeShown(int id, const QString& str);
+    void followStationLists(TView& view);
+    void titleChanged();
     void coverShown(const QImage& picture);
     void dropCover();
     QString artFile() const;
-    void announce(const QString& interface, const QVariantMap& changed);
-    void announcePlayer();
+    QVariantMap playerProperties() const;
+    void announceChanges();
 
     TMain& main_;
+    PlaybackState& state_;
     std::function<void()> raise_;
     bool registered_ = false;
-    bool stopped_ = true;
-    QString title_;
+    QString title_;  // the engine's title the track id was counted for
     int track_ = 0;
-    QString coverFile_;  // the shown cover's copy in the cache folder; empty when none
-    int covers_ = 0;     // covers saved, for the next file's name
+    QString coverFile_;      // the shown cover's copy in the cache folder; empty when none
+    int covers_ = 0;         // covers saved, for the next file's name
+    QVariantMap announced_;  // the player's properties as the desktop last learnt them
+    TMainItem opened_{QStringLiteral("itemmychannel"), pmy};  // the station OpenUri plays
 };

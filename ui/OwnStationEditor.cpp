@@ -7,6 +7,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "playback/StreamAddress.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/TMessager.h"
 #include "ui/TRowActions.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -224,11 +224,7 @@ bool OwnStationEditor::checkFields() {
             return false;
         }
     }
-    const QUrl address(eUrl->text().trimmed(), QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        address.host().isEmpty()) {
+    if (!StreamAddress::isWebAddress(eUrl->text())) {
         refuse(eUrl, "my_bad_url");
         return false;
     }

@@ -204,8 +204,6 @@ public:
 Q_SIGNALS:
     // The window was closed (close button, a quit signal, later the tray menu): the program ends.
     void closed();
-    // A status notice of the engine was shown, for the desktop's media controls.
-    void noticeShown(int id, const QString& str);
     // The cover beside the title changed; a null picture: the default cover is shown.
     void coverShown(const QImage& picture);
 

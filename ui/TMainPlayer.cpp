@@ -158,7 +158,6 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             labelTitle->clear();
             break;
     }
-    Q_EMIT noticeShown(id, str);
 }
 
 void TMain::animateTitleTimer() {

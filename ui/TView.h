@@ -111,6 +111,8 @@ public:
 
     void nextbtn();
     void prevbtn();
+    // Whether Next and Previous have another station to go to from the one played.
+    bool canStep();
     void Play(TMainItem* row);
     void Resume();
     void pause();
@@ -157,6 +159,7 @@ private:
     void showFilterLabels();
     StationFilter currentFilter(const QString& t) const;
     void setBorders(QListView* view, const TStationListModel& model, bool shown);
+    TStationListModel* stepList();
     void stepTo(int direction);
     int neighbourOf(const TStationListModel& model, int played, int direction);
     TStationListModel* modelOf(List list);

@@ -46,13 +46,34 @@ int TView::neighbourOf(const TStationListModel& model, int played, int direction
     return -1;
 }
 
-void TView::stepTo(int direction) {
+// The list Next and Previous step through: the played row's, while it holds more rows than its
+// separators.
+TStationListModel* TView::stepList() {
     if (playedItem == nullptr) {
-        return;
+        return nullptr;
     }
     TStationListModel* model = listOf(playedItem);
     const int minimum = playedItem->item_type == pmain ? 4 : 2;
-    if (model == nullptr || model->count() <= minimum) {
+    return model != nullptr && model->count() > minimum ? model : nullptr;
+}
+
+bool TView::canStep() {
+    const TStationListModel* model = stepList();
+    if (model == nullptr) {
+        return false;
+    }
+    for (int index = 0; index < model->count(); ++index) {
+        const TMainItem* row = model->at(index);
+        if (row != playedItem && !isSeparator(row)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TView::stepTo(int direction) {
+    TStationListModel* model = stepList();
+    if (model == nullptr) {
         return;
     }
     TMainItem* next = model->at(neighbourOf(*model, model->indexOf(playedItem), direction));

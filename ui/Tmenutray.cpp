@@ -25,6 +25,7 @@ void Tmenutray::setTexts() {
     BtnRazvernut->setText(gs("all_razver"));
     btnmPlay->setText(gs("h_play"));
     btnmPause->setText(gs("h_pause"));
+    Q_EMIT textsSet();
 }
 
 void Tmenutray::PopUp(QPoint globalPos) {

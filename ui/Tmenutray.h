@@ -2,6 +2,8 @@
 
 #include "ui/PopupMenu.h"
 
+#include <QList>
+
 #include <functional>
 
 class QPushButton;
@@ -15,11 +17,17 @@ public:
     Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent = nullptr);
 
     void PopUp(QPoint globalPos);
+    // The entries, top to bottom, for a desktop panel that draws the menu itself.
+    QList<QPushButton*> entries() const { return {btnmPlay, btnmPause, BtnRazvernut, BtnClose}; }
 
     QPushButton* btnmPlay = nullptr;
     QPushButton* btnmPause = nullptr;
     QPushButton* BtnRazvernut = nullptr;
     QPushButton* BtnClose = nullptr;
+
+Q_SIGNALS:
+    // The entries' texts were set (at start and at every switch of the language).
+    void textsSet();
 
 private:
     void setTexts();

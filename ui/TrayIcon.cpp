@@ -1,11 +1,15 @@
 #include "ui/TrayIcon.h"
 
 #include "resources/BuiltinPictures.h"
+#include "ui/StatusNotifierItem.h"
+#include "ui/Tmenutray.h"
+#include "ui/TrayMenuExporter.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QIcon>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -14,6 +18,7 @@ QIcon programIcon() {
     const QIcon icon = QApplication::windowIcon();
     return icon.isNull() ? QIcon(BuiltinPictures::logo()) : icon;
 }
+const QString kToolTip = QStringLiteral("Tunavox");
 }  // namespace
 
 // A child of the window: the icon goes when the window goes at program end.
@@ -23,42 +28,99 @@ TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Show && iconShown()) {
-        icon_->hide();
+        hideIcons();
     }
     return QObject::eventFilter(watched, event);
 }
 
+Tmenutray* TrayIcon::trayMenu() {
+    if (!menu_) {
+        return nullptr;
+    }
+    Tmenutray* menu = &menu_();
+    if (exporter_ != nullptr && menuFollowed_ != menu) {
+        menuFollowed_ = menu;
+        connect(menu, &Tmenutray::textsSet, exporter_, &TrayMenuExporter::changed);
+    }
+    return menu;
+}
+
+void TrayIcon::openMenu(QPoint at) {
+    if (Tmenutray* menu = trayMenu()) {
+        menu->PopUp(at);
+    }
+}
+
 void TrayIcon::hideToTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (StatusNotifierItem::panelPresent()) {
+        showItem();
+    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        showQtIcon();
+    } else {
         window_.showMinimized();
         return;
     }
+    window_.hide();
+}
+
+void TrayIcon::showItem() {
+    if (item_ == nullptr) {
+        if (menu_) {
+            exporter_ = new TrayMenuExporter(
+                [this] {
+                    QList<TrayMenuExporter::Entry> entries;
+                    if (Tmenutray* menu = trayMenu()) {
+                        for (QPushButton* entry : menu->entries()) {
+                            entries << TrayMenuExporter::Entry{entry->text(), entry->isEnabled(),
+                                                               [entry] { entry->click(); }};
+                        }
+                    }
+                    return entries;
+                },
+                this);
+        }
+        item_ = new StatusNotifierItem(
+            programIcon(), kToolTip,
+            {[this] { restoreFromTray(); }, [this](QPoint at) { openMenu(at); }}, exporter_, this);
+    }
+    item_->show();
+}
+
+void TrayIcon::showQtIcon() {
     if (icon_ == nullptr) {
         icon_ = new QSystemTrayIcon(programIcon(), this);
-        icon_->setToolTip(QStringLiteral("Tunavox"));
+        icon_->setToolTip(kToolTip);
         connect(icon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::Trigger) {
                         restoreFromTray();
-                    } else if (reason == QSystemTrayIcon::Context && openMenu_) {
-                        openMenu_(QCursor::pos());
+                    } else if (reason == QSystemTrayIcon::Context) {
+                        openMenu(QCursor::pos());
                     }
                 });
     }
-    window_.hide();
     icon_->show();
 }
 
+void TrayIcon::hideIcons() {
+    if (item_ != nullptr) {
+        item_->hide();
+    }
+    if (icon_ != nullptr) {
+        icon_->hide();
+    }
+}
+
 void TrayIcon::restoreFromTray() {
-    if (icon_ == nullptr || !icon_->isVisible()) {
+    if (!iconShown()) {
         return;
     }
-    icon_->hide();
+    hideIcons();
     window_.showNormal();
     window_.raise();
     window_.activateWindow();
 }
 
 bool TrayIcon::iconShown() const {
-    return icon_ != nullptr && icon_->isVisible();
+    return (item_ != nullptr && item_->isShown()) || (icon_ != nullptr && icon_->isVisible());
 }

@@ -7,22 +7,27 @@
 
 class QSystemTrayIcon;
 class QWidget;
+class StatusNotifierItem;
+class Tmenutray;
+class TrayMenuExporter;
 
 // Hiding the main window into the desktop's notification area. The icon (the program's icon,
 // tooltip "Tunavox") exists only while the window is hidden there: a left click brings the window
-// back, a right click opens the tray menu at the pointer. Qt speaks the StatusNotifierItem
-// protocol of current desktops (or the older X11 tray). A desktop without a notification area
-// gets a normal minimise instead, so the window can never be lost. However the window comes
-// back (a second start of the program, the desktop's media controls), the icon goes. UI thread
-// only.
+// back, a right click opens the tray menu. A panel that speaks the StatusNotifierItem protocol
+// gets the program's own item (StatusNotifierItem) with the tray menu's entries on the bus, which
+// it may draw itself; where it asks the program for the menu at a point, the themed menu opens
+// there. An older X11 tray gets Qt's icon, whose right click opens the menu at the pointer. A
+// desktop without a notification area gets a normal minimise instead, so the window can never be
+// lost. However the window comes back (a second start of the program, the desktop's media
+// controls), the icon goes. UI thread only.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    using MenuHook = std::function<void(QPoint globalPos)>;
+    using MenuSource = std::function<Tmenutray&()>;
 
     explicit TrayIcon(QWidget& window);
-    // What a right click on the icon opens (the tray menu, made after the icon).
-    void setMenu(MenuHook openMenu) { openMenu_ = std::move(openMenu); }
+    // The tray menu, made on first use (after the icon).
+    void setMenu(MenuSource menu) { menu_ = std::move(menu); }
 
     void hideToTray();
     void restoreFromTray();
@@ -32,7 +37,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Tmenutray* trayMenu();
+    void openMenu(QPoint at);
+    void showItem();
+    void showQtIcon();
+    void hideIcons();
+
     QWidget& window_;
-    MenuHook openMenu_;
-    QSystemTrayIcon* icon_ = nullptr;  // made on first use, child of this
+    MenuSource menu_;
+    TrayMenuExporter* exporter_ = nullptr;  // the menu on the bus, with the item
+    Tmenutray* menuFollowed_ = nullptr;     // the menu whose texts the exporter follows
+    StatusNotifierItem* item_ = nullptr;    // made on first use, child of this
+    QSystemTrayIcon* icon_ = nullptr;       // made on first use, child of this
 };

@@ -35,4 +35,32 @@ TEST(StreamAddress, OnlyWebStreamsWithAHostArePlayed) {
     }
 }
 
+struct WebAddressCase {
+    const char* address;
+    bool accepted;
+};
+
+// The rule for an address a user hands over (an own station, the desktop's OpenUri).
+TEST(StreamAddress, AStationGivenByTheUserIsAWellFormedHttpOrHttpsAddress) {
+    const WebAddressCase cases[] = {
+        {"http://radio.example:8000/live", true},
+        {"HTTPS://radio.example/live.mp3", true},
+        {"  http://127.0.0.1:8472/a-hi  ", true},
+        {"icy://radio.example:8000/", false},
+        {"file:///etc/passwd", false},
+        {"http:///etc/passwd", false},
+        {"http://exa mple.org/", false},
+        {"udp://0.0.0.0:5004", false},
+        {"radio.example/live", false},
+        {"", false},
+    };
+    for (const WebAddressCase& c : cases) {
+        EXPECT_EQ(StreamAddress::isWebAddress(QString::fromUtf8(c.address)), c.accepted)
+            << c.address;
+        if (c.accepted) {
+            EXPECT_TRUE(StreamAddress::isPlayable(QByteArray(c.address).trimmed())) << c.address;
+        }
+    }
+}
+
 }  // namespace

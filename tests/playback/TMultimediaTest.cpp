@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
+#include "playback/PlaybackState.h"
 #include "playback/PlayingPosition.h"
 #include "playback/StreamAddress.h"
 #include "tests/playback/EngineFixture.h"
@@ -48,6 +49,7 @@ public:
 };
 
 constexpr std::int64_t kNsPerMs = 1000 * 1000;
+using Status = PlaybackState::Status;
 
 }  // namespace
 
@@ -184,10 +186,13 @@ TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
 }
 
 TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
+    EXPECT_EQ(engine->state().status(), Status::Stopped) << "before anything played";
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
     const AudioLibrary::StreamHandle opened = engine->Stream;
+    EXPECT_EQ(engine->state().status(), Status::Playing);
 
     engine->pause();
+    EXPECT_EQ(engine->state().status(), Status::Paused);
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_TRUE(engine->isOpen()) << "a paused stream is resumed, not opened again";
@@ -198,10 +203,13 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_EQ(engine->Stream.load(), opened) << "the same stream goes on";
+    EXPECT_EQ(engine->state().status(), Status::Playing);
     EXPECT_FALSE(log.has(4)) << "no new opening";
     EXPECT_EQ(icecast->listeners("/tone.mp3"), 1) << "the same connection";
 
     engine->stop();
+    EXPECT_EQ(engine->state().status(), Status::Stopped);
+    EXPECT_TRUE(engine->state().title().isEmpty()) << "a stopped station has no track";
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_FALSE(engine->isOpen());
@@ -282,6 +290,7 @@ TEST_F(EngineTest, HalfVolumeHalvesTheAmplitude) {
     };
     const double full = settledLevel();
     engine->setvolume(50);
+    EXPECT_EQ(engine->state().volume(), 50);
     QTest::qWait(300);
     const double half = settledLevel();
     ASSERT_GT(full, kSound);
@@ -297,6 +306,7 @@ TEST_F(EngineTest, UnreachableStreamReportsFailureWithErrorNumber) {
     EXPECT_EQ(log.ids(), (std::vector<int>{4, 7}));
     EXPECT_NE(log.all.back().num, 0);
     EXPECT_FALSE(engine->isPlaying());
+    EXPECT_EQ(engine->state().status(), Status::Stopped) << "a failed opening is not playing";
 }
 
 // One second of silence as a WAV file: a local file the audio library would play if asked.

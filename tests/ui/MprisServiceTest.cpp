@@ -9,6 +9,7 @@
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "playback/PlaybackState.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/support/IcyMp3Server.h"
@@ -70,11 +71,16 @@ public:
     QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata")); }
 
     QStringList announcedStatuses;
+    QList<QVariantMap> announcements;  // every PropertiesChanged of the player, in order
 
 public Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList&) {
-        if (interface == kPlayer && changed.contains("PlaybackStatus")) {
+        if (interface != kPlayer) {
+            return;
+        }
+        announcements << changed;
+        if (changed.contains("PlaybackStatus")) {
             announcedStatuses << changed.value("PlaybackStatus").toString();
         }
     }
@@ -98,7 +104,7 @@ protected:
         loaderView = View;
         window = std::make_unique<TMain>();
         window->windowsCreated();
-        service = std::make_unique<MprisService>(*window, [this] { ++raised; });
+        service = std::make_unique<MprisService>(*window, engine->state(), [this] { ++raised; });
         station.name = "Loopback FM";
         station.stream = radio.url();
         client = std::make_unique<BusClient>();
@@ -135,17 +141,14 @@ TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEng
     EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "Identity").toString(), "Tunavox");
     EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "DesktopEntry").toString(), "tunavox");
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
-    EXPECT_TRUE(client->property(kPlayer, "CanGoNext").toBool());
-    EXPECT_TRUE(client->property(kPlayer, "CanGoPrevious").toBool());
 
     View->Play(&station);
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
-    ASSERT_TRUE(
-        waitFor([&] { return client->metadata().value("xesam:title") == "Artist - Song"; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
     const QVariantMap metadata = client->metadata();
+    EXPECT_EQ(metadata.value("xesam:artist").toStringList(), QStringList{"Artist"});
     EXPECT_EQ(metadata.value("xesam:album").toString(), "Loopback FM");
-    EXPECT_EQ(metadata.value("xesam:artist").toStringList(), QStringList{"Loopback FM"});
     EXPECT_TRUE(metadata.contains("mpris:trackid"));
 
     client->call(kPlayer, "PlayPause");
@@ -188,8 +191,11 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
     EXPECT_EQ(QImage(coverFile).pixelColor(3, 3), QColor(Qt::red));
 
     radio.setTitle("Next - Song");
-    ASSERT_TRUE(
-        waitFor([&] { return client->metadata().value("xesam:title") == "Next - Song"; }, 20000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return client->metadata().value("xesam:artist").toStringList() == QStringList{"Next"};
+        },
+        20000));
     EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
     EXPECT_FALSE(QFileInfo::exists(coverFile)) << "the old cover's copy is gone";
 
@@ -199,6 +205,148 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
     window->showCover(QImage());
     EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
     EXPECT_FALSE(QFileInfo::exists(QUrl(nextCover).toLocalFile()));
+}
+
+// Every change reaches the desktop once, in one announcement: a pause, a resume and a stop are
+// three (a stop used to be announced three times and every title twice, a few milliseconds
+// apart, by each of the window's controls that showed it).
+TEST_F(MprisServiceTest, EachChangeIsAnnouncedOnce) {
+    View->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Playing"); }, 10000));
+    client->announcements.clear();
+    client->announcedStatuses.clear();
+
+    client->call(kPlayer, "PlayPause");
+    ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Paused"); }, 10000));
+    client->call(kPlayer, "PlayPause");
+    ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Playing"); }, 20000));
+    client->call(kPlayer, "Stop");
+    ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Stopped"); }, 10000));
+    // A bus keeps the order of one sender's messages: any repeated announcement comes before the
+    // answer to this last change.
+    client->call("org.freedesktop.DBus.Properties", "Set",
+                 {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.5))});
+    ASSERT_TRUE(waitFor([&] { return client->announcements.last().contains("Volume"); }, 10000));
+    EXPECT_EQ(client->announcedStatuses, (QStringList{"Paused", "Playing", "Stopped"}));
+    ASSERT_EQ(client->announcements.size(), 4);
+    EXPECT_FALSE(client->announcements.at(0).contains("Metadata")) << "the track did not change";
+    EXPECT_EQ(client->announcements.at(0).value("CanPause"), QVariant(false));
+    EXPECT_EQ(client->announcements.at(1).value("CanPause"), QVariant(true));
+    EXPECT_EQ(client->announcements.at(3).size(), 1) << "only the volume changed";
+}
+
+// A station that cannot be opened is stopped at once, showing what was asked for.
+TEST_F(MprisServiceTest, AStationThatCannotBeOpenedIsStopped) {
+    station.stream = "http://127.0.0.1:1/closed";
+    View->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Stopped"); }, 20000))
+        << client->announcedStatuses.join(",").toStdString();
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+    EXPECT_EQ(client->metadata().value("xesam:title").toString(), "Loopback FM");
+    EXPECT_TRUE(client->property(kPlayer, "CanPlay").toBool()) << "Play tries it again";
+    EXPECT_FALSE(client->property(kPlayer, "CanPause").toBool());
+}
+
+// With nothing chosen there is nothing to play; Next and Previous exist where the played
+// station's list has another station.
+TEST_F(MprisServiceTest, PlayNextAndPreviousAreOfferedWhereThereIsSomethingToPlay) {
+    EXPECT_FALSE(client->property(kPlayer, "CanPlay").toBool());
+    EXPECT_FALSE(client->property(kPlayer, "CanPause").toBool());
+    EXPECT_FALSE(client->property(kPlayer, "CanGoNext").toBool());
+    client->call(kPlayer, "Play");
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+
+    TMainItem header{"itemstaticradio", pmy};
+    TMainItem footer{"itemstaticradiodown", pmy};
+    TMainItem second{"itemmychannel", pmy};
+    second.name = "Second FM";
+    second.stream = radio.url() + "/second";
+    TStationListModel& own = View->myModel();
+    own.append(&header);
+    own.append(&station);
+    own.append(&footer);
+    View->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    EXPECT_TRUE(client->property(kPlayer, "CanPlay").toBool());
+    EXPECT_TRUE(client->property(kPlayer, "CanPause").toBool());
+    EXPECT_FALSE(client->property(kPlayer, "CanGoNext").toBool()) << "the only station plays";
+    EXPECT_FALSE(client->property(kPlayer, "CanGoPrevious").toBool());
+
+    client->announcements.clear();
+    own.insert(2, &second);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return !client->announcements.isEmpty() &&
+                   client->announcements.last().value("CanGoNext") == QVariant(true);
+        },
+        10000))
+        << "the desktop learns that there is a next station";
+    EXPECT_TRUE(client->property(kPlayer, "CanGoNext").toBool());
+    EXPECT_TRUE(client->property(kPlayer, "CanGoPrevious").toBool());
+    client->call(kPlayer, "Next");
+    EXPECT_TRUE(waitFor([&] { return engine->currentUrl() == second.stream; }, 10000));
+    EXPECT_TRUE(
+        waitFor([&] { return client->metadata().value("xesam:album") == "Second FM"; }, 20000));
+    client->call(kPlayer, "Previous");
+    EXPECT_TRUE(waitFor([&] { return engine->currentUrl() == station.stream; }, 10000));
+    client->call(kPlayer, "Stop");
+    own.clear();
+}
+
+TEST_F(MprisServiceTest, OpenUriPlaysAWebStreamAddressAndRefusesOthers) {
+    EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "SupportedUriSchemes").toStringList(),
+              (QStringList{"http", "https"}));
+    const QStringList types =
+        client->property("org.mpris.MediaPlayer2", "SupportedMimeTypes").toStringList();
+    for (const char* type : {"audio/mpeg", "audio/aac", "audio/ogg", "audio/flac"}) {
+        EXPECT_TRUE(types.contains(type)) << type;
+    }
+
+    for (const char* refused : {"file:///etc/passwd", "udp://0.0.0.0:5004", "http:///nohost",
+                                "rtsp://127.0.0.1/x", "not an address"}) {
+        const QDBusMessage reply = client->call(kPlayer, "OpenUri", {QString(refused)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << refused;
+    }
+    EXPECT_TRUE(engine->currentUrl().isEmpty()) << "nothing was opened";
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+
+    const QString address = QString::fromUtf8(radio.url() + "/opened");
+    const QDBusMessage reply = client->call(kPlayer, "OpenUri", {address});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    EXPECT_EQ(engine->currentUrl(), address.toUtf8());
+    ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
+    EXPECT_EQ(client->metadata().value("xesam:album").toString(), address);
+    EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
+    EXPECT_FALSE(window->BtnPause->isHidden()) << "the window shows it playing";
+    client->call(kPlayer, "Stop");
+    EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
+}
+
+struct TitleCase {
+    const char* stream;
+    const char* artist;
+    const char* title;
+};
+
+TEST(MprisTitle, AStreamTitleSplitsIntoArtistAndTitleAtItsFirstSeparator) {
+    const TitleCase cases[] = {
+        {"Artist - Song", "Artist", "Song"},
+        {"AC/DC - Back In Black - Live", "AC/DC", "Back In Black - Live"},
+        {"Just a jingle", "", "Just a jingle"},
+        {"Hyphen-ated-Title", "", "Hyphen-ated-Title"},
+        {" - Song", "", " - Song"},
+        {"Artist - ", "", "Artist - "},
+        {"Unknown", "", "Unknown"},
+        {"", "", ""},
+    };
+    for (const TitleCase& c : cases) {
+        const MprisService::TitleParts parts =
+            MprisService::splitTitle(QString::fromUtf8(c.stream));
+        EXPECT_EQ(parts.artist, QString::fromUtf8(c.artist)) << c.stream;
+        EXPECT_EQ(parts.title, QString::fromUtf8(c.title)) << c.stream;
+    }
 }
 
 TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
@@ -225,7 +373,8 @@ TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
     MyLang = &lang;
     {
         TMain window;
-        MprisService service(window, {});
+        PlaybackState state;
+        MprisService service(window, state, {});
         EXPECT_FALSE(service.registered());
         window.VolumeSlide->setValue(30);  // announcing without a bus does nothing
     }

@@ -10,6 +10,8 @@
 #include "tests/support/WaitFor.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
 #include "ui/TMain.h"
+#include "ui/Tmenutray.h"
+#include "ui/TrayMenuExporter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -70,6 +73,13 @@ protected:
         window->windowsCreated();
         tray = new TrayIcon(*window);
         window->later.hideToTray = [this] { tray->hideToTray(); };
+        tray->setMenu([this]() -> Tmenutray& {
+            if (menu == nullptr) {
+                menu = new Tmenutray(
+                    *window, [this] { tray->restoreFromTray(); }, window.get());
+            }
+            return *menu;
+        });
         window->show();
         ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
     }
@@ -130,7 +140,43 @@ protected:
     TRConfig config;
     TMyLang lang{"en"};
     std::unique_ptr<TMain> window;
-    TrayIcon* tray = nullptr;  // owned by the window
+    TrayIcon* tray = nullptr;   // owned by the window
+    Tmenutray* menu = nullptr;  // made when first wanted, owned by the window
+
+    // Hides the window into the tray and returns the icon's bus name, as the panel knows it.
+    QString hideIntoTheTray() {
+        config.cCheckTray = true;
+        const qsizetype before = watcher->items().size();
+        window->BtnSvernut->click();
+        waitFor([&] { return watcher->items().size() > before; }, 10000);
+        return watcher->items().isEmpty() ? QString() : watcher->items().last();
+    }
+    // The menu as a panel reads it: the labels of the root's entries, and their ids.
+    QStringList menuLabels(const QString& icon, QList<int>* ids = nullptr) {
+        const QDBusMessage reply = callMenu(icon, "GetLayout", {0, -1, QStringList()});
+        if (reply.arguments().size() != 2) {
+            ADD_FAILURE() << reply.errorMessage().toStdString();
+            return {};
+        }
+        const auto layout = qdbus_cast<DBusMenuLayout>(reply.arguments().at(1));
+        QStringList labels;
+        for (const QDBusVariant& child : layout.children) {
+            const auto entry = qdbus_cast<DBusMenuLayout>(child.variant());
+            labels << entry.properties.value("label").toString();
+            if (ids != nullptr) {
+                *ids << entry.id;
+            }
+        }
+        return labels;
+    }
+    QDBusMessage callMenu(const QString& icon, const QString& method, const QVariantList& args) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(icon, "/MenuBar", "com.canonical.dbusmenu", method);
+        message.setArguments(args);
+        QDBusPendingCall pending = desktop->asyncCall(message);
+        waitFor([&] { return pending.isFinished(); }, 10000);
+        return pending.reply();
+    }
 };
 
 QDBusConnection* TrayIconTest::desktop = nullptr;
@@ -160,6 +206,55 @@ TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClic
         << "the icon leaves the desktop";
     EXPECT_TRUE(waitFor([&] { return !watcher->items().contains(icon); }, 10000))
         << "the desktop forgets it";
+}
+
+// A panel that draws menus itself reads the tray menu's entries from the bus, in the active
+// language (again after a switch), and a click on one runs it.
+TEST_F(TrayIconTest, APanelDrawsTheTrayMenuFromTheBusAndAClickOnAnEntryRunsIt) {
+    const QString icon = hideIntoTheTray();
+    ASSERT_FALSE(icon.isEmpty());
+    const QDBusMessage path = callIcon(icon, "org.freedesktop.DBus.Properties", "Get",
+                                       {"org.kde.StatusNotifierItem", "Menu"});
+    ASSERT_EQ(path.arguments().size(), 1) << path.errorMessage().toStdString();
+    EXPECT_EQ(
+        path.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path(),
+        "/MenuBar");
+    QList<int> ids;
+    EXPECT_EQ(menuLabels(icon, &ids), (QStringList{"Play", "Pause", "Restore", "Close"}));
+    ASSERT_EQ(ids.size(), 4);
+
+    QSignalSpy layoutUpdated(&*menu, &Tmenutray::textsSet);
+    lang.changelang("ru");
+    EXPECT_EQ(menuLabels(icon),
+              (QStringList{"Играть", lang.gs("h_pause"), "Развернуть", lang.gs("all_close")}));
+    EXPECT_EQ(layoutUpdated.size(), 1);
+    lang.changelang("en");
+
+    QSignalSpy closed(window.get(), &TMain::closed);
+    callMenu(icon, "Event", {ids.at(2), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_TRUE(waitFor([&] { return window->isVisible(); }, 10000)) << "Restore brings it back";
+    EXPECT_FALSE(tray->iconShown());
+    EXPECT_TRUE(closed.isEmpty());
+
+    const QString again = hideIntoTheTray();
+    callMenu(again, "Event", {ids.at(1), "hovered", QVariant::fromValue(QDBusVariant(0)), 0u});
+    callMenu(again, "Event", {ids.at(3), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_TRUE(waitFor([&] { return !closed.isEmpty(); }, 10000)) << "Close ends the program";
+}
+
+// A panel that asks the program for its menu at a point of the screen (where the panel's icon
+// is) gets the themed menu there, with its bottom-right area at that point.
+TEST_F(TrayIconTest, AskedForItsMenuAtAPointTheIconOpensTheThemedMenuThere) {
+    const QString icon = hideIntoTheTray();
+    ASSERT_FALSE(icon.isEmpty());
+    callIcon(icon, "org.kde.StatusNotifierItem", "ContextMenu", {500, 400});
+    ASSERT_TRUE(waitFor([&] { return menu != nullptr && menu->isVisible(); }, 10000));
+    EXPECT_EQ(menu->geometry().bottomRight() + QPoint(1, 1), QPoint(510, 410));
+    EXPECT_FALSE(window->isVisible()) << "the window stays in the tray";
+    menu->close();
+
+    clickIcon(icon);
+    EXPECT_TRUE(waitFor([&] { return window->isVisible(); }, 10000)) << "a left click restores";
 }
 
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingOffMinimisesAndShowsNoIcon) {
