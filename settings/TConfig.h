@@ -150,6 +150,7 @@ private:
     void initDevices();
     void setControlsFromStore();
     void restoreListPanel();
+    void nameControls();
     void fillDefaultHooks();
     void offerRecordingFolder();
     void takeOfferedFolder();
