@@ -16,6 +16,8 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/OwnStationEditor.h"
+#include "ui/SpokenListAccessible.h"
+#include "ui/SpokenListView.h"
 #include "ui/TEqualForm.h"
 #include "ui/TInfo.h"
 #include "ui/TMain.h"
@@ -26,6 +28,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -247,19 +250,69 @@ TEST_F(WindowsAccessibilityTest, StationRowsReadNameGenreAndCountryAndSpacerRows
     EXPECT_EQ(list->child(4)->text(QAccessible::Name), "Bravo, Rock, Chile, " + gs("acc_playing"));
 }
 
+// The focus announcement of a list names the item its number points at; numbered as the model's
+// rows, separators included, it would point at the wrong station.
 TEST_F(WindowsAccessibilityTest, FocusOnAStationRowIsAnnouncedForThatRow) {
     main->show();
     QApplication::setActiveWindow(main.get());
     main->MainList->setFocus();
     ASSERT_TRUE(waitFor([&] { return main->MainList->hasFocus(); }, 5000));
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main->MainList);
     const TStationListModel& model = view->mainModel();
-    const QModelIndex bravo = model.index(model.indexOf(controller.itemsChannel[1].get()));
-    main->MainList->setCurrentIndex(bravo);
-    QAccessibleInterface* focused = list->focusChild();
+    const int bravoRow = model.indexOf(controller.itemsChannel[1].get());
+    main->MainList->setCurrentIndex(model.index(bravoRow));
+    auto& list = static_cast<SpokenListView&>(*main->MainList);
+    const int announced = SpokenListAccessible::itemOfRow(list, bravoRow);
+    EXPECT_NE(announced, bravoRow) << "lines above the station are not counted";
+    QAccessibleInterface* lists = QAccessible::queryAccessibleInterface(main->MainList);
+    ASSERT_NE(lists->child(announced), nullptr);
+    EXPECT_TRUE(lists->child(announced)->text(QAccessible::Name).startsWith("Bravo"));
+    QAccessibleInterface* focused = lists->focusChild();
     ASSERT_NE(focused, nullptr);
-    EXPECT_TRUE(focused->text(QAccessible::Name).startsWith("Bravo"));
+    EXPECT_EQ(focused, lists->child(announced));
     EXPECT_TRUE(focused->state().focused);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const bool silent = model.index(row).data(TStationListModel::SilentRole).toBool();
+        EXPECT_EQ(SpokenListAccessible::itemOfRow(list, row) < 0, silent) << row;
+    }
+}
+
+TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNeverAHeader) {
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->MainList->setFocus();
+    ASSERT_TRUE(waitFor([&] { return main->MainList->hasFocus(); }, 5000));
+    const TStationListModel& model = view->mainModel();
+    Tchannel* bravo = controller.itemsChannel[1].get();
+    main->MainList->setCurrentIndex(model.index(model.indexOf(bravo)));
+    QTest::keyClick(main->MainList, Qt::Key_Return);
+    EXPECT_EQ(playedItem, bravo);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main->MainList);
+    QAccessibleInterface* header = list->child(0);
+    ASSERT_EQ(header->role(), QAccessible::Heading);
+    EXPECT_TRUE(header->actionInterface()->actionNames().isEmpty());
+    QAccessibleInterface* charlie = list->child(1);
+    ASSERT_TRUE(charlie->text(QAccessible::Name).startsWith("Charlie"));
+    charlie->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(playedItem, controller.itemsChannel[2].get());
+    EXPECT_TRUE(charlie->state().focused);
+}
+
+TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->selectquality->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return main->selectquality->hasFocus(); }, 5000));
+    QTest::keyClick(main->selectquality, Qt::Key_Space);
+    ASSERT_TRUE(main->pselectq->isVisible());
+    EXPECT_TRUE(main->pq2->hasFocus()) << "the level in force";
+    QTest::keyClick(main->pq2, Qt::Key_Tab);
+    ASSERT_TRUE(main->pq3->hasFocus());
+    QTest::keyClick(main->pq3, Qt::Key_Space);
+    EXPECT_EQ(main->ComboBoxQuality->currentIndex(), 2);
+    EXPECT_FALSE(main->pselectq->isVisible());
+    EXPECT_TRUE(main->selectquality->hasFocus());
+    EXPECT_EQ(nameOf(main->selectquality), gs("h_quality") + ": Low");
 }
 
 TEST_F(WindowsAccessibilityTest, TheOwnStationEditorsLabelsNameTheirFields) {
