@@ -1,5 +1,6 @@
 #include "online/TNewsBanner.h"
 
+#include "core/TMyLang.h"
 #include "online/TNews.h"
 #include "ui/StyledWidgets.h"
 #include "ui/TStyle.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,6 +54,23 @@ TNewsBanner::TNewsBanner(QWidget* bgNews, TNews& news, std::function<bool()> onC
     connect(closenews, &QPushButton::clicked, this, [this] { news_.CloseNews(); });
     connect(nextNews, &QPushButton::clicked, this, [this] { news_.openurl(); });
     news_.setBanner(this);
+    if (MyLang != nullptr) {
+        MyLang->addform([banner = QPointer<TNewsBanner>(this)] {
+            if (banner) {
+                banner->nameButtons();
+            }
+        });
+    }
+    nameButtons();
+}
+
+void TNewsBanner::nameButtons() {
+    if (MyLang == nullptr) {
+        return;
+    }
+    closenews->setAccessibleName(MyLang->gs(QStringLiteral("all_close")));
+    const QString link = MyLang->gs(QStringLiteral("link_str"));
+    nextNews->setAccessibleName(title_.isEmpty() ? link : link + QStringLiteral(": ") + title_);
 }
 
 TNewsBanner::~TNewsBanner() {
@@ -78,6 +97,7 @@ void TNewsBanner::showNews(const QImage& picture, const QString& title, const QS
     logonews->setPixmap(QPixmap::fromImage(picture));
     title_ = title;
     text_ = text;
+    nameButtons();
     drawText();
     if (!onCataloguePage_ || onCataloguePage_()) {
         bgNews_->show();

@@ -44,6 +44,8 @@ protected:
 
 private:
     void buildStrip();
+    // The buttons' names for screen readers, in the active language.
+    void nameButtons();
     void drawText();
     void placeChildren();
 
