@@ -6,6 +6,7 @@
 #include "settings/SettingsWidgets.h"
 #include "settings/TPlanner.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/ToggleButtonAccessible.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,6 +35,7 @@ constexpr int kPreviewHeight = 35;
 constexpr int kSkinCount = 30;
 
 QPushButton* makeSwitch(const char* name, QWidget* parent) {
+    ToggleButtonAccessible::install();
     QPushButton* button = makeTextButton(name, parent, "kosnovcfgStyle1");
     button->setCheckable(true);
     button->setFixedHeight(36);

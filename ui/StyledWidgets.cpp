@@ -2,6 +2,7 @@
 
 #include "ui/SpokenListView.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/ToggleButtonAccessible.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 namespace styledwidgets {
 
 QPushButton* makeButton(const char* name, QSize size, QWidget* parent, bool stays) {
+    ToggleButtonAccessible::install();
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFixedSize(size);

@@ -315,6 +315,29 @@ TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
     EXPECT_EQ(nameOf(main->selectquality), gs("h_quality") + ": Low");
 }
 
+// A screen reader presses a button that stays pressed as the mouse does: its window hears of it.
+TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
+    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    main->show();
+    const auto press = [](QWidget* button) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(control->actionInterface(), nullptr);
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    QAccessibleInterface* config = QAccessible::queryAccessibleInterface(main->btnshowconfig);
+    EXPECT_EQ(config->role(), QAccessible::CheckBox);
+    EXPECT_EQ(config->text(QAccessible::Name), gs("h_cfg"));
+    press(main->btnshowconfig);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(config->state().checked);
+    press(settings->switchRecord);
+    EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(settings->switchRecord)->role(),
+              QAccessible::RadioButton);
+    press(main->BtnShowFavorites);
+    EXPECT_EQ(main->swTitle->text(), gs("mainpanel2"));
+}
+
 TEST_F(WindowsAccessibilityTest, TheOwnStationEditorsLabelsNameTheirFields) {
     lang.changelang("en");
     OwnStationEditor& editor = *main->cfgMainMy;
