@@ -4,7 +4,6 @@
 // languages; the station rows' spoken texts; the keyboard's way through the main window.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/CatalogueDocument.h"
-#include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "core/Notifier.h"
@@ -15,6 +14,7 @@
 #include "settings/Tradiobud.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/views/ViewFixture.h"
 #include "ui/OwnStationEditor.h"
 #include "ui/SpokenListAccessible.h"
 #include "ui/SpokenListView.h"
@@ -43,8 +43,6 @@
 #include <string>
 
 namespace {
-
-using List = LoaderView::List;
 
 std::string station(int id, const char* name, int country) {
     const std::string number = std::to_string(id);
@@ -149,18 +147,7 @@ protected:
 
     void load() {
         view->startOff();
-        view->beginUpdate(List::Main);
-        view->addStaticAllItem();
-        for (const auto& row : controller.itemsChannel) {
-            view->AddMain(row.get());
-        }
-        view->endUpdate(List::Main);
-        for (const auto& row : controller.itemsGenre) {
-            view->AddGenre(row.get());
-        }
-        for (const auto& row : controller.itemsCountrie) {
-            view->AddCountry(row.get());
-        }
+        ViewFixture::loadInto(*view, controller);
         view->startOn();
     }
 
