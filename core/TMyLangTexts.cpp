@@ -245,6 +245,12 @@ const char* const russianLines[] = {
     "my_bad_char~Символ «|» и метки вида @ID@_ использовать нельзя",
     "ask_clearfav~Удалить все станции из избранного?",
     "ask_clearmy~Удалить все свои станции?",
+    "acc_playing~играет",
+    "acc_volume~Громкость",
+    "acc_skin~Картинка %1",
+    "acc_genres~Жанры",
+    "acc_subgenres~Поджанры",
+    "acc_countries~Страны",
 };
 
 const char* const englishLines[] = {
@@ -485,6 +491,12 @@ const char* const englishLines[] = {
     "my_bad_char~\"|\" and markers such as @ID@_ cannot be used",
     "ask_clearfav~Remove every station from the favourites?",
     "ask_clearmy~Delete all your own stations?",
+    "acc_playing~playing",
+    "acc_volume~Volume",
+    "acc_skin~Picture %1",
+    "acc_genres~Genres",
+    "acc_subgenres~Subgenres",
+    "acc_countries~Countries",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

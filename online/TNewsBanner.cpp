@@ -60,9 +60,11 @@ TNewsBanner::TNewsBanner(QWidget* bgNews, TNews& news, std::function<bool()> onC
         MyLang->addform([alive = QPointer<TNewsBanner>(this)] {
             if (alive) {
                 alive->tellInActiveLanguage();
+                alive->nameButtons();
             }
         });
     }
+    nameButtons();
 }
 
 // A language switch redraws the announcement on show in the new language at once.
@@ -72,6 +74,15 @@ void TNewsBanner::tellInActiveLanguage() {
     }
     std::tie(title_, text_) = TNews::drawTxt(news_.itemsNews.first());
     drawText();
+}
+
+void TNewsBanner::nameButtons() {
+    if (MyLang == nullptr) {
+        return;
+    }
+    closenews->setAccessibleName(MyLang->gs(QStringLiteral("all_close")));
+    const QString link = MyLang->gs(QStringLiteral("link_str"));
+    nextNews->setAccessibleName(title_.isEmpty() ? link : link + QStringLiteral(": ") + title_);
 }
 
 TNewsBanner::~TNewsBanner() {
@@ -98,6 +109,7 @@ void TNewsBanner::showNews(const QImage& picture, const QString& title, const QS
     logonews->setPixmap(QPixmap::fromImage(picture));
     title_ = title;
     text_ = text;
+    nameButtons();
     drawText();
     if (!onCataloguePage_ || onCataloguePage_()) {
         bgNews_->show();

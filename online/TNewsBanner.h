@@ -45,6 +45,8 @@ protected:
 
 private:
     void buildStrip();
+    // The buttons' names for screen readers, in the active language.
+    void nameButtons();
     void drawText();
     void tellInActiveLanguage();
     void placeChildren();

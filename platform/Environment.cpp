@@ -68,4 +68,9 @@ QString Environment::cacheFolder() {
     return xdgHome("XDG_CACHE_HOME", "/.cache") + QStringLiteral("/Tunavox/");
 }
 
+QString Environment::musicFolder() {
+    // Qt reads the user-dirs file and falls back to ~/Music, as the desktop's own tools do.
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
 }  // namespace platform

@@ -20,6 +20,10 @@ public:
     // the cache home is $XDG_CACHE_HOME, or ~/.cache when that is unset or not absolute. Ends
     // with "/"; not created here.
     static QString cacheFolder();
+
+    // The desktop's music folder: XDG_MUSIC_DIR of the user-dirs file in the config home, else
+    // ~/Music. Neither needs to exist.
+    static QString musicFolder();
 };
 
 }  // namespace platform

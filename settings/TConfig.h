@@ -66,6 +66,8 @@ public:
     // Page switch handler: the main window's page buttons and the Save bar follow the page.
     void switchPage(QAbstractButton* pageSwitch);
     void save();
+    // The Save button: an offered recording folder becomes the setting, then everything is saved.
+    void saveClicked();
     void setTexts();
 
     // Handlers, callable as the controls call them.
@@ -148,7 +150,10 @@ private:
     void initDevices();
     void setControlsFromStore();
     void restoreListPanel();
+    void nameControls();
     void fillDefaultHooks();
+    void offerRecordingFolder();
+    void takeOfferedFolder();
 
     // Appearance (TConfigAppearance.cpp).
     void restoreAppearance();
@@ -158,6 +163,9 @@ private:
     QAbstractButton* mainWindowButtonOf(QAbstractButton* pageSwitch) const;
 
     TConfigHooks hooks_;
+    // The folder the record page offers while none is set ("<music folder>/Tunavox/"); empty once
+    // a folder is set.
+    QString offeredFolder_;
 };
 
 // The process-wide settings window, created last at start-up.

@@ -6,6 +6,7 @@
 #include "settings/SettingsWidgets.h"
 #include "settings/TPlanner.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/ToggleButtonAccessible.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,10 +35,11 @@ constexpr int kPreviewHeight = 35;
 constexpr int kSkinCount = 30;
 
 QPushButton* makeSwitch(const char* name, QWidget* parent) {
+    ToggleButtonAccessible::install();
     QPushButton* button = makeTextButton(name, parent, "kosnovcfgStyle1");
     button->setCheckable(true);
     button->setFixedHeight(36);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -90,7 +92,7 @@ QWidget* TConfig::buildTopBar() {
     BtnClose = new QPushButton(TopBarConfig);
     BtnClose->setObjectName("BtnClose");
     BtnClose->setFixedSize(22, 22);
-    BtnClose->setFocusPolicy(Qt::NoFocus);
+    BtnClose->setFocusPolicy(Qt::TabFocus);
     BtnClose->setCursor(Qt::PointingHandCursor);
     StyleSheetBuilder::setStyleName(BtnClose, QStringLiteral("BtnCloseStyle1"));
     auto* row = new QHBoxLayout(TopBarConfig);
@@ -149,6 +151,10 @@ QWidget* TConfig::buildMainPage() {
     SelectDevices = new ChoiceBox(panelMain);
     dressBox(SelectDevices, "SelectDevices");
     int row = 0;
+    // Each label names its control for screen readers.
+    lBuffer->setBuddy(bufbar);
+    lLanguage->setBuddy(selectLang);
+    fSelectDev->setBuddy(SelectDevices);
     grid->addWidget(lBuffer, row++, 0, 1, 3);
     grid->addWidget(bufbar, row, 0, 1, 2);
     grid->addWidget(lBufferValue, row++, 2);
@@ -207,6 +213,7 @@ QWidget* TConfig::buildSkinsPage() {
     btnSelectCover = makeTextButton("btnSelectCover", panelSkins);
     btnSelectCover->setText(QStringLiteral("..."));
     btnSelectCover->setEnabled(false);
+    LabelOpacity->setBuddy(buffOpacy);
     grid->addWidget(scroll, 0, 0, 1, 3);
     grid->setRowStretch(0, 1);
     grid->addWidget(LabelOpacity, 1, 0);
@@ -248,6 +255,7 @@ QWidget* TConfig::buildRecordPage() {
     bselectdir = makeTextButton("bselectdir", panelRec);
     bselectdir->setText(QStringLiteral("..."));
     SliceT = makeCheck("SliceT", panelRec);
+    ldirrec->setBuddy(editPathRecDirecory);
     grid->addWidget(ldirrec, 0, 0, 1, 2);
     grid->addWidget(editPathRecDirecory, 1, 0);
     grid->addWidget(bselectdir, 1, 1);

@@ -5,6 +5,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "platform/Environment.h"
 #include "platform/Version.h"
 #include "playback/TMultimedia.h"
 #include "settings/ChoiceBox.h"
@@ -156,6 +157,7 @@ void TConfig::setControlsFromStore() {
     EditUsername->setText(RConfig->cLogin);
     EditPassword->setText(RConfig->cPassword);
     editPathRecDirecory->setText(RConfig->cFolderRec);
+    offerRecordingFolder();
     {
         const QSignalBlocker quiet(bufbar);
         bufbar->setValue(RConfig->cBuffer);
@@ -181,7 +183,7 @@ void TConfig::restoreListPanel() {
 void TConfig::connectControls() {
     connect(mygroup, &QButtonGroup::buttonClicked, this, &TConfig::switchPage);
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnsave, &QPushButton::clicked, this, &TConfig::save);
+    connect(btnsave, &QPushButton::clicked, this, &TConfig::saveClicked);
     connect(selectLang, &ChoiceBox::chosen, this, &TConfig::selectLanguage);
     connect(SelectDevices, &ChoiceBox::chosen, this, &TConfig::selectDevice);
     connect(bselectdir, &QPushButton::clicked, this, &TConfig::selectFolder);
@@ -270,5 +272,43 @@ void TConfig::selectFolder() {
         return;
     }
     RConfig->cFolderRec = withSeparator(*folder);
+    offeredFolder_.clear();
     editPathRecDirecory->setText(RConfig->cFolderRec);
+}
+
+// Without a recording folder the field shows one under the desktop's music folder, so that one
+// Save sets it; until then the setting stays empty and nothing is recorded.
+void TConfig::offerRecordingFolder() {
+    if (!RConfig->cFolderRec.isEmpty()) {
+        return;
+    }
+    const QString music = platform::Environment::musicFolder();
+    if (music.isEmpty()) {
+        return;
+    }
+    offeredFolder_ = withSeparator(QDir(music).filePath(QStringLiteral("Tunavox")));
+    editPathRecDirecory->setText(offeredFolder_);
+}
+
+// The offer counts only while the field still shows it and no folder was chosen meanwhile. The
+// folder is made then, as the record button wants an existing one; one that cannot be made is
+// not stored, and the user is told.
+void TConfig::takeOfferedFolder() {
+    if (offeredFolder_.isEmpty() || !RConfig->cFolderRec.isEmpty() ||
+        editPathRecDirecory->text() != offeredFolder_) {
+        return;
+    }
+    if (!QDir().mkpath(offeredFolder_)) {
+        const QString text =
+            MyLang != nullptr ? MyLang->gs(QStringLiteral("all_folderrec")) : QString();
+        Notifier::Shows(text + QLatin1Char(' ') + offeredFolder_);
+        return;
+    }
+    RConfig->cFolderRec = offeredFolder_;
+    offeredFolder_.clear();
+}
+
+void TConfig::saveClicked() {
+    takeOfferedFolder();
+    save();
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 void TConfig::setTexts() {
     if (MyLang == nullptr) {
@@ -66,4 +67,27 @@ void TConfig::setTexts() {
         edit->setPlaceholderText(gs(key));
     }
     panelPlaner->setTexts();
+    nameControls();
+}
+
+// The names a screen reader reads for the controls that show no text of their own (the labelled
+// ones take their label's text, see buildWindow).
+void TConfig::nameControls() {
+    const auto gs = [](const char* key) { return MyLang->gs(QString::fromLatin1(key)); };
+    const std::array<std::pair<QWidget*, const char*>, 8> names{{
+        {BtnClose, "all_close"},
+        {EditServer, "cfg_proxy1"},
+        {EditPort, "cfg_proxy2"},
+        {EditUsername, "cfg_proxy3"},
+        {EditPassword, "cfg_proxy4"},
+        {ePathCover, "chmyskin"},
+        {btnSelectCover, "cfg_lSelectfile"},
+        {bselectdir, "all_dirselect"},
+    }};
+    for (const auto& [control, key] : names) {
+        control->setAccessibleName(gs(key));
+    }
+    for (qsizetype k = 0; k < skinButtons.size(); ++k) {
+        skinButtons[k]->setAccessibleName(gs("acc_skin").arg(k + 1));
+    }
 }

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -158,6 +159,8 @@ QWidget* TPlanner::buildAlarm() {
     auto* field = new QHBoxLayout(cbSelectRadio);
     field->setContentsMargins(0, 0, 0, 0);
     field->addWidget(searchBudRadio);
+    Label2->setBuddy(hourB);
+    Label3->setBuddy(MinB);
     bbstart = makeTextButton("bbstart", box, "zbtn1");
     grid->addWidget(chBud, 0, 0, 1, 4);
     grid->addWidget(Label2, 1, 0);
@@ -182,6 +185,8 @@ QWidget* TPlanner::buildSleepTimer() {
     SelectAction = new QComboBox(box);
     dressBox(SelectAction, "SelectAction");
     SelectAction->addItems({QString(), QString(), QString()});  // comItem1..3, texted later
+    Label8->setBuddy(hourT);
+    Label9->setBuddy(MinT);
     btstart = makeTextButton("btstart", box, "zbtn1");
     grid->addWidget(chTim, 0, 0, 1, 4);
     grid->addWidget(Label8, 1, 0);
@@ -250,6 +255,9 @@ void TPlanner::setTexts() {
     if (SelectAction->currentIndex() < 0) {
         SelectAction->setCurrentIndex(0);
     }
+    searchBudRadio->setAccessibleName(text("cfg_selectradio"));
+    picker_->SelectRadio->setAccessibleName(text("cfg_selectradio"));
+    SelectAction->setAccessibleName(text("cfg_lpcommand"));
     const QString picked = picker_->selectedName();
     searchBudRadio->setPlaceholderText(picked.isEmpty() ? text("cfg_selectradio") : picked);
 }

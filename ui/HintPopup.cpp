@@ -2,6 +2,7 @@
 
 #include "ui/StyleSheetBuilder.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -96,6 +97,15 @@ QMargins HintPopup::labelMargins() const {
 void HintPopup::attach(QWidget* control, const QString& text) {
     control->setProperty(kHintProperty, text);
     control->installEventFilter(this);
+    // What the mouse learns from the hint, a screen reader learns from the control: a button that
+    // shows only a picture is named by its hint; any other control keeps its own name and reads
+    // the hint as its description.
+    const auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button != nullptr && button->text().isEmpty()) {
+        control->setAccessibleName(text);
+    } else {
+        control->setAccessibleDescription(text);
+    }
 }
 
 void HintPopup::setStyle(int showDelay, int displayTime, bool lengthen, const QColor& fill,

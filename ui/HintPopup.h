@@ -83,7 +83,8 @@ private:
 };
 
 // Sets the hint text of a control and installs the enter and leave handling it lacks; calling
-// it again for the same control only replaces the text.
+// it again for the same control only replaces the text. The hint is also the accessible name of
+// a button without text, and the accessible description of any other control.
 void AttachHint(QWidget* control, const QString& text);
 // Show delay and display time in milliseconds, the lengthen flag (45 ms more per character),
 // then the box's fill, text and border colours.

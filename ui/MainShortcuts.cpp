@@ -2,6 +2,7 @@
 
 #include "ui/TMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -25,6 +26,9 @@ bool MainShortcuts::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (pressesFocusedButton(keyEvent)) {
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         rememberCtrlChord(keyEvent);
         // The release plays, pauses or mutes; the press must not also reach the focused control,
@@ -48,6 +52,13 @@ bool MainShortcuts::keyReleased(const QKeyEvent& event) {
         ctrlChordKey_ = 0;
     }
     return answered;
+}
+
+// Space on a button reached with Tab presses that button, as everywhere on the desktop; play and
+// pause keep their Space wherever else the focus is.
+bool MainShortcuts::pressesFocusedButton(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Space &&
+           qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
 }
 
 bool MainShortcuts::isTypedCommand(const QKeyEvent& event) {

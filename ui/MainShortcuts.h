@@ -30,6 +30,7 @@ protected:
 private:
     void rememberCtrlChord(const QKeyEvent& press);
     static bool isTypedCommand(const QKeyEvent& event);
+    static bool pressesFocusedButton(const QKeyEvent& event);
     bool functionKey(int key);
     bool typingKey(const QKeyEvent& event);
     void moveVolume(int step);

@@ -130,6 +130,7 @@ QWidget* OwnStationEditor::buildFields() {
     int row = 0;
     for (auto [caption, field] :
          {std::pair{lname, eName}, std::pair{Label2, Egenrem}, std::pair{Label1, eUrl}}) {
+        caption->setBuddy(field);  // the caption names its field for screen readers
         grid->addWidget(caption, row, 0);
         grid->addWidget(field, row, 1);
         ++row;

@@ -1,6 +1,8 @@
 #include "ui/StyledWidgets.h"
 
+#include "ui/SpokenListView.h"
 #include "ui/StyleSheetBuilder.h"
+#include "ui/ToggleButtonAccessible.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,11 +12,13 @@
 namespace styledwidgets {
 
 QPushButton* makeButton(const char* name, QSize size, QWidget* parent, bool stays) {
+    ToggleButtonAccessible::install();
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFixedSize(size);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, never by a click, so a click leaves the focus where the user was typing.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCheckable(stays);
     StyleSheetBuilder::setStyleName(button, QString::fromLatin1(name) + "Style1");
     return button;
@@ -35,7 +39,7 @@ QHBoxLayout* rowOf(QWidget* owner, int margin, int spacing) {
 }
 
 QListView* makeList(const char* name, QWidget* parent) {
-    auto* list = new QListView(parent);
+    auto* list = new SpokenListView(parent);
     list->setObjectName(name);
     list->setFrameShape(QFrame::NoFrame);
     StyleSheetBuilder::setStyleName(list, QStringLiteral("listStyle1"));

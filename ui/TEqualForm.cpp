@@ -96,6 +96,7 @@ QWidget* TEqualForm::buildBands() {
         bar->setFixedWidth(6);
         auto* centre = new QLabel(QString::fromLatin1(kCentres[std::size_t(band)]), bands);
         centre->setAlignment(Qt::AlignCenter);
+        centre->setBuddy(slider);  // a screen reader names the band by its centre
         StyleSheetBuilder::setStyleName(centre, QStringLiteral("fOsnov"));
         auto* cell = new QGridLayout;
         cell->addWidget(slider, 0, 0);
@@ -150,6 +151,7 @@ void TEqualForm::setTexts() {
     }
     lTitle->setText(gs("equal3"));
     bSave->setText(gs("equal4"));
+    cbSelecteq->setAccessibleName(gs("cfg_lsellist"));
 }
 
 void TEqualForm::StyleEqual(bool on) {

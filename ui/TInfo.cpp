@@ -66,6 +66,7 @@ TInfo::TInfo(TRowActions& actions, QWidget* mainWindow)
 
 void TInfo::setTexts() {
     AttachHint(inizb, MyLang->gs(QStringLiteral("mc_AddIzbst")));
+    InfoText->setAccessibleName(MyLang->gs(QStringLiteral("info_title")));
 }
 
 void TInfo::popup(Tchannel* row, const QImage& logo) {

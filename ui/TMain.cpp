@@ -12,6 +12,7 @@
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/OwnStationEditor.h"
+#include "ui/ScreenFit.h"
 #include "ui/SpectrumView.h"
 #include "ui/StyleBook.h"
 #include "ui/StyleSheetBuilder.h"
@@ -236,8 +237,9 @@ void TMain::initMainWindow() {
     }
     setMinimumHeight(kMinResizeHeight);
     resize(kWidth, std::max(RConfig->mHeight, kMinStartHeight));
-    restoreCompactMode();
+    // Placed at its full height before a collapse, which then remembers the fitted height.
     placeWindow();
+    restoreCompactMode();
     BtnFasten->setChecked(RConfig->mFasten);
     if (View != nullptr) {
         View->fastenApp();  // the saved pin state is applied, not only shown
@@ -260,15 +262,14 @@ void TMain::restoreCompactMode() {
 
 void TMain::placeWindow() {
     // On the first run the centre of the screen decides; the stored left and top (still 0, 0)
-    // are used from the next run on.
+    // are used from the next run on. Either way the window lands inside a present screen, however
+    // the screens changed since the position was stored.
+    QRect frame(QPoint(RConfig->mLeft, RConfig->mTop), size());
     if (RConfig->mPosition == -1) {
-        QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
         RConfig->mPosition = 0;
-        return;
     }
-    move(RConfig->mLeft, RConfig->mTop);
+    setGeometry(ScreenFit::fit(frame, ScreenFit::presentWorkAreas(), minimumHeight()));
 }
 
 void TMain::windowsCreated() {

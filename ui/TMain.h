@@ -224,12 +224,14 @@ private:
     QWidget* buildVolumeGroup();
     QWidget* buildQualitySelector();
     void showQuality(int index);
+    void nameControls(const std::function<QString(const char*)>& gs);
     QWidget* buildSwitchBar();
     QWidget* buildPanelBar();
     QWidget* buildLists();
     QWidget* buildSearchBar();
     void buildFilterPopups();
     void buildTimers();
+    void orderTabs();
     void connectControls();
     void connectPlayer();
     void connectPanels();

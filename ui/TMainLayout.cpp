@@ -3,6 +3,7 @@
 // their bars are built in TMainListsLayout.cpp.
 #include "ui/TMain.h"
 
+#include "ui/OwnStationEditor.h"
 #include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/StyledWidgets.h"
@@ -16,6 +17,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -73,6 +76,66 @@ void TMain::buildWindow() {
     body->addWidget(BtnResize);
     buildFilterPopups();
     buildTimers();
+    orderTabs();
+}
+
+// Tab walks the window as it reads: region by region from the top, each from left to right.
+// Hidden controls are skipped by Tab itself.
+void TMain::orderTabs() {
+    const OwnStationEditor& e = *cfgMainMy;
+    QWidget* const chain[] = {btnshowconfig,
+                              btnshowplaner,
+                              btnshowskins,
+                              btnUpdate,
+                              btnslider,
+                              BtnFasten,
+                              BtnMinimize,
+                              BtnSvernut,
+                              BtnClose,
+                              btnsearchvideo,
+                              btnsearchinet,
+                              btncopytitle,
+                              btnRec,
+                              btnprev,
+                              BtnPlay,
+                              BtnPause,
+                              btnnext,
+                              BtnStop,
+                              BtnVolume,
+                              BtnVolumeOff,
+                              VolumeSlide,
+                              btnRandom,
+                              BtnShowEqual,
+                              selectquality,
+                              pq1,
+                              pq2,
+                              pq3,
+                              btnShowDopcfg,
+                              BtnShowMain,
+                              BtnShowFavorites,
+                              BtnShowMy,
+                              BtnShowSearchNew,
+                              btnclearfav,
+                              e.blogo,
+                              e.eName,
+                              e.Egenrem,
+                              e.eUrl,
+                              e.bAdd,
+                              e.btneditchannel,
+                              e.ApplyEdit,
+                              e.Ecancel,
+                              e.Button1,
+                              e.Button2,
+                              MainList,
+                              ListFavorit,
+                              ListMy,
+                              EditSerch,
+                              genre,
+                              subgenres,
+                              countries};
+    for (std::size_t k = 1; k < std::size(chain); ++k) {
+        setTabOrder(chain[k - 1], chain[k]);
+    }
 }
 
 QWidget* TMain::buildTopBar() {
@@ -123,6 +186,7 @@ QWidget* TMain::buildSlidingGroup() {
     row->addStretch();
     for (QPushButton* button : {btnshowconfig, btnshowplaner, btnshowskins, btnUpdate}) {
         row->addWidget(button);
+        button->installEventFilter(this);
     }
     FloatAnimation1 = new QPropertyAnimation(bgslidele, "pos", this);
     FloatAnimation1->setDuration(200);
@@ -263,7 +327,7 @@ QWidget* TMain::buildQualitySelector() {
     selectquality->setObjectName("selectquality");
     selectquality->setGeometry(0, 0, 40, 22);
     selectquality->setCursor(Qt::PointingHandCursor);
-    selectquality->setFocusPolicy(Qt::NoFocus);
+    selectquality->setFocusPolicy(Qt::TabFocus);
     showQuality(ComboBoxQuality->currentIndex());
 
     pselectq = makeRegion("pselectq", "bgmultibarStyle1", this);
@@ -278,7 +342,7 @@ QWidget* TMain::buildQualitySelector() {
         button->setObjectName(QStringLiteral("pq%1").arg(k + 1));
         button->setFixedSize(40, 20);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         column->addWidget(button);
         *levels[k].first = button;
     }
@@ -291,6 +355,9 @@ void TMain::showQuality(int index) {
     static const std::array<const char*, 3> styles{"qhis", "qmeds", "qlows"};
     const auto level = static_cast<std::size_t>(std::clamp(index, 0, 2));
     selectquality->setText(ComboBoxQuality->itemText(static_cast<int>(level)));
+    // Read as "quality: level", since the level alone would not say what it is.
+    selectquality->setAccessibleName(ComboBoxQuality->accessibleName() + QStringLiteral(": ") +
+                                     selectquality->text());
     StyleSheetBuilder::setStyleName(selectquality, QString::fromLatin1(styles[level]));
 }
 

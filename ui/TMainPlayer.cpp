@@ -31,9 +31,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -96,11 +98,20 @@ void TMain::connectPlayer() {
         pselectq->raise();
         pselectq->show();
         popupDismisser_->watch(pselectq, selectquality);
+        // Opened from the keyboard, the keyboard goes on in the pop-up, at the level in force.
+        if (selectquality->hasFocus()) {
+            const int current = std::clamp(ComboBoxQuality->currentIndex(), 0, 2);
+            (current == 0 ? pq1 : current == 1 ? pq2 : pq3)->setFocus(Qt::TabFocusReason);
+        }
     });
     for (QPushButton* level : {pq1, pq2, pq3}) {
         connect(level, &QPushButton::clicked, this, [this, level] {
+            const bool byKeyboard = level->hasFocus();
             ComboBoxQuality->setCurrentIndex(level == pq1 ? 0 : level == pq2 ? 1 : 2);
             pselectq->hide();
+            if (byKeyboard) {
+                selectquality->setFocus(Qt::TabFocusReason);
+            }
         });
     }
     connect(btnRec, &QPushButton::clicked, this, &TMain::btnRecClick);

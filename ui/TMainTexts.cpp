@@ -6,9 +6,38 @@
 #include "ui/OwnStationEditor.h"
 #include "ui/TView.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+// The names a screen reader reads for the controls that show no text and carry no hint.
+void TMain::nameControls(const std::function<QString(const char*)>& gs) {
+    const std::array<std::pair<QWidget*, const char*>, 11> names{{
+        {VolumeSlide, "acc_volume"},
+        {ComboBoxQuality, "h_quality"},
+        {EditSerch, "h_serch"},
+        {cfgMainMy->blogo, "llogotext"},
+        {MainList, "mainpanel1"},
+        {ListFavorit, "mainpanel2"},
+        {ListMy, "mainpanel4"},
+        {genre, "acc_genres"},
+        {subgenres, "acc_subgenres"},
+        {countries, "acc_countries"},
+        {pselectq, "h_quality"},
+    }};
+    for (const auto& [control, key] : names) {
+        control->setAccessibleName(gs(key));
+    }
+    // The search box's own clear button.
+    for (QToolButton* clear : EditSerch->findChildren<QToolButton*>()) {
+        clear->setAccessibleName(gs("loadvk_btnclear"));
+    }
+    showQuality(ComboBoxQuality->currentIndex());
+}
 
 void TMain::setTexts() {
     if (MyLang == nullptr) {
@@ -35,6 +64,7 @@ void TMain::setTexts() {
         button->setText(gs(key));
     }
     EditSerch->setPlaceholderText(gs("h_serch"));
+    nameControls(gs);
     // The view's own setter re-texts its fixed rows ("all" entries, recommended, all stations).
     if (View != nullptr) {
         View->setTexts();

@@ -124,6 +124,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     if (filterTextInput(watched, event) || filterTopBar(watched, event)) {
         return true;
     }
+    // A button of the slid-out group that Tab reaches slides the group in, so it is seen.
+    if (event->type() == QEvent::FocusIn && watched->parent() == bgslidele &&
+        !btnslider->isChecked()) {
+        btnslider->click();
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         filterRightClick(watched, *static_cast<QMouseEvent*>(event));
     } else if (event->type() == QEvent::MouseButtonPress &&

@@ -2,11 +2,28 @@
 
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMainItem.h"
+#include "catalogue/TMychannel.h"
+#include "catalogue/Tchannel.h"
 
 #include <QSize>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Station and filter rows are the lists' entries; header rows and separator lines are plain
+// TMainItem objects.
+bool isEntry(const TMainItem& row) {
+    return dynamic_cast<const Tchannel*>(&row) != nullptr ||
+           dynamic_cast<const TMychannel*>(&row) != nullptr;
+}
+
+bool isEntry(const TMainFilter&) {
+    return true;
+}
+
+}  // namespace
 
 template <typename Row>
 int TRowListModel<Row>::rowCount(const QModelIndex& parent) const {
@@ -23,8 +40,13 @@ QVariant TRowListModel<Row>::data(const QModelIndex& index, int role) const {
     const Row* row = rows[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
             return row->name;
+        case Qt::AccessibleTextRole:
+            return speech_ ? speech_(*row) : row->name;
+        case HeadingRole:
+            return !isEntry(*row) && !row->name.isEmpty();
+        case SilentRole:
+            return !isEntry(*row) && row->name.isEmpty();
         case Qt::SizeHintRole:
             return QSize(0, row->height);
         default:

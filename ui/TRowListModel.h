@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
 #include <vector>
 
 class TMainItem;
@@ -32,7 +33,15 @@ public:
         TRowListModel& model_;
     };
 
+    // What a screen reader learns of a row beside its text (Qt::AccessibleTextRole): whether it
+    // is a header row, and whether it is a separator line that it does not read at all.
+    static constexpr int HeadingRole = Qt::UserRole + 1;
+    static constexpr int SilentRole = Qt::UserRole + 2;
+
     explicit TRowListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    // How a row is read (Qt::AccessibleTextRole); without it, its name.
+    void setSpeech(std::function<QString(const Row&)> speech) { speech_ = std::move(speech); }
 
     // What the views see: inside a batch that changed the order, the rows as they were before it.
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -71,6 +80,7 @@ private:
     void announceLayout();
     int placeAfter(const Row* row, int oldPlace) const;  // -1 when the row left the list
 
+    std::function<QString(const Row&)> speech_;
     std::vector<Row*> rows_;
     std::vector<Row*> before_;  // the rows the views see while a batch changes rows_
     // Rows refreshed while a batch changes the order: they are redrawn once the views see the

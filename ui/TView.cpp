@@ -6,6 +6,8 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "ui/PressedRowKeeper.h"
+#include "ui/SpokenListView.h"
+#include "ui/StationSpeech.h"
 #include "ui/TRowDelegate.h"
 
 #include <QGraphicsOpacityEffect>
@@ -73,6 +75,10 @@ TView::TView(TController* controller)
             controller_->addfavorites(*row, true);
         };
         actions_.hooks.delfavorites = [this](Tchannel* row) { controller_->delfavorites(*row); };
+    }
+    const StationSpeech speech(controller_);
+    for (TStationListModel* stations : {&main_, &fav_, &my_}) {
+        stations->setSpeech(speech);
     }
     fav_.assign({&itemstatictop, &itemstaticdowmf});
     my_.assign({&itemstatictopM, &itemstaticdownM});
@@ -169,6 +175,17 @@ void TView::bindList(QListView* view, QAbstractItemModel& model, bool stations) 
                                     : QAbstractItemView::SingleSelection);
     if (stations) {
         new PressedRowKeeper(*view);  // the view owns it
+    }
+    auto* spoken = qobject_cast<SpokenListView*>(view);
+    if (spoken != nullptr && stations) {
+        // Enter on a station, or a screen reader's press, plays it as a double click does.
+        auto* rows = static_cast<TStationListModel*>(&model);
+        connect(spoken, &SpokenListView::rowActivated, this, [this, rows](const QModelIndex& at) {
+            TMainItem* row = rows->at(at.row());
+            if (row != nullptr && !isSeparator(row)) {
+                actions_.TwoClick(row);
+            }
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/ToolWindow.h"
 
+#include "core/TMyLang.h"
 #include "ui/StyleSheetBuilder.h"
 #include "ui/StyledWidgets.h"
 #include "ui/WindowDrag.h"
@@ -38,7 +39,7 @@ ToolWindow::ToolWindow(const char* name, QSize size, QWidget* parent, Qt::Window
     close_->setObjectName("btnclose");
     close_->setFixedSize(kCloseSize);
     close_->setCursor(Qt::PointingHandCursor);
-    close_->setFocusPolicy(Qt::NoFocus);
+    close_->setFocusPolicy(Qt::TabFocus);
     StyleSheetBuilder::setStyleName(close_, QStringLiteral("BtnCloseStyle2"));
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     QHBoxLayout* bar = styledwidgets::rowOf(pantopbar, 8, 0);
@@ -56,7 +57,10 @@ ToolWindow::ToolWindow(const char* name, QSize size, QWidget* parent, Qt::Window
 }
 
 void ToolWindow::registerWindow() {
-    ::registerWindow(*this, [this] { setTexts(); });
+    ::registerWindow(*this, [this] {
+        close_->setAccessibleName(MyLang->gs(QStringLiteral("all_close")));
+        setTexts();
+    });
 }
 
 void ToolWindow::centreOn(const QRect& area) {

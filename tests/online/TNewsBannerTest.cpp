@@ -125,4 +125,17 @@ TEST_F(TNewsBannerTest, TextTheStripCannotHoldIsOfferedWholeAsTheTextsHint) {
     EXPECT_EQ(banner->textnews->toolTip(), longer.zag + "\n" + longer.txt);
 }
 
+TEST_F(TNewsBannerTest, ItsButtonsAreNamedForScreenReadersInTheActiveLanguage) {
+    // Made as the program makes it, once the language table exists.
+    auto* strip = new QFrame(&window);
+    auto* named = new TNewsBanner(strip, news, [] { return true; });
+    EXPECT_EQ(named->closenews->accessibleName(), QStringLiteral("Close"));
+    EXPECT_EQ(named->nextNews->accessibleName(), QStringLiteral("Link"));
+    news.addFetched({item(3)}, {});
+    EXPECT_EQ(named->nextNews->accessibleName(), QStringLiteral("Link: Title 3"));
+    lang.changelang("ru");
+    EXPECT_EQ(named->closenews->accessibleName(), lang.gs("all_close"));
+    EXPECT_EQ(named->nextNews->accessibleName(), lang.gs("link_str") + ": Title 3");
+}
+
 }  // namespace

@@ -342,6 +342,101 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
     }
 }
 
+// Points HOME at a folder of the test for its life (the desktop's music folder lies under it),
+// with or without a user-dirs file that names the music folder.
+class OwnHome {
+public:
+    OwnHome(const QString& folder, const QString& userDirs) : old_(qgetenv("HOME")) {
+        QDir().mkpath(folder);
+        qputenv("HOME", folder.toUtf8());
+        const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+        QFile::remove(file);
+        if (!userDirs.isEmpty()) {
+            QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME"));
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(userDirs.toUtf8());
+        }
+    }
+    ~OwnHome() { qputenv("HOME", old_); }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+
+private:
+    QByteArray old_;
+};
+
+struct OfferCase {
+    const char* what;
+    QString userDirs;
+    QString offered;  // under the home folder
+};
+
+TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSetsIt) {
+    const OfferCase cases[] = {
+        {"the user-dirs file names the music folder",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_MUSIC_DIR=\"$HOME/Songs\"\n",
+         "/Songs/Tunavox/"},
+        {"no user-dirs file", "", "/Music/Tunavox/"},
+        {"a user-dirs file without a music folder", "XDG_VIDEOS_DIR=\"$HOME/Films\"\n",
+         "/Music/Tunavox/"},
+    };
+    for (const OfferCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString user = home.root() + "/user-" + QString::number(&c - cases);
+        const OwnHome ownHome(user, c.userDirs);
+        const QString offered = user + c.offered;
+        open();
+        EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
+
+        // Nothing is recorded yet: the record button still asks, on the record page with the
+        // offer in its field, and no folder was made.
+        TMainItem station(QStringLiteral("itemchans"), pmain);
+        playedItem = &station;
+        main->btnRec->click();
+        EXPECT_EQ(messages.value(0), gs("all_folderrec"));
+        EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
+        EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
+        EXPECT_EQ(main->btnRecTag, 0);
+        EXPECT_TRUE(RConfig->cFolderRec.isEmpty());
+        EXPECT_FALSE(QDir(offered).exists());
+
+        settings->btnsave->click();
+        EXPECT_EQ(RConfig->cFolderRec, offered);
+        EXPECT_TRUE(QDir(offered).exists());
+        EXPECT_EQ(store.readText("onpath").value_or("<missing>"), offered);
+        messages.clear();
+        main->btnRec->click();  // no engine here: the folder is no longer what stops it
+        EXPECT_TRUE(messages.isEmpty());
+        playedItem = nullptr;
+        close();
+        store.remove("onpath");
+    }
+}
+
+TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolderIsSet) {
+    const OwnHome ownHome(home.root() + "/user", "");
+    const QString offered = home.root() + "/user/Music/Tunavox/";
+    open();
+    settings->showPage("switchRecord");
+    settings->BtnClose->click();
+    EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "closing saves, but takes no offer";
+    EXPECT_FALSE(QDir(offered).exists());
+
+    QTest::keyClicks(settings->editPathRecDirecory, "x");
+    settings->btnsave->click();
+    EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "typed text is not stored";
+    close();
+
+    store.writeText("onpath", "/srv/records/");
+    open();
+    EXPECT_EQ(settings->editPathRecDirecory->text(), "/srv/records/");
+    settings->btnsave->click();
+    EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
+    EXPECT_FALSE(QDir(offered).exists());
+}
+
 TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDefaultWhenItIsGone) {
     const std::pair<std::optional<int>, int> cases[] = {
         {std::nullopt, 0}, {-1, 0}, {0, 1}, {1, 2}, {2, 0}, {5, 0}, {-4, 0}};

@@ -111,6 +111,41 @@ TEST_F(TMainTest, LaterRunsPlaceTheWindowAtTheStoredLeftAndTop) {
     EXPECT_EQ(window->pos(), QPoint(40, 30));
 }
 
+struct StoredPlaceCase {
+    const char* what;
+    int left, top, height, minimi;
+};
+
+// Positions and heights stored on a larger desktop (another scale, a monitor since unplugged, a
+// higher resolution) bring the window back wholly inside the screen it has now; a collapsed
+// window expands to a height that fits too.
+TEST_F(TMainTest, StoredPlaceOutsideThePresentScreenIsFittedIntoItsWorkArea) {
+    const StoredPlaceCase cases[] = {
+        {"scale doubled since", 1148, 750, 1600, 0},
+        {"monitor gone at the right", 3000, 200, 500, 0},
+        {"monitor gone above", 100, -1400, 500, 0},
+        {"resolution lowered, collapsed", 1148, 750, 1600, 1},
+    };
+    for (const StoredPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.writeInteger("pozit", 0);
+        store.writeInteger("lleft", c.left);
+        store.writeInteger("ttop", c.top);
+        store.writeInteger("hheight", c.height);
+        store.writeInteger("minimi", c.minimi);
+        open();
+        const QRect available = window->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window->geometry()))
+            << window->geometry().x() << "," << window->geometry().y() << " "
+            << window->geometry().width() << "x" << window->geometry().height();
+        if (c.minimi == 1) {
+            window->BtnMinimize->click();
+            EXPECT_TRUE(available.contains(window->geometry()));
+        }
+        window.reset();
+    }
+}
+
 TEST_F(TMainTest, CreationClearsLogosLoadedAndRestoresPinAndVolume) {
     logosLoaded = true;
     store.writeInteger("zakr", 1);

@@ -109,21 +109,25 @@ std::string ViewFixture::defaultStations() {
 }
 
 void ViewFixture::load() {
+    loadInto(*view, controller);
+}
+
+void ViewFixture::loadInto(TView& view, const TController& controller) {
     using List = LoaderView::List;
-    view->beginUpdate(List::Main);
-    view->addStaticAllItem();
+    view.beginUpdate(List::Main);
+    view.addStaticAllItem();
     for (const auto& row : controller.itemsChannel) {
-        view->AddMain(row.get());
+        view.AddMain(row.get());
     }
-    view->endUpdate(List::Main);
+    view.endUpdate(List::Main);
     for (const auto& row : controller.itemsGenre) {
-        view->AddGenre(row.get());
+        view.AddGenre(row.get());
     }
     for (const auto& row : controller.itemsSubGenre) {
-        view->AddSubGenre(row.get());
+        view.AddSubGenre(row.get());
     }
     for (const auto& row : controller.itemsCountrie) {
-        view->AddCountry(row.get());
+        view.AddCountry(row.get());
     }
 }
 

@@ -45,6 +45,8 @@ public:
 
     // Fills the lists as the loader does, then shows the full arrangement.
     void load();
+    // The same for any view over `controller`'s rows.
+    static void loadInto(TView& view, const TController& controller);
     // Makes a favourites copy of a catalogue row (as the favourites operations do).
     Tchannel* addFavourite(const QString& name);
     Tchannel* station(const QString& name) const;
