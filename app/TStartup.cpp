@@ -125,8 +125,8 @@ int TStartup::run(int& argc, char** argv) {
     setEnvironment();
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tunavox"));
-    app.setDesktopFileName(QStringLiteral("tunavox"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("tunavox")));
+    app.setDesktopFileName(QStringLiteral("org.tunavox.Tunavox"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tunavox.Tunavox")));
     app.setQuitOnLastWindowClosed(false);
     return TStartup(app).exec();
 }
