@@ -108,12 +108,31 @@ void installPlainBox() {
 // The process's environment is set here, before the first thread starts: a change of it while
 // another thread reads it (getenv in Qt's, GLib's or the sound server's threads) can crash that
 // thread.
-void setEnvironment() {
+// Whether Qt will run on Wayland, by its own rule: a "-platform" argument, else QT_QPA_PLATFORM,
+// else a Wayland session (WAYLAND_DISPLAY, or XDG_SESSION_TYPE "wayland") comes before X11.
+bool startsOnWayland(int argc, char** argv) {
+    QByteArray platform;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) {
+            platform = argv[i + 1];
+        }
+    }
+    if (platform.isEmpty()) {
+        platform = qgetenv("QT_QPA_PLATFORM");
+    }
+    if (!platform.isEmpty()) {
+        return platform.startsWith("wayland");
+    }
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+void setEnvironment(int argc, char** argv) {
     // On X11 the main window sends a few small strips 25 times a second (spectrum bars, title).
     // Through shared memory, Qt must wait for the X server (a round trip) before it paints again
     // where it sent the last frame; strips this small cost less sent over the connection, which
-    // needs no wait, and the X server works less too. A setting of the user's own is kept.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+    // needs no wait, and the X server works less too. A setting of the user's own is kept, and
+    // under Wayland nothing is set for X11.
+    if (!startsOnWayland(argc, argv) && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     AudioLibrary::prepareEnvironment();
@@ -122,11 +141,11 @@ void setEnvironment() {
 }  // namespace
 
 int TStartup::run(int& argc, char** argv) {
-    setEnvironment();
+    setEnvironment(argc, argv);
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tunavox"));
-    app.setDesktopFileName(QStringLiteral("tunavox"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("tunavox")));
+    app.setDesktopFileName(QStringLiteral("org.tunavox.Tunavox"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tunavox.Tunavox")));
     app.setQuitOnLastWindowClosed(false);
     return TStartup(app).exec();
 }

@@ -21,7 +21,7 @@ public:
     explicit MprisRootAdaptor(MprisService* service);
 
     QString identity() const { return QStringLiteral("Tunavox"); }
-    QString desktopEntry() const { return QStringLiteral("tunavox"); }
+    QString desktopEntry() const { return QStringLiteral("org.tunavox.Tunavox"); }
     bool yes() const { return true; }
     bool no() const { return false; }
     // OpenUri takes web stream addresses, the rule of own stations.

@@ -20,6 +20,7 @@
 #include "ui/TView.h"
 #include "ui/TitlePace.h"
 #include "ui/TitleScroller.h"
+#include "ui/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -261,6 +262,10 @@ void TMain::restoreCompactMode() {
 }
 
 void TMain::placeWindow() {
+    // Under Wayland the compositor places the window, and the stored place stays for X11.
+    if (!WindowSystem::positionsKnown()) {
+        return;
+    }
     // On the first run the centre of the screen decides; the stored left and top (still 0, 0)
     // are used from the next run on. Either way the window lands inside a present screen, however
     // the screens changed since the position was stored.
@@ -347,8 +352,10 @@ void TMain::FormDestroy() {
     }
     RConfig->WriteInteger("minimi", collapsed_ ? 1 : 0);
     // The tray icon (once it exists) is removed here, so that none is left behind.
-    RConfig->mLeft = x();
-    RConfig->mTop = y();
+    if (WindowSystem::positionsKnown()) {
+        RConfig->mLeft = x();
+        RConfig->mTop = y();
+    }
     RConfig->mHeight = height();
     RConfig->SaveConfiguration();
 }

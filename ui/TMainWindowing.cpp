@@ -17,6 +17,7 @@
 #include "ui/TMessager.h"
 #include "ui/TView.h"
 #include "ui/WindowDrag.h"
+#include "ui/WindowSystem.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -278,7 +279,9 @@ void TMain::resizeEvent(QResizeEvent* event) {
 
 void TMain::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (snapping_ || RConfig == nullptr || !RConfig->cchKray || screen() == nullptr) {
+    // Without absolute positions (Wayland) the compositor's own snapping applies.
+    if (snapping_ || RConfig == nullptr || !RConfig->cchKray || screen() == nullptr ||
+        !WindowSystem::positionsKnown()) {
         return;
     }
     const QPoint snapped = EdgeSnapper::snapToEdges(frameGeometry(), screen()->availableGeometry());

@@ -150,15 +150,25 @@ TEST_F(LauncherTest, LaterStartsKeepTheUsersDataAsItIs) {
     EXPECT_FALSE(QFileInfo::exists(data + "eq/Rock.txt"));
 }
 
-TEST_F(LauncherTest, DesktopEntryAndIconsAreInstalled) {
-    const QString desktop = readAll(prefix() + "/share/applications/tunavox.desktop");
+// The desktop entry, icons and metainfo all carry the application id; the entry starts the
+// launcher by the name the manual page documents.
+TEST_F(LauncherTest, DesktopMetadataIsInstalledUnderTheApplicationId) {
+    const QString share = prefix() + "/share/";
+    const QString desktop = readAll(share + "applications/org.tunavox.Tunavox.desktop");
     EXPECT_TRUE(desktop.contains("\nExec=tunavox\n"));
-    EXPECT_TRUE(desktop.contains("\nIcon=tunavox\n"));
-    for (const int size : {48, 256}) {
-        const QImage icon(prefix() +
-                          QString("/share/icons/hicolor/%1x%1/apps/tunavox.png").arg(size));
-        EXPECT_EQ(icon.size(), QSize(size, size));
+    EXPECT_TRUE(desktop.contains("\nIcon=org.tunavox.Tunavox\n"));
+    EXPECT_TRUE(readAll(share + "metainfo/org.tunavox.Tunavox.metainfo.xml")
+                    .contains("<launchable type=\"desktop-id\">org.tunavox.Tunavox.desktop<"));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QImage icon(share +
+                          QString("icons/hicolor/%1x%1/apps/org.tunavox.Tunavox.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
     }
+    for (const char* svg : {"scalable/apps/org.tunavox.Tunavox.svg",
+                            "symbolic/apps/org.tunavox.Tunavox-symbolic.svg"}) {
+        EXPECT_TRUE(readAll(share + "icons/hicolor/" + svg).contains("<svg")) << svg;
+    }
+    EXPECT_GT(QFileInfo(share + "man/man1/tunavox.1.gz").size(), 0);
 }
 
 TEST_F(LauncherTest, InstalledProgramFindsItsArchiveLibraryBesideItself) {

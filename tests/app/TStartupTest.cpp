@@ -2,8 +2,8 @@
 // throw-away home, quit signals sent to it, a second start next to it.
 #include "platform/RegStore.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/CatalogueServer.h"
 #include "tests/support/TempHome.h"
-#include "tools/publisher/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -259,56 +257,6 @@ TEST_F(TStartupTest, StartUpFailureIsReportedAndEndsTheProgramBeforeAnyWindow) {
     }
 }
 
-// A catalogue server on 127.0.0.1 that answers every request with one catalogue archive, each
-// answer after a delay, as a slow server does.
-class SlowCatalogueServer {
-public:
-    SlowCatalogueServer(const QByteArray& archive, std::chrono::milliseconds delay) {
-        const auto answer = [archive, delay](const httplib::Request&, httplib::Response& reply) {
-            std::this_thread::sleep_for(delay);
-            reply.set_header("Last-Modified", "Tue, 15 Dec 2026 10:00:00 GMT");
-            reply.set_content(archive.toStdString(), "application/zip");
-        };
-        server_.Get(".*", answer);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~SlowCatalogueServer() {
-        server_.stop();
-        thread_.join();
-    }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-// A catalogue of `count` stations, packed as the publisher packs it.
-QByteArray catalogueArchive(int count, const QByteArray& password) {
-    std::string stations;
-    for (int id = 1; id <= count; ++id) {
-        const std::string n = std::to_string(id);
-        stations += std::string(id > 1 ? "," : "") + R"({"id": )" + n + R"(, "uid": )" + n +
-                    R"(0, "recomended": 0, "name": "Station )" + n +
-                    R"(", "descr": "", "stream": "http://127.0.0.1:1/s)" + n +
-                    R"(", "logo": "http://127.0.0.1:1/l/)" + n + R"(.png", "created": "",)" +
-                    R"( "country_id": 1, "genres_ids": [1], "subgenres_ids": [5]})";
-    }
-    const std::string document =
-        R"({"version": "1", "genres": [{"id": 1, "name": "Rock"}],)"
-        R"( "subgenres": [{"id": 5, "name": "Indie"}], "countries": [{"id": 1, "name": "Austria"}],)"
-        R"( "genres_subgenres": {"1": [5]}, "stations": [)" +
-        stations + "]}";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("catalogue.zip");
-    ZipWriter::write(path, {{"list.json", QByteArray::fromStdString(document)}}, password);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // On a real display when one is there, so that the message-box paths run as for a user.
 QProcessEnvironment displayEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -327,7 +275,7 @@ QProcessEnvironment displayEnvironment() {
 // never run after the user interface has ended. Closes are spread over the whole load.
 TEST_F(TStartupTest, ClosingAtAnyMomentOfASlowCatalogueLoadEndsCleanly) {
     const QByteArray password = "46028170634062";
-    SlowCatalogueServer server(catalogueArchive(300, password), std::chrono::milliseconds(1500));
+    CatalogueServer server(catalogueArchive(300, password), std::chrono::milliseconds(1500));
     const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
     services.writeText("catalogue1", server.host());
     services.writeText("catalogue2", server.host());

@@ -139,7 +139,8 @@ protected:
 TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEngine) {
     ASSERT_TRUE(service->registered());
     EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "Identity").toString(), "Tunavox");
-    EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "DesktopEntry").toString(), "tunavox");
+    EXPECT_EQ(client->property("org.mpris.MediaPlayer2", "DesktopEntry").toString(),
+              "org.tunavox.Tunavox");
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
 
     View->Play(&station);
