@@ -131,11 +131,15 @@ TEST_F(TNewsBannerTest, ItsButtonsAreNamedForScreenReadersInTheActiveLanguage) {
     auto* named = new TNewsBanner(strip, news, [] { return true; });
     EXPECT_EQ(named->closenews->accessibleName(), QStringLiteral("Close"));
     EXPECT_EQ(named->nextNews->accessibleName(), QStringLiteral("Link"));
-    news.addFetched({item(3)}, {});
+    TNewsItem announcement = item(3);
+    announcement.zag_ru = QString::fromUtf8("Заголовок 3");
+    news.addFetched({announcement}, {});
     EXPECT_EQ(named->nextNews->accessibleName(), QStringLiteral("Link: Title 3"));
+    // The switch redraws the announcement in the new language, and its name follows.
     lang.changelang("ru");
     EXPECT_EQ(named->closenews->accessibleName(), lang.gs("all_close"));
-    EXPECT_EQ(named->nextNews->accessibleName(), lang.gs("link_str") + ": Title 3");
+    EXPECT_EQ(named->nextNews->accessibleName(),
+              lang.gs("link_str") + QString::fromUtf8(": Заголовок 3"));
 }
 
 }  // namespace
