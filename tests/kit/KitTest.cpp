@@ -194,6 +194,13 @@ protected:
     static int primary() { return ports_[0]; }
     static int fallback() { return ports_[1]; }
     static int icecast() { return ports_[2]; }
+    // A sample list as the kit publishes it: the lists name the default Icecast port, and this
+    // kit runs on another one.
+    static QByteArray publishedList(const char* language) {
+        const QByteArray kitIcecast =
+            QStringLiteral("\"http://127.0.0.1:%1/").arg(icecast()).toUtf8();
+        return readFile(sampleList(language)).replace("\"http://127.0.0.1:8472/", kitIcecast);
+    }
     static int kitPid() { return readFile(state() + "/kit.pid").trimmed().toInt(); }
 
     static QString archivePath(const char* language) {
@@ -295,9 +302,26 @@ TEST_F(KitTest, PublishesArchivesThatUnpackWithTheDefaultPasswordIntoTheSampleLi
         const QString archive = downloadArchive(language, downloads);
         const ArchiveEntry entry = ArchiveEntry::unpack(archive, kDefaultPassword);
         EXPECT_EQ(entry.status, ARCLET_OK);
-        EXPECT_EQ(entry.bytes, readFile(sampleList(language)));
+        EXPECT_EQ(entry.bytes, publishedList(language));
         EXPECT_EQ(ArchiveEntry::unpack(archive, "11111111111111").status, ARCLET_BAD_DATA);
     }
+}
+
+TEST_F(KitTest, TheFedStationsCatalogueAddressPlaysOnTheKitsOwnIcecastPort) {
+    QTemporaryDir downloads;
+    const ArchiveEntry entry =
+        ArchiveEntry::unpack(downloadArchive("en", downloads), kDefaultPassword);
+    ASSERT_EQ(entry.status, ARCLET_OK);
+    QUrl stream;
+    for (const QJsonValue& station :
+         QJsonDocument::fromJson(entry.bytes).object()[QStringLiteral("stations")].toArray()) {
+        const QUrl address(station[QStringLiteral("stream")].toString());
+        if (address.path() == "/" + kFedSlug) {
+            stream = address;
+        }
+    }
+    EXPECT_EQ(stream.port(), icecast());
+    EXPECT_GE(readMount(stream.path() + QStringLiteral("-med"), 4096).size(), 4096);
 }
 
 TEST_F(KitTest, ServesAPngTileForTheLogoAddressOfEveryStation) {
@@ -525,7 +549,7 @@ TEST_F(KitTest, PublishesWithTheArchivePasswordOfTheServicesKey) {
 
     QTemporaryDir downloads;
     const QString archive = downloadArchive("en", downloads);
-    EXPECT_EQ(ArchiveEntry::unpack(archive, configured).bytes, readFile(sampleList("en")));
+    EXPECT_EQ(ArchiveEntry::unpack(archive, configured).bytes, publishedList("en"));
     EXPECT_EQ(ArchiveEntry::unpack(archive, kDefaultPassword).status, ARCLET_BAD_DATA);
 
     services.remove(QStringLiteral("zippass"));

@@ -82,14 +82,33 @@ def program_version(source_dir):
     return match.group(1)
 
 
-class Catalogue:
-    """The sample station lists and the stations the kit feeds."""
+# The Icecast address the sample lists are written for.
+SAMPLE_ICECAST = "http://127.0.0.1:8472/"
 
-    def __init__(self, catalogue_dir):
+
+class Catalogue:
+    """The sample station lists and the stations the kit feeds.
+
+    The lists name the kit's default Icecast port; a kit on another port publishes copies whose
+    stream addresses name its own, so its catalogue stations play."""
+
+    def __init__(self, catalogue_dir, state_dir, icecast_port):
         self.lists = {lang: os.path.join(catalogue_dir, "list_%s.json" % lang)
                       for lang in ("ru", "en")}
+        icecast = "http://127.0.0.1:%d/" % icecast_port
+        if icecast != SAMPLE_ICECAST:
+            self.lists = {lang: self.copy_for(path, state_dir, icecast)
+                          for lang, path in self.lists.items()}
         with open(self.lists["en"], encoding="utf-8") as file:
             self.stations = json.load(file)["stations"]
+
+    @staticmethod
+    def copy_for(path, state_dir, icecast):
+        with open(path, encoding="utf-8") as file:
+            text = file.read()
+        copy = os.path.join(state_dir, os.path.basename(path))
+        write_if_changed(copy, text.replace('"' + SAMPLE_ICECAST, '"' + icecast).encode("utf-8"))
+        return copy
 
     def fingerprint(self):
         digest = hashlib.sha256()
