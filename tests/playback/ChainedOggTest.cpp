@@ -75,7 +75,8 @@ TEST_P(ChainedOggTest, PlaysAcrossLogicalStreamsOnOneConnectionPublishingEachStr
     ASSERT_GE(shown.size(), 4) << "three title changes in 40 s:\n" << log.describe();
     const qsizetype first = titles.indexOf(shown.front());
     ASSERT_GE(first, 0) << shown.front().toStdString();
-    EXPECT_EQ(shown, titles.mid(first, shown.size())) << log.describe();
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              titles.mid(first, shown.size()).join(" | ").toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ChainedOggTest,

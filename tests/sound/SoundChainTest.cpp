@@ -316,13 +316,14 @@ TEST_F(SoundChainTest, chainedOggStartsATrackFileAtEachNewLogicalStreamAndAStrea
     // Each logical stream's comments pass the tap once its sound does.
     const auto nextTag = [&] {
         const std::size_t seen = chain->tagCount();
-        EXPECT_TRUE(waitFor([&] { return chain->tagCount() > seen; }, 30000));
-        return chain->tagTitle(seen);
+        waitFor([&] { return chain->tagCount() > seen; }, 30000);
+        return chain->tagCount() > seen ? chain->tagTitle(seen) : QString();
     };
 
     ASSERT_TRUE(engine->rec());
     const QString second = nextTag();
     const QString third = nextTag();
+    ASSERT_FALSE(third.isEmpty()) << "the next two logical streams reached the tap";
     recordFor(1.0);
     stopRecording();
     const QString first = titles.at(titles.indexOf(second) - 1);
@@ -338,7 +339,7 @@ TEST_F(SoundChainTest, chainedOggStartsATrackFileAtEachNewLogicalStreamAndAStrea
     RConfig->cSlicetrack = false;
     RConfig->cFormatRec = 1;
     ASSERT_TRUE(engine->rec());
-    nextTag();
+    ASSERT_FALSE(nextTag().isEmpty());
     recordFor(1.0);
     stopRecording();
     EXPECT_EQ(files().filter(".wav"), QStringList({"Radio 1 1.wav"}));
