@@ -8,6 +8,7 @@
 #include "playback/IcyTitle.h"
 #include "playback/OutputDevices.h"
 #include "playback/PlaybackTuning.h"
+#include "playback/PlayerChoice.h"
 #include "playback/PlayingPosition.h"
 #include "playback/SourceSetup.h"
 #include "playback/StreamTap.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kEqualizerBands = 10;
 // The stream must be connected and its data flowing within this time.
 constexpr auto kCreateTimeout = std::chrono::seconds(15);
-// playbin3 reports 100 % buffering when this share of "buffer-duration" is filled.
-constexpr double kHighWatermark = 0.6;
 
 enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
 // How often an opening asks whether it was cancelled while it waits for its stream.
@@ -68,6 +67,10 @@ bool plays(GstElement* pipeline) {
 
 struct StreamState {
     StreamHandle handle = 0;
+    PlayerChoice::Player player = PlayerChoice::Player::Playbin3;
+    // playbin3 met a stream it cannot follow: the opening starts again with playbin.
+    bool needsPlaybin = false;
+    bool prerolled = false;  // the first sound (and the tags before it) reached the output
     GstPtr<GstElement> pipeline;
     // The pipeline's only sink: asked for the playing position directly, because asking the
     // pipeline walks all of its elements, and the spectrum asks 25 times a second.
@@ -121,10 +124,13 @@ struct AudioLibrary::Impl {
     void handleSinkTitle(StreamHandle h, GstMessage* message);
     void handleEarlyTitle(StreamHandle h, GstEvent* event);
     void handleIcyDemux(StreamHandle h, gint64 metadataInterval);
+    void handleNeedsPlaybin(StreamHandle h);
     bool handleDemuxedBytes(StreamHandle h, gsize bytes);
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
+    StreamHandle startStream(const QByteArray& url, PlayerChoice::Player player);
     bool waitCreated(StreamHandle h, const Cancelled& cancelled);
+    bool needsPlaybin(StreamHandle h) const;
     void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
     void freeStream(StreamHandle h);
     StreamState* find(StreamHandle h) const {  // caller holds `mutex`
@@ -179,6 +185,10 @@ gboolean AudioLibrary::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer
 
 // Runs on whichever thread adds the element to the pipeline.
 void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpointer tag) {
+    if (PlayerChoice::needsPlaybin(element)) {
+        auto* t = static_cast<StreamTag*>(tag);
+        t->impl->handleNeedsPlaybin(t->handle);
+    }
     GstElementFactory* factory = gst_element_get_factory(element);
     if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "icydemux")) {
         auto* t = static_cast<StreamTag*>(tag);
@@ -327,7 +337,20 @@ void AudioLibrary::Impl::handleCreated(StreamHandle h) {
         std::lock_guard lock(mutex);
         if (StreamState* s = find(h)) {
             s->created = true;
+            s->prerolled = true;
         }
+    }
+    changed.notify_all();
+}
+
+void AudioLibrary::Impl::handleNeedsPlaybin(StreamHandle h) {
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr || s->player != PlayerChoice::Player::Playbin3) {
+            return;
+        }
+        s->needsPlaybin = true;
     }
     changed.notify_all();
 }
@@ -410,7 +433,8 @@ bool AudioLibrary::Impl::handleDemuxedBytes(StreamHandle h, gsize bytes) {
 }
 
 GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, StreamState& s) {
-    GstPtr<GstElement> pipeline = adopt(gst_element_factory_make("playbin3", nullptr));
+    GstPtr<GstElement> pipeline =
+        adopt(gst_element_factory_make(PlayerChoice::factory(s.player), nullptr));
     StreamTap::Filter filter = tap.buildFilter();
     GstPtr<GstElement> sink = outputs.createSink();
     if (!pipeline || filter.bin == nullptr || !sink) {
@@ -418,7 +442,7 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     }
     GCharPtr uri(gst_uri_is_valid(url.constData()) ? g_strdup(url.constData())
                                                    : gst_filename_to_uri(url.constData(), nullptr));
-    const gint64 bufferNs = gint64(bufferMs / kHighWatermark) * GST_MSECOND;
+    const gint64 bufferNs = gint64(bufferMs / PlayerChoice::highWatermark(s.player)) * GST_MSECOND;
     gst_util_set_object_arg(G_OBJECT(pipeline.get()), "flags", "audio+soft-volume+buffering");
     g_object_set(pipeline.get(), "uri", uri.get(), "buffer-duration", bufferNs, "audio-filter",
                  filter.bin, "audio-sink", sink.get(), nullptr);
@@ -439,10 +463,36 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     return pipeline;
 }
 
+StreamHandle AudioLibrary::Impl::startStream(const QByteArray& url, PlayerChoice::Player player) {
+    auto state = std::make_unique<StreamState>();
+    state->player = player;
+    StreamHandle h = 0;
+    {
+        std::lock_guard lock(mutex);
+        h = state->handle = ++lastHandle;
+    }
+    state->pipeline = buildPipeline(url, *state);
+    if (!state->pipeline) {
+        std::lock_guard lock(mutex);
+        errorCode = 100 + GST_LIBRARY_ERROR_INIT;
+        errorMessage = QStringLiteral("sound elements missing");
+        return 0;
+    }
+    std::lock_guard stateLock(stateMutex);
+    GstElement* pipeline = state->pipeline.get();
+    {
+        std::lock_guard lock(mutex);
+        stream = std::move(state);
+    }
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    return h;
+}
+
+// True once the stream is created, or once playbin3 found that it cannot play it.
 bool AudioLibrary::Impl::waitCreated(StreamHandle h, const Cancelled& cancelled) {
     const auto decided = [&] {
         const StreamState* s = find(h);
-        return s == nullptr || s->created || s->failed;
+        return s == nullptr || s->created || s->failed || s->needsPlaybin;
     };
     const auto until = std::chrono::steady_clock::now() + kCreateTimeout;
     std::unique_lock lock(mutex);
@@ -455,13 +505,19 @@ bool AudioLibrary::Impl::waitCreated(StreamHandle h, const Cancelled& cancelled)
         changed.wait_for(lock, kCancelPoll, decided);
     }
     const StreamState* s = find(h);
-    if (s != nullptr && s->created) {
+    if (s != nullptr && (s->created || s->needsPlaybin)) {
         return true;
     }
     errorCode = s != nullptr && s->failed ? s->errorCode : kErrorTimeout;
     errorMessage =
         s != nullptr && s->failed ? s->errorMessage : QStringLiteral("no answer from the stream");
     return false;
+}
+
+bool AudioLibrary::Impl::needsPlaybin(StreamHandle h) const {
+    std::lock_guard lock(mutex);
+    const StreamState* s = find(h);
+    return s != nullptr && s->needsPlaybin;
 }
 
 void AudioLibrary::Impl::changeState(StreamHandle h, GstState state, bool wantPlaying,
@@ -544,29 +600,14 @@ StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelle
         d->errorMessage = QStringLiteral("no stream address");
         return 0;
     }
-    auto state = std::make_unique<StreamState>();
-    StreamHandle h = 0;
-    {
-        std::lock_guard lock(d->mutex);
-        h = state->handle = ++d->lastHandle;
+    StreamHandle h = d->startStream(url, PlayerChoice::Player::Playbin3);
+    bool created = h != 0 && d->waitCreated(h, cancelled);
+    if (created && d->needsPlaybin(h)) {
+        d->freeStream(h);
+        h = d->startStream(url, PlayerChoice::Player::Playbin);
+        created = h != 0 && d->waitCreated(h, cancelled);
     }
-    state->pipeline = d->buildPipeline(url, *state);
-    if (!state->pipeline) {
-        std::lock_guard lock(d->mutex);
-        d->errorCode = 100 + GST_LIBRARY_ERROR_INIT;
-        d->errorMessage = QStringLiteral("sound elements missing");
-        return 0;
-    }
-    {
-        std::lock_guard stateLock(d->stateMutex);
-        GstElement* pipeline = state->pipeline.get();
-        {
-            std::lock_guard lock(d->mutex);
-            d->stream = std::move(state);
-        }
-        gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    }
-    if (!d->waitCreated(h, cancelled)) {
+    if (!created) {
         d->freeStream(h);
         return 0;
     }
@@ -650,7 +691,13 @@ QString AudioLibrary::currentTitle(StreamHandle h, bool* hasTitle) const {
 bool AudioLibrary::waitFirstTitle(StreamHandle h, int timeoutMs) const {
     const auto decided = [&] {
         const StreamState* s = d->find(h);
-        return s == nullptr || s->ended || !s->icy || s->hasEarlyTitle || s->hasSinkTitle ||
+        if (s == nullptr) {
+            return true;
+        }
+        // playbin delivers an Ogg stream's first comments with its first sound.
+        const bool noTitleToCome =
+            !s->icy && (s->player == PlayerChoice::Player::Playbin3 || s->prerolled);
+        return s->ended || noTitleToCome || s->hasEarlyTitle || s->hasSinkTitle ||
                s->firstMetadataRead;
     };
     std::unique_lock lock(d->mutex);

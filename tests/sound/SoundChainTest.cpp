@@ -5,6 +5,7 @@
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/OggChainFeeder.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -74,6 +75,14 @@ public:
     }
 
     std::uint64_t frames() const { return frames_.load(); }
+    std::size_t tagCount() {
+        std::lock_guard lock(mutex_);
+        return tags_.size();
+    }
+    QString tagTitle(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        return tags_.at(i).first;
+    }
     // Frames delivered before the tag `title` arrived; 0 when it did not arrive.
     std::uint64_t framesAtTag(const QString& title) {
         std::lock_guard lock(mutex_);
@@ -294,6 +303,48 @@ TEST_F(SoundChainTest, aNewStreamWhileRecordingStartsANewFile) {
     EXPECT_EQ(files(), QStringList({"Radio 1 1.mp3", "Radio 1 2.mp3"}));
     EXPECT_GT(decodeMp3(path("Radio 1 1.mp3")).frames(), 0u);
     EXPECT_GT(decodeMp3(path("Radio 1 2.mp3")).frames(), 0u);
+}
+
+TEST_F(SoundChainTest, chainedOggStartsATrackFileAtEachNewLogicalStreamAndAStreamFileAtNone) {
+    const QStringList titles = {"Ogg One",  "Ogg Two", "Ogg Three", "Ogg Four",
+                                "Ogg Five", "Ogg Six", "Ogg Seven", "Ogg Eight"};
+    OggChainFeeder ogg(*icecast, "/chain.ogg", OggChainFeeder::Codec::Vorbis, titles, 6);
+    ASSERT_TRUE(ogg.started());
+    ASSERT_TRUE(icecast->waitForMount("/chain.ogg"));
+    engine->playChannel(icecast->url("/chain.ogg"));
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying() && chain->tagCount() > 0; }));
+    // Each logical stream's comments pass the tap once its sound does.
+    const auto nextTag = [&] {
+        const std::size_t seen = chain->tagCount();
+        waitFor([&] { return chain->tagCount() > seen; }, 30000);
+        return chain->tagCount() > seen ? chain->tagTitle(seen) : QString();
+    };
+
+    ASSERT_TRUE(engine->rec());
+    const QString second = nextTag();
+    const QString third = nextTag();
+    ASSERT_FALSE(third.isEmpty()) << "the next two logical streams reached the tap";
+    recordFor(1.0);
+    stopRecording();
+    const QString first = titles.at(titles.indexOf(second) - 1);
+    QStringList expected = {first + ".mp3", second + ".mp3", third + ".mp3"};
+    expected.sort();
+    EXPECT_EQ(files(), expected) << "one file per logical stream, no fragments";
+    const PcmCapture middle = decodeMp3(path(second + ".mp3"));
+    EXPECT_EQ(middle.title, second);
+    EXPECT_NEAR(seconds(middle.frames()),
+                seconds(chain->framesAtTag(third) - chain->framesAtTag(second)), 0.2);
+    EXPECT_NEAR(seconds(middle.frames()), 6.0, 0.5) << "a whole logical stream";
+
+    RConfig->cSlicetrack = false;
+    RConfig->cFormatRec = 1;
+    ASSERT_TRUE(engine->rec());
+    ASSERT_FALSE(nextTag().isEmpty());
+    recordFor(1.0);
+    stopRecording();
+    EXPECT_EQ(files().filter(".wav"), QStringList({"Radio 1 1.wav"}));
+    EXPECT_GT(wavSeconds(path("Radio 1 1.wav")), 1.0);
+    EXPECT_TRUE(engine->isPlaying());
 }
 
 TEST_F(SoundChainTest, aVanishedFolderEndsTheRecordingAndReportsItWhilePlaybackGoesOn) {
