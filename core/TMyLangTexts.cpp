@@ -10,6 +10,9 @@ namespace {
 const char* const russianLines[] = {
     "fSelectDev~Устройство вывода",
     "LabelOpacity~Прозрачность фона",
+    "cfg_offequal~Отключить эквалайзер",
+    "nothing_found~Ничего не найдено",
+    "alarm_failed~Будильник: станцию «%1» открыть не удалось, звучит сигнал будильника",
     "chmyskin~Своя картинка",
     "fileselerr~Файл не найден:",
     "chKray~Прилипать к краям экрана",
@@ -248,6 +251,9 @@ const char* const russianLines[] = {
 const char* const englishLines[] = {
     "fSelectDev~Output device",
     "LabelOpacity~Background opacity",
+    "cfg_offequal~Switch the spectrum off",
+    "nothing_found~Nothing found",
+    "alarm_failed~Alarm: the station \"%1\" could not be opened, the alarm tone sounds instead",
     "chmyskin~Own picture",
     "fileselerr~File not found:",
     "chKray~Snap to screen edges",
