@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 
+class NothingFoundLine;
 class QListView;
 class StationNameModel;
 class QPropertyAnimation;
@@ -157,6 +158,8 @@ private:
     void showFilterLabels();
     StationFilter currentFilter(const QString& t) const;
     void setBorders(QListView* view, const TStationListModel& model, bool shown);
+    // The "nothing found" line of a station list: shown while a restriction leaves no station.
+    void showNothingFound(Panel panel, bool nothingFound);
     void stepTo(int direction);
     int neighbourOf(const TStationListModel& model, int played, int direction);
     TStationListModel* modelOf(List list);
@@ -181,6 +184,7 @@ private:
     TFilterListModel genres_, subGenres_, countries_;
     std::unique_ptr<TRowDelegate> stationDelegate_, filterDelegate_;
     bool favBordersShown_ = false, myBordersShown_ = false;
+    std::array<QPointer<NothingFoundLine>, 3> nothingFound_;  // by Panel
     std::mt19937 random_;
     std::vector<QString> foldedNames_;
     // Every sub-genre the loader has handed over, in its order: the sub-genre list of "all

@@ -3,6 +3,7 @@
 #include "ui/TView.h"
 
 #include "catalogue/TController.h"
+#include "ui/NothingFoundLine.h"
 #include "ui/SearchText.h"
 #include "ui/StationFilter.h"
 #include "ui/ViewControlOps.h"
@@ -32,6 +33,7 @@ bool TView::FilterSearch(const QString& t) {
     hideSearchStaticItem();
     if (controller_ == nullptr || controller_->itemsChannel.empty() ||
         controller_->itemsGenre.empty() || controller_->itemsCountrie.empty()) {
+        showNothingFound(MainPanel, false);
         return true;
     }
     const StationFilter filter = currentFilter(t);
@@ -67,8 +69,15 @@ bool TView::FilterSearch(const QString& t) {
         }
         rows.push_back(&itemAllRadioDown);
     }
+    showNothingFound(MainPanel, rows.empty());
     main_.assign(std::move(rows));
     return true;
+}
+
+void TView::showNothingFound(Panel panel, bool nothingFound) {
+    if (const QPointer<NothingFoundLine>& line = nothingFound_[panel]) {
+        line->showFor(nothingFound);
+    }
 }
 
 const std::vector<QString>& TView::foldedNames() {
@@ -96,10 +105,13 @@ bool TView::FilterSearchfav(const QString& t) {
                 rows.push_back(favourite->get());
             }
         }
+        showNothingFound(FavouritesPanel, filter.restricts() && rows.size() == 1);
         rows.push_back(&itemstaticdowmf);
         const TStationListModel::Batch batch(fav_);
         fav_.assign(std::move(rows));
         filtered = true;
+    } else {
+        showNothingFound(FavouritesPanel, false);
     }
     fav_.count() >= 3 ? showBorderFav() : hideBorderFav();
     return filtered;
@@ -115,6 +127,7 @@ bool TView::MySearch(const QString& t) {
             }
         }
     }
+    showNothingFound(MyPanel, !t.isEmpty() && rows.size() == 1);
     rows.push_back(&itemstaticdownM);
     {
         const TStationListModel::Batch batch(my_);
