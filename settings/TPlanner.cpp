@@ -122,6 +122,9 @@ TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
     picker_ = new Tradiobud(this);
     installEventFilter(this);
     connectControls();
+    if (Main != nullptr) {
+        connect(Main, &TMain::openingFailed, this, &TPlanner::stationFailed);
+    }
 }
 
 TPlanner::~TPlanner() = default;
@@ -329,7 +332,19 @@ void TPlanner::playPickedStation() {
         index >= static_cast<int>(Controller->itemsChannel.size())) {
         return;
     }
-    hooks_.playStation(Controller->itemsChannel[static_cast<std::size_t>(index)].get());
+    Tchannel* station = Controller->itemsChannel[static_cast<std::size_t>(index)].get();
+    alarmStation_ = station->name;
+    hooks_.playStation(station);
+}
+
+// Only while the alarm waits for its station: a failure later is the listener's own business.
+void TPlanner::stationFailed() {
+    if (!alarmWatch->isActive()) {
+        return;
+    }
+    alarmWatch->stop();
+    checkAlarmStarted();
+    Notifier::Shows(text("alarm_failed").arg(alarmStation_));
 }
 
 void TPlanner::checkAlarmStarted() {

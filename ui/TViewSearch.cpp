@@ -14,14 +14,19 @@
 
 using namespace viewcontrols;
 
-StationFilter TView::currentFilter(const QString& t) const {
+std::array<int, 3> TView::chosenFilterIds() const {
     // Row 0 is the "all" row and no selection means no restriction: both give -1.
     const auto idOf = [](const QListView* list, const TFilterListModel& model) {
         const int row = selectedRow(list);
         return row > 0 && model.at(row) != nullptr ? model.at(row)->id : -1;
     };
-    return StationFilter(idOf(c_.genre, genres_), idOf(c_.subgenres, subGenres_),
-                         idOf(c_.countries, countries_), t);
+    return {idOf(c_.genre, genres_), idOf(c_.subgenres, subGenres_),
+            idOf(c_.countries, countries_)};
+}
+
+StationFilter TView::currentFilter(const QString& t) const {
+    const auto [genre, subGenre, country] = chosenFilterIds();
+    return StationFilter(genre, subGenre, country, t);
 }
 
 bool TView::FilterSearch(const QString& t) {
