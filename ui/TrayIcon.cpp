@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -45,8 +47,28 @@ void TrayIcon::hideToTray() {
                     }
                 });
     }
+    watchTheHost();
     window_.hide();
     icon_->show();
+}
+
+// The panel's side of the protocol on the session bus: when it leaves, nobody shows the icon.
+void TrayIcon::watchTheHost() {
+    if (hostWatch_ != nullptr || !QDBusConnection::sessionBus().isConnected()) {
+        return;
+    }
+    hostWatch_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                         QDBusConnection::sessionBus(),
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(hostWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &TrayIcon::hostLeft);
+}
+
+void TrayIcon::hostLeft() {
+    if (!iconShown()) {
+        return;
+    }
+    icon_->hide();
+    window_.showMinimized();
 }
 
 void TrayIcon::restoreFromTray() {
