@@ -10,9 +10,6 @@ namespace {
 const char* const russianLines[] = {
     "fSelectDev~Устройство вывода",
     "LabelOpacity~Прозрачность фона",
-    "cfg_offequal~Отключить эквалайзер",
-    "nothing_found~Ничего не найдено",
-    "alarm_failed~Будильник: станцию «%1» открыть не удалось, звучит сигнал будильника",
     "chmyskin~Своя картинка",
     "fileselerr~Файл не найден:",
     "chKray~Прилипать к краям экрана",
@@ -244,6 +241,9 @@ const char* const russianLines[] = {
     "my_need_url~Введите адрес потока",
     "my_bad_url~Адрес должен начинаться с http:// или https://",
     "my_bad_char~Символ «|» и метки вида @ID@_ использовать нельзя",
+    "cfg_offequal~Отключить эквалайзер",
+    "nothing_found~Ничего не найдено",
+    "alarm_failed~Будильник: станцию «%1» открыть не удалось, звучит сигнал будильника",
     "ask_clearfav~Удалить все станции из избранного?",
     "ask_clearmy~Удалить все свои станции?",
 };
@@ -251,9 +251,6 @@ const char* const russianLines[] = {
 const char* const englishLines[] = {
     "fSelectDev~Output device",
     "LabelOpacity~Background opacity",
-    "cfg_offequal~Switch the spectrum off",
-    "nothing_found~Nothing found",
-    "alarm_failed~Alarm: the station \"%1\" could not be opened, the alarm tone sounds instead",
     "chmyskin~Own picture",
     "fileselerr~File not found:",
     "chKray~Snap to screen edges",
@@ -485,6 +482,9 @@ const char* const englishLines[] = {
     "my_need_url~Enter the stream address",
     "my_bad_url~The address must start with http:// or https://",
     "my_bad_char~\"|\" and markers such as @ID@_ cannot be used",
+    "cfg_offequal~Switch the spectrum off",
+    "nothing_found~Nothing found",
+    "alarm_failed~Alarm: the station \"%1\" could not be opened, the alarm tone sounds instead",
     "ask_clearfav~Remove every station from the favourites?",
     "ask_clearmy~Delete all your own stations?",
 };
