@@ -69,6 +69,12 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
     if (!Multimedia->playChannel(url)) {
         Multimedia->stop();
         QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });
+        return;
+    }
+    // The window offers Pause, which silences the tone, as for any sound playing.
+    if (Main != nullptr) {
+        Main->BtnPlay->hide();
+        Main->BtnPause->show();
     }
 }
 

@@ -105,6 +105,8 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
                 10000))
                 << "the tone plays well before the 20 s wait is over";
             EXPECT_FALSE(engine.currentUrl().contains("/morning"));
+            EXPECT_FALSE(window.BtnPause->isHidden()) << "Pause silences the tone";
+            EXPECT_TRUE(window.BtnPlay->isHidden());
             EXPECT_FALSE(planner.alarmWatch->isActive());
             ASSERT_EQ(notices.size(), 1);
             EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();
