@@ -49,6 +49,7 @@ void TController::addfavorites(Tchannel& item, bool flag) {
     const auto f = static_cast<std::int32_t>(itemsFavChannel.size());
     itemsFavChannel.push_back(std::move(created));
     copy->InFavorites = true;
+    copy->Played = item.Played;  // a station added while it plays is marked in both lists
     copy->addrF = f;
     copy->addrC = item.addrC;
     item.addrF = f;

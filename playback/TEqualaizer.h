@@ -31,6 +31,8 @@ public:
     // One frame. Without a stream nothing changes; otherwise the bars take their new heights.
     // Throws std::runtime_error("OPS error drow equal!") when the frame fails.
     void draw();
+    // No bars: the stream they showed is gone.
+    void clear() { FFTFallOff.fill(0); }
 
     // The bars as they stand, in c_equalc, on a transparent picture.
     QImage image() const;

@@ -163,6 +163,7 @@ void TMultimedia::waitForWorkers(std::chrono::steady_clock::time_point until) {
 }
 
 bool TMultimedia::playChannel(const QByteArray& url) {
+    RestartChannel = true;  // a new station is no attempt to get the lost one back
     return requestOpening(&url, true);
 }
 

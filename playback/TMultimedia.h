@@ -55,7 +55,8 @@ public:
     PlaybackState& state() { return state_; }
 
     // Opens `url`. The latest request wins: an opening still running ends at once, its stream
-    // is freed, and the newest request of a burst is the one opened. False only while closing.
+    // is freed, and the newest request of a burst is the one opened; a reconnection of the
+    // station played before ends. False only while closing.
     bool playChannel(const QByteArray& url);
     void pause();
     void resume();
@@ -66,6 +67,8 @@ public:
     void setProxy();
     bool isPlaying() const;
     bool isOpen() const;  // playing or paused: resume() goes on with the same stream
+    // A lost stream is being reopened: a failed attempt is followed by another.
+    bool reconnecting() const { return !RestartChannel; }
     // Stream time (ns) of the sample being heard, in the tap's time base; -1 when unknown.
     std::int64_t playingStreamTimeNs() const;
     QByteArray currentUrl() const;

@@ -206,7 +206,6 @@ QWidget* TConfig::buildSkinsPage() {
     LabelOpacity = makeLabel("LabelOpacity", panelSkins);
     buffOpacy = makeSlider("buffOpacy", 50, 100, panelSkins);
     chbOffEqual = makeCheck("chbOffEqual", panelSkins);
-    chbOffEqual->setText(QStringLiteral("Отключить эквалайзер"));
     chMySkin = makeCheck("chMySkin", panelSkins);
     ePathCover = makeEdit("ePathCover", panelSkins);
     ePathCover->setReadOnly(true);

@@ -94,6 +94,7 @@ void TConfig::fillDefaultHooks() {
     if (!hooks_.reloadCatalogue) {
         hooks_.reloadCatalogue = [] {
             if (Main != nullptr) {
+                Main->keepChoiceAtNextReload();
                 Main->btnUpdate->click();
             }
         };

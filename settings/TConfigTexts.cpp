@@ -30,8 +30,9 @@ void TConfig::setTexts() {
     for (const auto& [label, key] : labels) {
         label->setText(gs(key));
     }
-    const std::array<std::pair<QAbstractButton*, const char*>, 21> buttons{{
+    const std::array<std::pair<QAbstractButton*, const char*>, 22> buttons{{
         {chMySkin, "chmyskin"},
+        {chbOffEqual, "cfg_offequal"},
         {checkTTray, "cfg_ttray"},
         {checkUpdate, "cfg_checkUpdate"},
         {chRememberfilters, "cfg_chRememberfilters"},

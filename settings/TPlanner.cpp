@@ -70,6 +70,12 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
     if (!Multimedia->playChannel(url)) {
         Multimedia->stop();
         QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });
+        return;
+    }
+    // The window offers Pause, which silences the tone, as for any sound playing.
+    if (Main != nullptr) {
+        Main->BtnPlay->hide();
+        Main->BtnPause->show();
     }
 }
 
@@ -123,6 +129,9 @@ TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
     picker_ = new Tradiobud(this);
     installEventFilter(this);
     connectControls();
+    if (Main != nullptr) {
+        connect(Main, &TMain::openingFailed, this, &TPlanner::stationFailed);
+    }
 }
 
 TPlanner::~TPlanner() = default;
@@ -337,7 +346,19 @@ void TPlanner::playPickedStation() {
         index >= static_cast<int>(Controller->itemsChannel.size())) {
         return;
     }
-    hooks_.playStation(Controller->itemsChannel[static_cast<std::size_t>(index)].get());
+    Tchannel* station = Controller->itemsChannel[static_cast<std::size_t>(index)].get();
+    alarmStation_ = station->name;
+    hooks_.playStation(station);
+}
+
+// Only while the alarm waits for its station: a failure later is the listener's own business.
+void TPlanner::stationFailed() {
+    if (!alarmWatch->isActive()) {
+        return;
+    }
+    alarmWatch->stop();
+    checkAlarmStarted();
+    Notifier::Shows(text("alarm_failed").arg(alarmStation_));
 }
 
 void TPlanner::checkAlarmStarted() {

@@ -24,7 +24,8 @@ class Tradiobud;
 //
 // An alarm must not stay silent: when its station is not playing 20 s after it fired (no network,
 // a dead stream, no station picked), the alarm tone plays instead, looping until the user stops
-// or pauses playback. UI thread.
+// or pauses playback. A station whose opening fails within that wait gets the tone at once, and a
+// notice names the station. UI thread.
 class TPlanner : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +62,8 @@ public:
     void searchBudRadioKeyUp();
     void popupPicker();
     void closePicker();
+    // The main window reports that opening a station failed for good.
+    void stationFailed();
 
     bool alarmSet() const { return bbstartTag_ == 1; }
     bool timerSet() const { return btstartTag_ == 1; }
@@ -95,6 +98,7 @@ private:
     QString text(const char* key) const;
 
     Hooks hooks_;
+    QString alarmStation_;  // the name of the station the alarm started last
     Tradiobud* picker_ = nullptr;
     AlarmToneServer* tones_ = nullptr;
     int bbstartTag_ = 0;

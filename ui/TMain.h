@@ -97,6 +97,9 @@ public:
     // Handlers of the window's controls, callable as the buttons call them.
     void Stop();
     void reloadCatalogue();
+    // The next reload keeps the station playing and the filters where the new lists still hold
+    // them (the language switch reloads the catalogue of the new language).
+    void keepChoiceAtNextReload() { keepChoice_ = true; }
     void mute();
     void unmute();
     void qualityChanged(int index);
@@ -206,6 +209,8 @@ Q_SIGNALS:
     void closed();
     // The cover beside the title changed; a null picture: the default cover is shown.
     void coverShown(const QImage& picture);
+    // Opening a station failed and no reconnection goes on: the window shows the stopped state.
+    void openingFailed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -249,6 +254,10 @@ private:
     void volumeChanged(int value);
     void showVolumeButton(bool speaker);
     void showDefaultPictures();
+    // Play shown, the played row unmarked (it stays the played one), default logo and cover.
+    void showStopped();
+    void stopAfterFailedOpening();
+    void reloadKeepingChoice();
     bool streamPlaying() const;
     void setRecordStyle(const char* style);
     void stopRecordBlink();
@@ -273,6 +282,7 @@ private:
     UnseenPause* unseenPause_ = nullptr;
     // The spectrum's frames stopped because the display is switched off.
     bool spectrumAsleep_ = false;
+    bool keepChoice_ = false;
     // Lets the spectrum's frames take the title's steps while they run.
     std::unique_ptr<TitlePace> titlePace_;
 };

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -158,6 +159,9 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             break;
         case FailedNotice:
             title->setText(QStringLiteral("not playing - %1").arg(num));
+            if (Multimedia == nullptr || !Multimedia->reconnecting()) {
+                stopAfterFailedOpening();
+            }
             break;
         case StoppedNotice:
             titlePace_->stop();
@@ -186,6 +190,11 @@ void TMain::Stop() {
     if (Multimedia != nullptr) {
         Multimedia->stop();
     }
+    showStopped();
+    MsgInfo(StoppedNotice, QString(), 0);
+}
+
+void TMain::showStopped() {
     if (playedItem != nullptr && View != nullptr) {
         // The row stays the played one, so Play starts it again.
         View->rowActions().setPlayMarks(playedItem, false);
@@ -193,7 +202,18 @@ void TMain::Stop() {
     BtnPlay->show();
     BtnPause->hide();
     showDefaultPictures();
-    MsgInfo(StoppedNotice, QString(), 0);
+}
+
+// Nothing plays any more: the window says so everywhere, as after Stop, but the title keeps the
+// failure's text, and the bars of the station played before go at once (no stream is left whose
+// silence would let them sink).
+void TMain::stopAfterFailedOpening() {
+    showStopped();
+    if (spectrum != nullptr) {
+        spectrum->clear();
+    }
+    Equalaizer->clear();
+    Q_EMIT openingFailed();
 }
 
 void TMain::showDefaultPictures() {
@@ -217,6 +237,10 @@ void TMain::reloadCatalogue() {
         Notifier::Shows(text("err_load"));
         return;
     }
+    if (std::exchange(keepChoice_, false) && View != nullptr && Controller != nullptr) {
+        reloadKeepingChoice();
+        return;
+    }
     Stop();
     selectedItem = nullptr;
     playedItem = nullptr;
@@ -235,6 +259,24 @@ void TMain::reloadCatalogue() {
     if (Controller != nullptr) {
         Controller->updatechannels();
     }
+}
+
+// The loader's progress texts take the title line meanwhile: the title comes back with the station.
+void TMain::reloadKeepingChoice() {
+    const QString shownBefore = labelTitle->text();
+    View->reloadKept = [this, shownBefore](bool stationFound) {
+        if (!stationFound) {
+            Stop();
+            playedItem = nullptr;
+            return;
+        }
+        if (playedItem != nullptr) {
+            MsgInfo(TitleNotice, shownBefore, 0);
+        }
+    };
+    View->keepAcrossReload();
+    selectedItem = nullptr;
+    Controller->updatechannels();
 }
 
 void TMain::volumeChanged(int value) {

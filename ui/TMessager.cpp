@@ -6,6 +6,7 @@
 #include "ui/TStyle.h"
 #include "ui/WindowDrag.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TMessager* Messager = nullptr;
 
@@ -155,12 +157,14 @@ QWidget* TMessager::buildQuestionRow() {
 void TMessager::Shows(const QString& str) {
     showWithText(str, false);
     show();
+    raise();
 }
 
 int TMessager::ShowM(const QString& str) {
     // A notice still on screen is put away first, so the question opens as a modal window.
     hide();
     showWithText(str, true);
+    QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
     return exec() == QDialog::Accepted ? 1 : 2;
 }
 
@@ -168,7 +172,41 @@ void TMessager::showWithText(const QString& str, bool question) {
     LabelMain->setText(str);
     noticeRow_->setVisible(!question);
     Layout2->setVisible(question);
+    if (!isVisible()) {
+        stayWith(opener());
+    }
     placeOverMainWindow();
+}
+
+QWidget* TMessager::opener() const {
+    const auto ours = [this](const QWidget* window) {
+        return window != nullptr && window != this && window->isVisible() &&
+               (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+    };
+    QWidget* active = QApplication::activeWindow();
+    if (ours(active) && active != mainWindow_) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (ours(window) && window != mainWindow_ &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            return window;
+        }
+    }
+    return ours(active) ? active : mainWindow_;
+}
+
+// The window system learns whom the box belongs to from its transient parent, set on the box's
+// own native window: the box stays the main window's child, so it lives as long as the run.
+void TMessager::stayWith(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    create();
+    window->winId();  // a window made but never shown has no native window yet
+    if (windowHandle() != nullptr) {
+        windowHandle()->setTransientParent(window->windowHandle());
+    }
 }
 
 void TMessager::placeOverMainWindow() {

@@ -8,8 +8,11 @@ class QWidget;
 
 // The program's own message box: notices and errors (Shows, non-modal) and the few yes/no
 // questions (ShowM, modal). One window for the whole run, hidden between uses and centred on
-// the main window each time it appears. Lives on the UI thread; workers reach it through
-// Notifier.
+// the main window each time it appears. Each time it is transient for, and stacked above, the
+// window it speaks for: the active one, or a window of the program that stays on top over it (the
+// settings window opened to have a folder chosen), else the main window; so no box, and above all
+// no modal one, opens hidden under another window of the program. Lives on the UI thread; workers
+// reach it through Notifier.
 class TMessager : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +43,8 @@ private:
     QWidget* buildQuestionRow();
     void showWithText(const QString& str, bool question);
     void placeOverMainWindow();
+    QWidget* opener() const;
+    void stayWith(QWidget* window);
 
     QWidget* mainWindow_;
     QWidget* noticeRow_ = nullptr;  // holds Button1

@@ -5,6 +5,7 @@
 #include "catalogue/TController.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "ui/NothingFoundLine.h"
 #include "ui/PressedRowKeeper.h"
 #include "ui/SpokenListView.h"
 #include "ui/StationSpeech.h"
@@ -125,6 +126,11 @@ void TView::setTexts() {
     subGenres_.refreshAll();
     countries_.refreshAll();
     showFilterLabels();  // a label showing an "all" row takes its new text too
+    for (const QPointer<NothingFoundLine>& line : nothingFound_) {
+        if (line) {
+            line->setText(MyLang->gs(QStringLiteral("nothing_found")));
+        }
+    }
 }
 
 void TView::setStyleBook(const StyleBook* book) {
@@ -137,6 +143,13 @@ void TView::bind(const TViewControls& controls) {
     bindList(c_.MainList, main_, true);
     bindList(c_.ListFavorit, fav_, true);
     bindList(c_.ListMy, my_, true);
+    const std::array<QListView*, 3> stationLists{c_.MainList, c_.ListFavorit, c_.ListMy};
+    for (std::size_t panel = 0; panel < stationLists.size(); ++panel) {
+        if (stationLists[panel] != nullptr) {
+            nothingFound_[panel] = new NothingFoundLine(*stationLists[panel]);
+        }
+    }
+    setTexts();
     bindList(c_.genre, genres_, false);
     bindList(c_.subgenres, subGenres_, false);
     bindList(c_.countries, countries_, false);

@@ -14,8 +14,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
+class NothingFoundLine;
 class QListView;
 class StationNameModel;
 class QPropertyAnimation;
@@ -109,6 +111,14 @@ public:
     void ClearSearch();
     void SearchButtonClick();
 
+    // A reload that keeps what the listener chose (the language switch): before it, the station
+    // playing and the filters of both panels are noted by their ids; when the load ends they are
+    // found in the new lists, the station keeps playing there and the filters that still exist
+    // are chosen again. `reloadKept` then hears, once, whether the station was found (true when
+    // none played); one not found is the caller's to stop.
+    void keepAcrossReload();
+    std::function<void(bool stationFound)> reloadKept;
+
     void nextbtn();
     void prevbtn();
     // Whether Next and Previous have another station to go to from the one played.
@@ -158,8 +168,25 @@ private:
     void fillSubGenres(const TMainFilter* genre);
     void showFilterLabels();
     StationFilter currentFilter(const QString& t) const;
+    std::array<int, 3> chosenFilterIds() const;  // genre, sub-genre, country; -1: all
+    // Reload keeping (TViewReload.cpp).
+    struct KeptChoice {
+        bool played = false;
+        play_type kind = pmain;
+        std::int32_t id = 0;
+        QString idmy;
+        bool marked = false;
+        std::array<int, 3> catalogueFilters{-1, -1, -1}, favouriteFilters{-1, -1, -1};
+    };
+    std::array<int, 3> filterIdsAt(int genreIndex, int subIndex, int countryIndex);
+    void indexesOf(const std::array<int, 3>& ids, std::array<int*, 3> indexes);
+    TMainItem* keptStation(const KeptChoice& kept) const;
+    void restoreShownPanelFilters();
+    void restoreKeptChoice();
     void setBorders(QListView* view, const TStationListModel& model, bool shown);
     TStationListModel* stepList();
+    // The "nothing found" line of a station list: shown while a restriction leaves no station.
+    void showNothingFound(Panel panel, bool nothingFound);
     void stepTo(int direction);
     int neighbourOf(const TStationListModel& model, int played, int direction);
     TStationListModel* modelOf(List list);
@@ -184,6 +211,8 @@ private:
     TFilterListModel genres_, subGenres_, countries_;
     std::unique_ptr<TRowDelegate> stationDelegate_, filterDelegate_;
     bool favBordersShown_ = false, myBordersShown_ = false;
+    std::array<QPointer<NothingFoundLine>, 3> nothingFound_;  // by Panel
+    std::optional<KeptChoice> kept_;
     std::mt19937 random_;
     std::vector<QString> foldedNames_;
     // Every sub-genre the loader has handed over, in its order: the sub-genre list of "all

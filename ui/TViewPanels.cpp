@@ -31,22 +31,6 @@ private:
     bool& flag_;
 };
 
-// Stores a chosen filter row unless the settings hold it already: every write flushes the
-// settings file to disk, and a click that changes one filter should not wait for three of them.
-void rememberFilterRow(const char* key, int row) {
-    if (RConfig == nullptr) {
-        return;
-    }
-    try {
-        if (RConfig->ReadInteger(QLatin1String(key), row + 1) == row) {
-            return;
-        }
-    } catch (const std::exception&) {
-        // A value of another kind, or an unreadable file: the write below replaces it.
-    }
-    RConfig->WriteInteger(QLatin1String(key), row);
-}
-
 }  // namespace
 
 TView::Panel TView::shownPanel() const {

@@ -3,6 +3,7 @@
 #include "ui/TView.h"
 
 #include "catalogue/TController.h"
+#include "ui/NothingFoundLine.h"
 #include "ui/SearchText.h"
 #include "ui/StationFilter.h"
 #include "ui/ViewControlOps.h"
@@ -13,14 +14,19 @@
 
 using namespace viewcontrols;
 
-StationFilter TView::currentFilter(const QString& t) const {
+std::array<int, 3> TView::chosenFilterIds() const {
     // Row 0 is the "all" row and no selection means no restriction: both give -1.
     const auto idOf = [](const QListView* list, const TFilterListModel& model) {
         const int row = selectedRow(list);
         return row > 0 && model.at(row) != nullptr ? model.at(row)->id : -1;
     };
-    return StationFilter(idOf(c_.genre, genres_), idOf(c_.subgenres, subGenres_),
-                         idOf(c_.countries, countries_), t);
+    return {idOf(c_.genre, genres_), idOf(c_.subgenres, subGenres_),
+            idOf(c_.countries, countries_)};
+}
+
+StationFilter TView::currentFilter(const QString& t) const {
+    const auto [genre, subGenre, country] = chosenFilterIds();
+    return StationFilter(genre, subGenre, country, t);
 }
 
 bool TView::FilterSearch(const QString& t) {
@@ -32,6 +38,7 @@ bool TView::FilterSearch(const QString& t) {
     hideSearchStaticItem();
     if (controller_ == nullptr || controller_->itemsChannel.empty() ||
         controller_->itemsGenre.empty() || controller_->itemsCountrie.empty()) {
+        showNothingFound(MainPanel, false);
         return true;
     }
     const StationFilter filter = currentFilter(t);
@@ -67,8 +74,15 @@ bool TView::FilterSearch(const QString& t) {
         }
         rows.push_back(&itemAllRadioDown);
     }
+    showNothingFound(MainPanel, rows.empty());
     main_.assign(std::move(rows));
     return true;
+}
+
+void TView::showNothingFound(Panel panel, bool nothingFound) {
+    if (const QPointer<NothingFoundLine>& line = nothingFound_[panel]) {
+        line->showFor(nothingFound);
+    }
 }
 
 const std::vector<QString>& TView::foldedNames() {
@@ -96,10 +110,13 @@ bool TView::FilterSearchfav(const QString& t) {
                 rows.push_back(favourite->get());
             }
         }
+        showNothingFound(FavouritesPanel, filter.restricts() && rows.size() == 1);
         rows.push_back(&itemstaticdowmf);
         const TStationListModel::Batch batch(fav_);
         fav_.assign(std::move(rows));
         filtered = true;
+    } else {
+        showNothingFound(FavouritesPanel, false);
     }
     fav_.count() >= 3 ? showBorderFav() : hideBorderFav();
     return filtered;
@@ -115,6 +132,7 @@ bool TView::MySearch(const QString& t) {
             }
         }
     }
+    showNothingFound(MyPanel, !t.isEmpty() && rows.size() == 1);
     rows.push_back(&itemstaticdownM);
     {
         const TStationListModel::Batch batch(my_);

@@ -65,6 +65,9 @@ void TView::startOn() {
     if (c_.drows != nullptr) {
         c_.drows->start();
     }
+    if (kept_) {
+        restoreKeptChoice();
+    }
 }
 
 void TView::fastenApp() {

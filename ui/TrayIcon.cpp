@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QIcon>
 #include <QPushButton>
@@ -54,6 +56,7 @@ void TrayIcon::openMenu(QPoint at) {
 void TrayIcon::hideToTray() {
     if (StatusNotifierItem::panelPresent()) {
         showItem();
+        watchTheHost();
     } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
         showQtIcon();
     } else {
@@ -109,6 +112,26 @@ void TrayIcon::hideIcons() {
     if (icon_ != nullptr) {
         icon_->hide();
     }
+}
+
+// The panel's side of the protocol on the session bus: when it leaves while the window is hidden
+// in it, nobody shows the icon, so the window comes back minimised.
+void TrayIcon::watchTheHost() {
+    if (hostWatch_ != nullptr || !QDBusConnection::sessionBus().isConnected()) {
+        return;
+    }
+    hostWatch_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                         QDBusConnection::sessionBus(),
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(hostWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &TrayIcon::hostLeft);
+}
+
+void TrayIcon::hostLeft() {
+    if (item_ == nullptr || !item_->isShown()) {
+        return;
+    }
+    hideIcons();
+    window_.showMinimized();
 }
 
 void TrayIcon::restoreFromTray() {

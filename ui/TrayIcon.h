@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDBusServiceWatcher;
 class QSystemTrayIcon;
 class QWidget;
 class StatusNotifierItem;
@@ -18,8 +19,9 @@ class TrayMenuExporter;
 // it may draw itself; where it asks the program for the menu at a point, the themed menu opens
 // there. An older X11 tray gets Qt's icon, whose right click opens the menu at the pointer. A
 // desktop without a notification area gets a normal minimise instead, so the window can never be
-// lost. However the window comes back (a second start of the program, the desktop's media
-// controls), the icon goes. UI thread only.
+// lost; and should the panel's notification area leave the bus while the window is hidden in it
+// (a panel that ends or restarts), the window comes back minimised. However the window comes back
+// (a second start of the program, the desktop's media controls), the icon goes. UI thread only.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -42,11 +44,14 @@ private:
     void showItem();
     void showQtIcon();
     void hideIcons();
+    void watchTheHost();
+    void hostLeft();
 
     QWidget& window_;
     MenuSource menu_;
-    TrayMenuExporter* exporter_ = nullptr;  // the menu on the bus, with the item
-    Tmenutray* menuFollowed_ = nullptr;     // the menu whose texts the exporter follows
-    StatusNotifierItem* item_ = nullptr;    // made on first use, child of this
-    QSystemTrayIcon* icon_ = nullptr;       // made on first use, child of this
+    TrayMenuExporter* exporter_ = nullptr;      // the menu on the bus, with the item
+    Tmenutray* menuFollowed_ = nullptr;         // the menu whose texts the exporter follows
+    StatusNotifierItem* item_ = nullptr;        // made on first use, child of this
+    QSystemTrayIcon* icon_ = nullptr;           // made on first use, child of this
+    QDBusServiceWatcher* hostWatch_ = nullptr;  // made with the item, child of this
 };

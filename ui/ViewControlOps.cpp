@@ -1,5 +1,7 @@
 #include "ui/ViewControlOps.h"
 
+#include "core/TRConfig.h"
+
 #include <QAbstractButton>
 #include <QListView>
 #include <QStackedWidget>
@@ -53,6 +55,20 @@ void showList(QListView* list, bool visible) {
     if (!visible || stack == nullptr || stack->currentWidget() == list) {
         list->setVisible(visible);
     }
+}
+
+void rememberFilterRow(const char* key, int row) {
+    if (RConfig == nullptr) {
+        return;
+    }
+    try {
+        if (RConfig->ReadInteger(QLatin1String(key), row + 1) == row) {
+            return;
+        }
+    } catch (const std::exception&) {
+        // A value of another kind, or an unreadable file: the write below replaces it.
+    }
+    RConfig->WriteInteger(QLatin1String(key), row);
 }
 
 }  // namespace viewcontrols

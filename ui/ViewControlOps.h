@@ -24,4 +24,8 @@ void selectRow(QListView* view, int row);
 // page is the current one; the stack shows it when its page comes up.
 void showList(QListView* list, bool visible);
 
+// Stores a chosen filter row under `key` unless the settings hold it already: every write flushes
+// the settings file to disk, and a click that changes one filter should not wait for three.
+void rememberFilterRow(const char* key, int row);
+
 }  // namespace viewcontrols

@@ -1,12 +1,30 @@
 #include "settings/AlarmToneServer.h"
 
+#include "catalogue/CatalogueBuilder.h"
+#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
+#include "catalogue/Tchannel.h"
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
+#include "settings/TPlanner.h"
+#include "settings/Tradiobud.h"
 #include "tests/playback/PulseSinks.h"
+#include "tests/support/ClosingListener.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/StationNameModel.h"
+#include "ui/TMain.h"
+#include "ui/TView.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -34,6 +52,76 @@ TEST(AlarmToneTest, TheEnginePlaysTheToneAgainAfterItsEndUntilItIsStopped) {
         EXPECT_FALSE(waitFor([&] { return engine.isPlaying(); }, 8000));
     }
     RConfig = nullptr;
+}
+
+// The program's own parts: an alarm whose station cannot be opened (its server closes every
+// connection) plays the alarm tone within seconds, not only after the 20 s wait, and says which
+// station failed, in the active language.
+TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNamesTheStation) {
+    TempHome home;
+    PulseSinks sinks;
+    ASSERT_TRUE(sinks.available());
+    ClosingListener deadServer;
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        TRConfig config;
+        RConfig = &config;
+        TMyLang lang(QString::fromLatin1(language));
+        MyLang = &lang;
+        QStringList notices;
+        Notifier::setMessageBox([&](const QString& text) { notices << text; });
+        TController controller;
+        Controller = &controller;
+        controller.jsonChannel = CatalogueDocument::parse(
+            R"({"genres": [{"id": 1, "name": "Rock"}], "subgenres": [], "countries": )"
+            R"([{"id": 1, "name": "Austria"}], "genres_subgenres": {}, "stations": [)"
+            R"({"id": 1, "uid": 1, "recomended": 0, "name": "Morning Radio", "descr": "", )"
+            R"("stream": ")" +
+            deadServer.url("/morning").toStdString() +
+            R"(", "logo": "", "created": "", "country_id": 1, "genres_ids": [1]}]})");
+        CatalogueBuilder(controller).buildAll();
+        {
+            TMultimedia engine;
+            Multimedia = &engine;
+            TView view(&controller);
+            View = &view;
+            TMain window;
+            Main = &window;
+            window.windowsCreated();
+            TPlanner planner;
+            planner.setHooks({.now = [] { return QTime(7, 30); }});
+            planner.setTexts();
+            planner.picker()->names()->append(controller.itemsChannel.front()->name);
+            QListView* picker = planner.picker()->SelectRadio;
+            picker->setCurrentIndex(picker->model()->index(0, 0));
+            planner.chBud->setChecked(true);
+            planner.hourB->setCurrentIndex(7);
+            planner.MinB->setCurrentIndex(6);
+            planner.bbstart->click();
+            planner.TimerbudTimer();
+
+            EXPECT_TRUE(waitFor(
+                [&] { return engine.isPlaying() && engine.currentUrl().contains("127.0.0.1"); },
+                10000))
+                << "the tone plays well before the 20 s wait is over";
+            EXPECT_FALSE(engine.currentUrl().contains("/morning"));
+            EXPECT_FALSE(window.BtnPause->isHidden()) << "Pause silences the tone";
+            EXPECT_TRUE(window.BtnPlay->isHidden());
+            EXPECT_FALSE(planner.alarmWatch->isActive());
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();
+            EXPECT_EQ(notices.first(), lang.gs("alarm_failed").arg("Morning Radio"));
+            engine.stop();
+            Main = nullptr;
+            View = nullptr;
+            playedItem = selectedItem = lastChannel = nullptr;
+        }
+        Multimedia = nullptr;
+        Controller = nullptr;
+        Notifier::setMessageBox({});
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -180,6 +181,45 @@ TEST_F(TConfigTest, EachPageSwitchShowsItsPageTheSaveBarAndPressesItsMainWindowB
             EXPECT_EQ(button->isChecked(), c.pressed != nullptr && button == main.get()->*c.pressed)
                 << button->objectName().toStdString();
         }
+    }
+}
+
+bool hasCyrillic(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+}
+
+// Every page with a Save bar shows it at the window's bottom, whatever the page holds and in
+// either language, and an English page speaks English only.
+TEST_F(TConfigTest, SaveBarSitsAtTheBottomOfEveryPageInBothLanguagesAndEnglishPagesSpeakEnglish) {
+    for (const char* language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        store.writeText("lang", language);
+        open();
+        Style->dressAllWaiting();
+        for (const char* page : {"switchMain", "switchSkins", "switchEqual", "switchRecord"}) {
+            SCOPED_TRACE(page);
+            settings->showPage(page);
+            ASSERT_TRUE(waitFor([&] { return settings->Layout2->isVisible(); }, 5000));
+            QApplication::processEvents();
+            const QRect bar(settings->Layout2->mapTo(settings.get(), QPoint(0, 0)),
+                            settings->Layout2->size());
+            EXPECT_GE(bar.bottom(), settings->height() - 4);
+            const QRect save(settings->btnsave->mapTo(settings.get(), QPoint(0, 0)),
+                             settings->btnsave->size());
+            EXPECT_GT(save.top(), settings->height() - 60);
+            QWidget* shown = settings->ClientPanel->currentWidget();
+            EXPECT_LE(shown->mapTo(settings.get(), QPoint(0, shown->height())).y(), bar.top());
+            if (QString::fromLatin1(language) == "en") {
+                for (const auto* button : shown->findChildren<QAbstractButton*>()) {
+                    EXPECT_FALSE(hasCyrillic(button->text())) << button->text().toStdString();
+                }
+                for (const auto* label : shown->findChildren<QLabel*>()) {
+                    EXPECT_FALSE(hasCyrillic(label->text())) << label->text().toStdString();
+                }
+            }
+        }
+        close();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/SpectrumView.h"
+#include "ui/TView.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +137,59 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
         window->drowsTimer();
     }
     EXPECT_EQ(window->spectrum->barHeight(kToneBar), 0);
+}
+
+// After one station played, another that cannot be opened (no such mount on the server) leaves
+// nothing playing, and the window says so everywhere: Play shown, no row marked, the default logo
+// and cover, no bars; the title keeps the failure's text and the failed row stays the one that
+// Play starts again.
+TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheStoppedState) {
+    window.reset();
+    TView view(nullptr);
+    View = &view;
+    window = std::make_unique<TMain>();
+    window->windowsCreated();
+    window->show();
+    TMainItem playing{"itemchans", pmy};
+    playing.stream = icecast->url("/tone.mp3");
+    TMainItem failing{"itemchans", pmy};
+    failing.stream = icecast->url("/no-such-station.mp3");
+    const QSignalSpy failures(window.get(), &TMain::openingFailed);
+
+    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Tone"));
+    view.Play(&playing);
+    ASSERT_TRUE(waitFor([&] { return window->labelTitle->text() == "Tone"; }));
+    ASSERT_TRUE(waitFor([&] {
+        window->drowsTimer();
+        return window->Equalaizer->shownHeight(kToneBar) > 0;
+    }));
+    QImage found(102, 102, QImage::Format_RGB32);
+    found.fill(Qt::green);
+    window->showCover(found);
+    ASSERT_TRUE(window->BtnPause->isVisible());
+
+    view.Play(&failing);
+    ASSERT_TRUE(waitFor([&] { return window->labelTitle->text().startsWith("not playing - "); }));
+    EXPECT_TRUE(window->BtnPlay->isVisible());
+    EXPECT_FALSE(window->BtnPause->isVisible());
+    EXPECT_FALSE(failing.Played);
+    EXPECT_FALSE(playing.Played);
+    EXPECT_EQ(playedItem, &failing);
+    EXPECT_EQ(window->cover->pixmap().toImage(), QPixmap::fromImage(config.defCover).toImage());
+    EXPECT_EQ(window->Logotype->pixmap().toImage(), QPixmap::fromImage(config.defLogo).toImage());
+    for (int frame = 0; frame < 3; ++frame) {
+        window->drowsTimer();
+    }
+    for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
+        EXPECT_EQ(window->Equalaizer->shownHeight(bar), 0) << bar;
+    }
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_FALSE(engine->isPlaying());
+
+    window->BtnPlay->click();  // the failed station is tried again
+    EXPECT_TRUE(waitFor([&] { return failures.count() == 2; }));
+    window.reset();
+    View = nullptr;
 }
 
 // Switched off, the display shows no bars and runs no frames at all; switched on, its frames run

@@ -257,6 +257,36 @@ TEST_F(TrayIconTest, AskedForItsMenuAtAPointTheIconOpensTheThemedMenuThere) {
     EXPECT_TRUE(waitFor([&] { return window->isVisible(); }, 10000)) << "a left click restores";
 }
 
+// A panel that ends while the window is hidden in it takes the icon with it: the window comes
+// back minimised, and the desktop's media controls (Raise) bring it up.
+TEST_F(TrayIconTest, TheWindowComesBackMinimisedWhenTheNotificationAreaGoesAway) {
+    config.cCheckTray = true;
+    window->BtnSvernut->click();
+    ASSERT_FALSE(window->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 10000));
+    ASSERT_TRUE(tray->iconShown());
+
+    desktop->unregisterService("org.kde.StatusNotifierWatcher");
+    EXPECT_TRUE(waitFor([&] { return window->isVisible() && window->isMinimized(); }, 10000))
+        << "the window is not lost";
+    EXPECT_FALSE(tray->iconShown());
+    window->bringToFront();
+    EXPECT_TRUE(waitFor([&] { return window->isVisible() && !window->isMinimized(); }, 10000));
+
+    // With no notification area the minimise button minimises; once the panel is back, the
+    // window hides into it again.
+    window->BtnSvernut->click();
+    EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(tray->iconShown());
+    window->bringToFront();
+    ASSERT_TRUE(desktop->registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(waitFor([&] { return !window->isMinimized(); }, 5000));
+    window->BtnSvernut->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(tray->iconShown());
+}
+
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingOffMinimisesAndShowsNoIcon) {
     config.cCheckTray = false;
     const int before = int(watcher->items().size());

@@ -124,6 +124,26 @@ TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemove
     loaderView = nullptr;
 }
 
+TEST_F(TRowActionsTest, AStationAddedToTheFavouritesWhilePlayingIsMarkedPlayingThereToo) {
+    loaderView = f.view.get();
+    Tchannel* alpha = f.station("Alpha");
+    f.view->Play(alpha);
+    actions().CheckClick(alpha);
+    actions().CheckClick(f.station("Echo"));
+    ASSERT_EQ(f.names(f.view->favModel()), QStringList({"--", "Echo", "Alpha", "--"}));
+    const auto* alphaCopy = static_cast<const Tchannel*>(f.view->favModel().at(2));
+    const auto* echoCopy = static_cast<const Tchannel*>(f.view->favModel().at(1));
+    EXPECT_TRUE(alphaCopy->Played);
+    EXPECT_FALSE(echoCopy->Played);
+    // The two rows go on sharing the mark.
+    f.view->pause();
+    EXPECT_FALSE(alpha->Played);
+    EXPECT_FALSE(alphaCopy->Played);
+    f.view->Resume();
+    EXPECT_TRUE(alphaCopy->Played);
+    loaderView = nullptr;
+}
+
 TEST_F(TRowActionsTest, FavouritesBoxKeepsItsStateWithoutFavouritesOperations) {
     actions().hooks.addfavorites = nullptr;
     Tchannel* alpha = f.station("Alpha");

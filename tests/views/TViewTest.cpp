@@ -99,6 +99,46 @@ TEST_F(TViewTest, FilterWithoutMatchesLeavesTheListEmptyWithoutLines) {
     EXPECT_EQ(f.view->mainModel().count(), 0);
 }
 
+// The line a station list shows in place of stations when the filters or the search leave none.
+QString nothingFoundLine(const QListView* list) {
+    const auto* line = list->viewport()->findChild<QLabel*>("nothingFound");
+    return line != nullptr && !line->isHidden() ? line->text() : QString();
+}
+
+TEST_F(TViewTest, FiltersOrASearchThatLeaveNoStationSayNothingWasFoundInTheActiveLanguage) {
+    f.addFavourite("Bravo");
+    f.addOwn("1", "My Jazz");
+    QListView* lists[] = {f.controls.MainList, f.controls.ListFavorit, f.controls.ListMy};
+    for (const QListView* list : lists) {
+        EXPECT_EQ(nothingFoundLine(list), "");
+    }
+    f.choose(f.controls.subgenres, 2);  // indie: Alpha and Delta
+    f.view->FilterSearch("Echo");
+    f.view->FilterSearchfav(QString());  // Bravo has no sub-genre
+    f.view->MySearch("rock");
+    for (const QListView* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(nothingFoundLine(list), "Nothing found");
+    }
+    f.lang->changelang("ru");
+    for (const QListView* list : lists) {
+        EXPECT_EQ(nothingFoundLine(list), QStringLiteral("Ничего не найдено"));
+    }
+    // A station found again, or no restriction left, takes the line away.
+    f.view->FilterSearch("Alp");
+    f.choose(f.controls.subgenres, 0);
+    f.view->FilterSearchfav(QString());
+    f.view->MySearch(QString());
+    for (const QListView* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(nothingFoundLine(list), "");
+    }
+    f.view->FilterSearch("no such station");
+    EXPECT_EQ(nothingFoundLine(f.controls.MainList), QStringLiteral("Ничего не найдено"));
+    f.view->FilterSearch(QString());
+    EXPECT_EQ(nothingFoundLine(f.controls.MainList), "");
+}
+
 TEST_F(TViewTest, FilteringIsIgnoredWhileFilterListsAreBeingSet) {
     f.view->switchercb = false;
     EXPECT_FALSE(f.view->FilterSearch("Alpha"));

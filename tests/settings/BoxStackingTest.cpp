@@ -1,0 +1,154 @@
+// Message boxes over the settings window, which stays on top of other windows, on a real X
+// display with a real window manager (openbox) that stacks the windows: the order is read from
+// the window manager's own list on the root window. A notice opened while the settings window is
+// shown, and a question (modal) asked from it, lie above it and belong to it.
+#include "settings/TConfig.h"
+
+#include "catalogue/RowState.h"
+#include "catalogue/TMainItem.h"
+#include "core/Notifier.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "ui/TMain.h"
+#include "ui/TMessager.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A root window property as xprop prints it.
+QString rootProperty(const char* name) {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", QString::fromLatin1(name)});
+    xprop.waitForFinished(10000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+// The client windows from bottom to top, as the window manager stacks them.
+QList<WId> stackingOrder() {
+    QList<WId> order;
+    const QRegularExpression id("0x[0-9a-f]+");
+    const QString list = rootProperty("_NET_CLIENT_LIST_STACKING").section('#', 1);
+    for (auto match = id.globalMatch(list); match.hasNext();) {
+        order << match.next().captured().toULongLong(nullptr, 16);
+    }
+    return order;
+}
+
+QString transientFor(WId window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window), "WM_TRANSIENT_FOR"});
+    xprop.waitForFinished(10000);
+    return QString::fromLatin1(xprop.readAllStandardOutput()).section('#', 1).trimmed();
+}
+
+class BoxStackingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        windowManager = new QProcess;
+        windowManager->start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(windowManager->waitForStarted(10000));
+        ASSERT_TRUE(waitFor(
+            [] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); }, 20000))
+            << "openbox manages the display";
+    }
+    static void TearDownTestSuite() {
+        windowManager->terminate();
+        windowManager->waitForFinished(10000);
+        delete windowManager;
+        windowManager = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        config = std::make_unique<TRConfig>();
+        RConfig = config.get();
+        config->cFolderRec.clear();
+        lang = std::make_unique<TMyLang>("en");
+        MyLang = lang.get();
+        main = std::make_unique<TMain>();
+        Main = main.get();
+        box = new TMessager(main.get());
+        Messager = box;
+        Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
+        main->windowsCreated();
+        settings = std::make_unique<TConfig>(TConfigHooks{.devices = [] { return QStringList{}; }});
+        Config = settings.get();
+        main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        main->show();
+        ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));
+    }
+    void TearDown() override {
+        Notifier::setMessageBox({});
+        Messager = nullptr;
+        settings.reset();
+        Config = nullptr;
+        main.reset();  // the box with it
+        Main = nullptr;
+        playedItem = nullptr;
+        MyLang = nullptr;
+        RConfig = nullptr;
+    }
+
+    static bool managed(WId window) { return stackingOrder().contains(window); }
+    static bool above(WId upper, WId lower) {
+        const QList<WId> order = stackingOrder();
+        return order.contains(upper) && order.contains(lower) &&
+               order.indexOf(upper) > order.indexOf(lower);
+    }
+
+    static QProcess* windowManager;
+    TempHome home;
+    std::unique_ptr<TRConfig> config;
+    std::unique_ptr<TMyLang> lang;
+    std::unique_ptr<TMain> main;
+    TMessager* box = nullptr;  // the main window's child
+    std::unique_ptr<TConfig> settings;
+    TMainItem station{"itemchans", pmy};
+};
+
+QProcess* BoxStackingTest::windowManager = nullptr;
+
+TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
+    playedItem = &station;
+    main->btnRec->click();  // no folder: the settings window opens on its record page and asks
+    ASSERT_TRUE(settings->isVisible());
+    ASSERT_TRUE(box->isVisible());
+    const WId settingsWindow = settings->winId();
+    const WId boxWindow = box->winId();
+    EXPECT_TRUE(waitFor([&] { return above(boxWindow, settingsWindow); }, 10000))
+        << "box under the settings window";
+    EXPECT_EQ(transientFor(boxWindow).toULongLong(nullptr, 16), settingsWindow);
+    box->Button1->click();
+}
+
+TEST_F(BoxStackingTest, AQuestionAskedFromTheSettingsWindowIsNeverHiddenUnderIt) {
+    settings->showPage("switchUpdate");
+    const WId settingsWindow = settings->winId();
+    ASSERT_TRUE(waitFor([&] { return managed(settingsWindow); }, 10000));
+    settings->activateWindow();
+    waitFor([&] { return settings->isActiveWindow(); }, 5000);
+    bool boxAbove = false;
+    QString owner;
+    QTimer::singleShot(0, box, [&] {
+        const WId boxWindow = box->winId();
+        boxAbove = waitFor([&] { return above(boxWindow, settingsWindow); }, 10000);
+        owner = transientFor(boxWindow);
+        box->BtnCancel->click();
+    });
+    EXPECT_EQ(box->ShowM("Enable notifications?"), 2);
+    EXPECT_TRUE(boxAbove) << "a modal box under the window it blocks";
+    EXPECT_EQ(owner.toULongLong(nullptr, 16), settingsWindow);
+}
+
+}  // namespace
