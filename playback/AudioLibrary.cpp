@@ -138,6 +138,7 @@ struct AudioLibrary::Impl {
     mutable std::condition_variable changed;
 
     int bufferMs = 6000;
+    QByteArray caFile;
     std::unique_ptr<StreamState> stream;
     StreamHandle lastHandle = 0;
     int errorCode = 0;
@@ -521,6 +522,17 @@ void AudioLibrary::setProxy(const QByteArray& proxyText) {
 
 void AudioLibrary::setUserAgent(const QByteArray& agent) {
     d->sources.setUserAgent(agent);
+}
+
+void AudioLibrary::setCertificateAuthorities(const QByteArray& caFile) {
+    d->sources.setCertificateAuthorities(caFile);
+    std::lock_guard lock(d->mutex);
+    d->caFile = caFile;
+}
+
+QByteArray AudioLibrary::certificateAuthorities() const {
+    std::lock_guard lock(d->mutex);
+    return d->caFile;
 }
 
 void AudioLibrary::setNetworkBufferMs(int milliseconds) {

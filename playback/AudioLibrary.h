@@ -55,6 +55,10 @@ public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
     void setNetworkBufferMs(int milliseconds);
+    // HTTPS servers are checked against the authorities in this file instead of the system's
+    // (a test's own authority); empty means the system's.
+    void setCertificateAuthorities(const QByteArray& caFile);
+    QByteArray certificateAuthorities() const;
 
     // Creates a stream for `url` (playlists followed), frees the previous one. Returns the new
     // handle, or 0 with lastErrorCode()/lastErrorMessage() set. While it waits for the stream,

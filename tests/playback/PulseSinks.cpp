@@ -49,7 +49,27 @@ QString PulseSinks::description(int i) const {
     return QString("EngineSink%1x%2").arg(QCoreApplication::applicationPid()).arg(i);
 }
 
-double PulseSinks::level(const QString& sink, int ms) {
+namespace {
+
+constexpr int kBytesPerMs = 44100 * 2 * 2 / 1000;
+
+double rms(const char* data, std::size_t bytes) {
+    const std::size_t count = bytes / sizeof(std::int16_t);
+    if (count == 0) {
+        return 0.0;
+    }
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, data + i * sizeof(sample), sizeof(sample));
+        sum += double(sample) * double(sample);
+    }
+    return std::sqrt(sum / double(count)) / 32768.0;
+}
+
+}  // namespace
+
+QByteArray PulseSinks::record(const QString& sink, int ms) {
     QProcess parec;
     parec.start("parec", {"-d", sink + ".monitor", "--format=s16le", "--rate=44100", "--channels=2",
                           "--raw", "--latency-msec=20"});
@@ -57,18 +77,23 @@ double PulseSinks::level(const QString& sink, int ms) {
     QTest::qWait(ms);
     parec.terminate();
     parec.waitForFinished(3000);
-    const QByteArray raw = parec.readAllStandardOutput();
-    const auto count = std::size_t(raw.size()) / sizeof(std::int16_t);
-    if (count == 0) {
-        return 0.0;
+    return parec.readAllStandardOutput();
+}
+
+double PulseSinks::level(const QString& sink, int ms) {
+    const QByteArray raw = record(sink, ms);
+    return rms(raw.constData(), std::size_t(raw.size()));
+}
+
+double PulseSinks::soundShare(const QString& sink, int ms, double threshold) {
+    const QByteArray raw = record(sink, ms);
+    constexpr int kWindowBytes = 100 * kBytesPerMs;
+    const int windows = ms / 100;
+    int loud = 0;
+    for (int i = 0; i < windows && (i + 1) * kWindowBytes <= raw.size(); ++i) {
+        loud += rms(raw.constData() + i * kWindowBytes, kWindowBytes) > threshold ? 1 : 0;
     }
-    double sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int16_t sample = 0;
-        std::memcpy(&sample, raw.constData() + i * sizeof(sample), sizeof(sample));
-        sum += double(sample) * double(sample);
-    }
-    return std::sqrt(sum / double(count)) / 32768.0;
+    return windows > 0 ? double(loud) / windows : 0.0;
 }
 
 bool PulseSinks::soundWithin(const QString& sink, int timeoutMs, double threshold) {

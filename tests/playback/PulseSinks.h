@@ -26,8 +26,12 @@ public:
     // Whether the sink plays louder than `threshold` in some 500 ms window before `timeoutMs` has
     // passed: the time between "playing" and sound at the monitor varies with the machine's load.
     static bool soundWithin(const QString& sink, int timeoutMs, double threshold);
+    // Share (0..1) of the 100 ms windows of the next `ms` in which the sink plays louder than
+    // `threshold`.
+    static double soundShare(const QString& sink, int ms, double threshold);
 
 private:
+    static QByteArray record(const QString& sink, int ms);
     QString name(int i) const;
     std::vector<QByteArray> modules_;
 };
