@@ -243,6 +243,14 @@ const char* const russianLines[] = {
     "my_bad_char~Символ «|» и метки вида @ID@_ использовать нельзя",
     "ask_clearfav~Удалить все станции из избранного?",
     "ask_clearmy~Удалить все свои станции?",
+    "fail_scheme~играть можно только адреса http:// и https://",
+    "fail_cert~сертификату сервера нет доверия (выдан для «%1»)",
+    "fail_refused~сервер отказал в соединении",
+    "fail_nohost~сервер не найден",
+    "fail_timeout~сервер не ответил вовремя",
+    "fail_http~ответ сервера: HTTP %1",
+    "fail_notaudio~по адресу нет аудиопотока",
+    "fail_playlist~в плейлисте нет ни одной станции, которая открылась бы",
 };
 
 const char* const englishLines[] = {
@@ -481,6 +489,14 @@ const char* const englishLines[] = {
     "my_bad_char~\"|\" and markers such as @ID@_ cannot be used",
     "ask_clearfav~Remove every station from the favourites?",
     "ask_clearmy~Delete all your own stations?",
+    "fail_scheme~only http:// and https:// addresses can be played",
+    "fail_cert~the server's certificate is not trusted (issued for \"%1\")",
+    "fail_refused~the server refused the connection",
+    "fail_nohost~the server was not found",
+    "fail_timeout~the server did not answer in time",
+    "fail_http~the server answered HTTP %1",
+    "fail_notaudio~the address is not an audio stream",
+    "fail_playlist~no station of the playlist opens",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -8,14 +8,6 @@
 
 #include <memory>
 
-namespace {
-
-// How long a stream is listened to once it sounds, and the share of it that must sound.
-constexpr int kListenMs = 40000;
-constexpr double kSteadyShare = 0.9;
-
-}  // namespace
-
 // Streams as real stations serve them: over HTTPS and in chunked transfer, each listened to for
 // 40 s on the engine's null sink.
 class StreamKindsTest : public EngineFixture {
@@ -38,22 +30,6 @@ protected:
             ASSERT_TRUE(certificates->ok()) << "openssl could not make the test certificates";
             engine->audio().setCertificateAuthorities(certificates->caFile().toLocal8Bit());
         }
-    }
-
-    // Plays `url` until `title` is shown and the sink sounds, then listens for 40 s.
-    ::testing::AssertionResult soundsSteadily(const QByteArray& url, const QString& title) {
-        engine->playChannel(url);
-        if (!waitFor([&] { return log.has(TitleNotice, title); }, 30000)) {
-            return ::testing::AssertionFailure() << "no title; notices:\n" << log.describe();
-        }
-        if (!soundWithin(sinks->first(), 10000)) {
-            return ::testing::AssertionFailure() << "the title came but the sink is silent";
-        }
-        const double share = PulseSinks::soundShare(sinks->first(), kListenMs, kSound);
-        if (share < kSteadyShare) {
-            return ::testing::AssertionFailure() << "sounded " << share * 100 << " % of 40 s";
-        }
-        return ::testing::AssertionSuccess() << "sounded " << share * 100 << " % of 40 s";
     }
 
     static TestCertificates* certificates;
