@@ -96,6 +96,7 @@ struct HttpClient::Impl {
         qint64 received = 0;
         qint64 lastReported = -1;
         QString failure;  // set by a callback that stopped the transfer
+        bool tooLarge = false;
     } t;
 
     HttpResponse perform(const QString& url, bool headOnly, QSaveFile* file);
@@ -145,6 +146,7 @@ size_t HttpClient::Impl::onHeader(const char* data, size_t size) {
         if (known && announced > maxBytes) {
             t.failure = "The answer (" + sizeText(announced) + ") is larger than the limit of " +
                         sizeText(maxBytes);
+            t.tooLarge = true;
             return 0;
         }
     }
@@ -157,6 +159,7 @@ size_t HttpClient::Impl::onBody(const char* data, size_t size) {
     t.received += qint64(size);
     if (t.received > maxBytes) {
         t.failure = "The answer is larger than the limit of " + sizeText(maxBytes);
+        t.tooLarge = true;
         return 0;
     }
     if (!isSuccess(t.response.status)) {
@@ -232,7 +235,9 @@ void HttpClient::Impl::applyOptions(const QByteArray& url) {
 
 void HttpClient::Impl::raise(CURLcode code, const char* errorText) {
     if (!t.failure.isEmpty()) {
-        throw HttpError(t.failure.toStdString());
+        HttpError::Cause cause;
+        cause.tooLarge = t.tooLarge;
+        throw HttpError(t.failure.toStdString(), false, false, cause);
     }
     curl_off_t connectedAfter = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);

@@ -21,6 +21,7 @@ struct HttpErrorCause {
     bool refused = false;              // the server (or proxy) refused the connection
     bool timedOut = false;             // a time-out passed, connecting or waiting for bytes
     bool certificateRejected = false;  // the server's certificate did not verify
+    bool tooLarge = false;             // the answer was larger than the size cap
     long status = 0;                   // an answer other than 2xx: its status
     QByteArray reason;                 // and its reason phrase
 };

@@ -54,12 +54,16 @@ OpeningFailure failureOf(const platform::HttpError& error, platform::HttpClient&
         return {OpeningFailure::Refused, {}};
     }
     if (cause.timedOut) {
-        return {OpeningFailure::TimedOut, {}};
+        // A server that answered and then sent on past the time limit serves no playlist.
+        return {error.noAnswer() ? OpeningFailure::TimedOut : OpeningFailure::NotAudio, {}};
     }
     if (error.noConnection()) {
         return {OpeningFailure::NoServer, {}};
     }
-    return {OpeningFailure::NotAudio, {}};  // too large for a playlist, and no stream that plays
+    if (cause.tooLarge) {
+        return {OpeningFailure::NotAudio, {}};  // too large for a playlist, and no sound that plays
+    }
+    return {};  // a failure the words do not tell apart (a broken TLS handshake...): the number
 }
 
 StationOpener::Result cancelledResult() {
