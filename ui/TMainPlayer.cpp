@@ -147,6 +147,7 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             break;
         case FailedNotice:
             title->setText(failureLine(num, str, MyLang));
+            titlePace_->start();  // the reason's words run longer than the label: they scroll
             break;
         case StoppedNotice:
             titlePace_->stop();
