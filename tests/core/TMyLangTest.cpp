@@ -37,7 +37,7 @@ TEST_F(TMyLangTest, BothLanguagesHoldTheSame243KeysInTheSameOrder) {
     EXPECT_EQ(keys, keysOf(lang.entext));
     EXPECT_EQ(keys.first(), "fSelectDev");
     EXPECT_EQ(keys.at(8), "connect_faill");
-    EXPECT_EQ(keys.last(), "ask_clearmy");
+    EXPECT_EQ(keys.last(), "fail_playlist");
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 243) << "keys must be unique";
 }
 
