@@ -254,6 +254,14 @@ const char* const russianLines[] = {
     "acc_genres~Жанры",
     "acc_subgenres~Поджанры",
     "acc_countries~Страны",
+    "fail_scheme~играть можно только адреса http:// и https://",
+    "fail_cert~сертификату сервера нет доверия (выдан для «%1»)",
+    "fail_refused~сервер отказал в соединении",
+    "fail_nohost~сервер не найден",
+    "fail_timeout~сервер не ответил вовремя",
+    "fail_http~ответ сервера: HTTP %1",
+    "fail_notaudio~по адресу нет аудиопотока",
+    "fail_playlist~в плейлисте нет ни одной станции, которая открылась бы",
 };
 
 const char* const englishLines[] = {
@@ -503,6 +511,14 @@ const char* const englishLines[] = {
     "acc_genres~Genres",
     "acc_subgenres~Subgenres",
     "acc_countries~Countries",
+    "fail_scheme~only http:// and https:// addresses can be played",
+    "fail_cert~the server's certificate is not trusted (issued for \"%1\")",
+    "fail_refused~the server refused the connection",
+    "fail_nohost~the server was not found",
+    "fail_timeout~the server did not answer in time",
+    "fail_http~the server answered HTTP %1",
+    "fail_notaudio~the address is not an audio stream",
+    "fail_playlist~no station of the playlist opens",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -2,6 +2,7 @@
 #include "platform/Version.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -28,6 +29,29 @@ bool isSuccess(long status) {
 
 QString sizeText(qint64 bytes) {
     return QString::number(bytes) + " bytes";
+}
+
+// From libcurl's text form of a certificate ("Subject:C = RU, CN = radio.example", "X509v3 Subject
+// Alternative Name:DNS:radio.example, IP Address:127.0.0.1"): the common name, else the first
+// alternative name.
+QString certificateNameOf(const curl_slist* fields) {
+    QString alternative;
+    for (const curl_slist* field = fields; field != nullptr; field = field->next) {
+        const QString line = QString::fromUtf8(field->data);
+        if (line.startsWith(QLatin1String("Subject:"))) {
+            for (const QString& part : line.mid(8).split(',')) {
+                const QString item = part.trimmed();
+                if (item.startsWith(QLatin1String("CN"))) {
+                    return item.mid(item.indexOf('=') + 1).trimmed();
+                }
+            }
+        } else if (line.startsWith(QLatin1String("X509v3 Subject Alternative Name:")) &&
+                   alternative.isEmpty()) {
+            const QString first = line.mid(line.indexOf(':') + 1).split(',').value(0).trimmed();
+            alternative = first.mid(first.lastIndexOf(':') + 1);
+        }
+    }
+    return alternative;
 }
 
 }  // namespace
@@ -61,6 +85,7 @@ struct HttpClient::Impl {
     QByteArray userAgent = "Tunavox/" TVX_VERSION;
     std::function<bool(qint64, qint64)> progress;
     const std::atomic<bool>* abortFlag = nullptr;
+    QByteArray caFile;
 
     // State of the request under way; reset by perform().
     struct Transfer {
@@ -71,6 +96,7 @@ struct HttpClient::Impl {
         qint64 received = 0;
         qint64 lastReported = -1;
         QString failure;  // set by a callback that stopped the transfer
+        bool tooLarge = false;
     } t;
 
     HttpResponse perform(const QString& url, bool headOnly, QSaveFile* file);
@@ -120,6 +146,7 @@ size_t HttpClient::Impl::onHeader(const char* data, size_t size) {
         if (known && announced > maxBytes) {
             t.failure = "The answer (" + sizeText(announced) + ") is larger than the limit of " +
                         sizeText(maxBytes);
+            t.tooLarge = true;
             return 0;
         }
     }
@@ -132,6 +159,7 @@ size_t HttpClient::Impl::onBody(const char* data, size_t size) {
     t.received += qint64(size);
     if (t.received > maxBytes) {
         t.failure = "The answer is larger than the limit of " + sizeText(maxBytes);
+        t.tooLarge = true;
         return 0;
     }
     if (!isSuccess(t.response.status)) {
@@ -199,12 +227,17 @@ void HttpClient::Impl::applyOptions(const QByteArray& url) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    if (!caFile.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    }
     applyProxy();
 }
 
 void HttpClient::Impl::raise(CURLcode code, const char* errorText) {
     if (!t.failure.isEmpty()) {
-        throw HttpError(t.failure.toStdString());
+        HttpError::Cause cause;
+        cause.tooLarge = t.tooLarge;
+        throw HttpError(t.failure.toStdString(), false, false, cause);
     }
     curl_off_t connectedAfter = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
@@ -215,8 +248,12 @@ void HttpClient::Impl::raise(CURLcode code, const char* errorText) {
     curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &answerBytes);
     const bool connectionLost = code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR ||
                                 code == CURLE_SEND_ERROR || code == CURLE_OPERATION_TIMEDOUT;
+    HttpError::Cause cause;
+    cause.refused = code == CURLE_COULDNT_CONNECT;
+    cause.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    cause.certificateRejected = code == CURLE_PEER_FAILED_VERIFICATION;
     throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(code), noConnection,
-                    connectionLost && answerBytes == 0);
+                    connectionLost && answerBytes == 0, cause);
 }
 
 HttpResponse HttpClient::Impl::perform(const QString& url, bool headOnly, QSaveFile* file) {
@@ -240,7 +277,10 @@ HttpResponse HttpClient::Impl::perform(const QString& url, bool headOnly, QSaveF
         if (!t.reason.isEmpty()) {
             message += ' ' + t.reason;
         }
-        throw HttpError(message.toStdString());
+        HttpError::Cause cause;
+        cause.status = t.response.status;
+        cause.reason = t.reason;
+        throw HttpError(message.toStdString(), false, false, cause);
     }
     return std::move(t.response);
 }
@@ -295,6 +335,32 @@ void HttpClient::setProgress(std::function<bool(qint64, qint64)> progress) {
 
 void HttpClient::setAbortFlag(const std::atomic<bool>* flag) {
     d->abortFlag = flag;
+}
+
+void HttpClient::setCertificateAuthorities(const QString& file) {
+    d->caFile = QFile::encodeName(file);
+}
+
+// The handshake is not verified, since it runs to read the name of a certificate that failed to
+// verify; it sends no request and nothing it receives is used but that name.
+QString HttpClient::certificateName(const QString& url) {
+    d->t = Impl::Transfer{};
+    const QByteArray encodedUrl = url.toUtf8();
+    d->applyOptions(encodedUrl);
+    curl_easy_setopt(d->curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(d->curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(d->curl, CURLOPT_CERTINFO, 1L);
+    QString name;
+    curl_certinfo* info = nullptr;
+    if (curl_easy_perform(d->curl) == CURLE_OK &&
+        curl_easy_getinfo(d->curl, CURLINFO_CERTINFO, &info) == CURLE_OK && info != nullptr &&
+        info->num_of_certs > 0) {
+        name = certificateNameOf(info->certinfo[0]);
+    }
+    curl_easy_reset(d->curl);  // no verification is left switched off for a later request
+    return name;
 }
 
 HttpResponse HttpClient::head(const QString& url) {

@@ -16,12 +16,26 @@ namespace platform {
 // A request that did not give a success answer: no connection, time-out, an answer other than
 // 2xx, an answer larger than the size cap, a file that cannot be written. what() is a readable
 // message such as "HTTP 404 Not Found" or "Couldn't connect to server".
+// What made a request fail, where it is known.
+struct HttpErrorCause {
+    bool refused = false;              // the server (or proxy) refused the connection
+    bool timedOut = false;             // a time-out passed, connecting or waiting for bytes
+    bool certificateRejected = false;  // the server's certificate did not verify
+    bool tooLarge = false;             // the answer was larger than the size cap
+    long status = 0;                   // an answer other than 2xx: its status
+    QByteArray reason;                 // and its reason phrase
+};
+
 class HttpError : public std::runtime_error {
 public:
-    explicit HttpError(const std::string& message, bool noConnection = false, bool noAnswer = false)
+    using Cause = HttpErrorCause;
+
+    explicit HttpError(const std::string& message, bool noConnection = false, bool noAnswer = false,
+                       Cause cause = {})
         : std::runtime_error(message),
           noConnection_(noConnection),
-          noAnswer_(noConnection || noAnswer) {}
+          noAnswer_(noConnection || noAnswer),
+          cause_(std::move(cause)) {}
 
     // True when no connection to the server (or the proxy) was made: the name did not resolve,
     // the connection was refused or the connect time-out passed.
@@ -29,10 +43,12 @@ public:
     // True when the server gave not one byte of an answer: no connection, or one that it closed
     // or reset, or that timed out, before answering. Such a host does not serve at all.
     bool noAnswer() const { return noAnswer_; }
+    const Cause& cause() const { return cause_; }
 
 private:
     bool noConnection_;
     bool noAnswer_;
+    Cause cause_;
 };
 
 struct HttpProxy {
@@ -77,6 +93,14 @@ public:
     // A request under way ends soon (HttpError "aborted") once `*flag` turns true, also while it
     // waits for a connection or for bytes; the flag must outlive the client. Null: no such flag.
     void setAbortFlag(const std::atomic<bool>* flag);
+    // HTTPS servers are checked against the authorities in this file instead of the system's;
+    // empty means the system's.
+    void setCertificateAuthorities(const QString& file);
+
+    // The name the HTTPS server of `url` presents its certificate for (its subject's common name,
+    // else its first alternative name), read from a handshake that sends no request: for telling
+    // the user whose certificate was not trusted. Empty when there is no such server.
+    QString certificateName(const QString& url);
 
     HttpResponse head(const QString& url);
     HttpResponse get(const QString& url);

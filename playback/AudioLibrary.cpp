@@ -32,6 +32,17 @@ constexpr int kEqualizerBands = 10;
 constexpr auto kCreateTimeout = std::chrono::seconds(15);
 
 enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
+
+// What the type finder may find at a station address that is no sound: a playlist, a web page, a
+// text. Such a stream fails at once instead of waiting out the time-out for audio.
+bool isNotSound(const GstCaps* caps) {
+    if (caps == nullptr || gst_caps_get_size(caps) == 0) {
+        return false;
+    }
+    const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    return g_str_has_prefix(name, "text/") || g_str_equal(name, "application/xml") ||
+           g_str_equal(name, "application/xspf+xml") || g_str_equal(name, "audio/x-scpls");
+}
 // How often an opening asks whether it was cancelled while it waits for its stream.
 constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 
@@ -113,6 +124,7 @@ struct AudioLibrary::Impl {
     static gboolean onBusMessage(GstBus*, GstMessage* message, gpointer tag);
     static void onElementSetup(GstElement*, GstElement* element, gpointer tag);
     static void onDemuxPadAdded(GstElement* demux, GstPad* pad, gpointer tag);
+    static void onTypeFound(GstElement*, guint, GstCaps* caps, gpointer tag);
     static GstPadProbeReturn onDemuxEvent(GstPad*, GstPadProbeInfo* info, gpointer tag);
     static GstPadProbeReturn onDemuxBuffer(GstPad*, GstPadProbeInfo* info, gpointer tag);
 
@@ -125,6 +137,7 @@ struct AudioLibrary::Impl {
     void handleEarlyTitle(StreamHandle h, GstEvent* event);
     void handleIcyDemux(StreamHandle h, gint64 metadataInterval);
     void handleNeedsPlaybin(StreamHandle h);
+    void handleNotSound(StreamHandle h, const GstCaps* caps);
     bool handleDemuxedBytes(StreamHandle h, gsize bytes);
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
@@ -144,6 +157,7 @@ struct AudioLibrary::Impl {
     mutable std::condition_variable changed;
 
     int bufferMs = 6000;
+    QByteArray caFile;
     std::unique_ptr<StreamState> stream;
     StreamHandle lastHandle = 0;
     int errorCode = 0;
@@ -190,6 +204,11 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
         t->impl->handleNeedsPlaybin(t->handle);
     }
     GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "typefind")) {
+        g_signal_connect_data(element, "have-type", G_CALLBACK(&Impl::onTypeFound),
+                              new StreamTag(*static_cast<StreamTag*>(tag)),
+                              &StreamTag::closureDestroy, GConnectFlags(0));
+    }
     if (factory != nullptr && g_str_equal(GST_OBJECT_NAME(factory), "icydemux")) {
         auto* t = static_cast<StreamTag*>(tag);
         t->impl->handleIcyDemux(t->handle, 0);
@@ -199,6 +218,29 @@ void AudioLibrary::Impl::onElementSetup(GstElement*, GstElement* element, gpoint
         g_signal_connect_data(element, "pad-added", G_CALLBACK(&Impl::onDemuxPadAdded),
                               new StreamTag(*t), &StreamTag::closureDestroy, GConnectFlags(0));
     }
+}
+
+// Runs on the streaming thread of a type finder, once it knows what the data is.
+void AudioLibrary::Impl::onTypeFound(GstElement*, guint, GstCaps* caps, gpointer tag) {
+    auto* t = static_cast<StreamTag*>(tag);
+    t->impl->handleNotSound(t->handle, caps);
+}
+
+void AudioLibrary::Impl::handleNotSound(StreamHandle h, const GstCaps* caps) {
+    if (!isNotSound(caps)) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex);
+        StreamState* s = find(h);
+        if (s == nullptr || s->created || s->failed) {
+            return;
+        }
+        s->failed = true;
+        s->errorCode = kErrorNotSound;
+        s->errorMessage = QStringLiteral("not an audio stream");
+    }
+    changed.notify_all();
 }
 
 // Runs on the streaming thread of the ICY demuxer, once its input caps (with the metadata
@@ -577,6 +619,17 @@ void AudioLibrary::setProxy(const QByteArray& proxyText) {
 
 void AudioLibrary::setUserAgent(const QByteArray& agent) {
     d->sources.setUserAgent(agent);
+}
+
+void AudioLibrary::setCertificateAuthorities(const QByteArray& caFile) {
+    d->sources.setCertificateAuthorities(caFile);
+    std::lock_guard lock(d->mutex);
+    d->caFile = caFile;
+}
+
+QByteArray AudioLibrary::certificateAuthorities() const {
+    std::lock_guard lock(d->mutex);
+    return d->caFile;
 }
 
 void AudioLibrary::setNetworkBufferMs(int milliseconds) {

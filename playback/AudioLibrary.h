@@ -22,7 +22,7 @@ class PcmListener;
 // Error numbers of a failed opening: 100 + code for library errors, 200 + code for resource
 // errors (connection, not found, time-out), 300 + code for stream errors (format), 1 when the
 // stream did not start within the time-out, 2 for an empty address, 3 when the opening was
-// cancelled.
+// cancelled, 4 when the address serves no sound (a playlist, a web page, a text).
 class AudioLibrary {
 public:
     using StreamHandle = std::uint32_t;
@@ -30,6 +30,7 @@ public:
     using TitleCallback = std::function<void()>;
     using Cancelled = std::function<bool()>;
     static constexpr int kErrorCancelled = 3;
+    static constexpr int kErrorNotSound = 4;
 
     // Sets what the sound library reads from the process's environment. A program calls it first
     // thing, before any other thread runs (setting the environment while another thread reads it
@@ -55,6 +56,10 @@ public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
     void setNetworkBufferMs(int milliseconds);
+    // HTTPS servers are checked against the authorities in this file instead of the system's
+    // (a test's own authority); empty means the system's.
+    void setCertificateAuthorities(const QByteArray& caFile);
+    QByteArray certificateAuthorities() const;
 
     // Creates a stream for `url` (playlists followed), frees the previous one. Returns the new
     // handle, or 0 with lastErrorCode()/lastErrorMessage() set. While it waits for the stream,

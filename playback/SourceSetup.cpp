@@ -1,5 +1,7 @@
 #include "playback/SourceSetup.h"
 
+#include <gio/gio.h>
+
 namespace {
 
 // souphttpsrc gives up a silent connection after this many seconds, so a lost server is noticed.
@@ -21,6 +23,11 @@ void SourceSetup::setUserAgent(const QByteArray& agent) {
     agent_ = agent;
 }
 
+void SourceSetup::setCertificateAuthorities(const QByteArray& caFile) {
+    std::lock_guard lock(mutex_);
+    caFile_ = caFile;
+}
+
 void SourceSetup::setPacing(bool on) {
     pacer_.setActive(on);
 }
@@ -34,11 +41,15 @@ void SourceSetup::onSourceSetup(GstElement*, GstElement* source, gpointer self) 
 }
 
 void SourceSetup::apply(GstElement* source) {
-    QByteArray proxyText, userAgent;
+    QByteArray proxyText, userAgent, caFile;
     {
         std::lock_guard lock(mutex_);
         proxyText = proxy_;
         userAgent = agent_;
+        caFile = caFile_;
+    }
+    if (!caFile.isEmpty()) {
+        applyAuthorities(source, caFile);
     }
     if (hasProperty(source, "user-agent")) {
         g_object_set(source, "user-agent", userAgent.constData(), nullptr);
@@ -51,6 +62,21 @@ void SourceSetup::apply(GstElement* source) {
     }
     applyProxy(source, proxyText);
     pacer_.attach(source);
+}
+
+// A file that cannot be read leaves the system's authorities in place: nothing is trusted more.
+void SourceSetup::applyAuthorities(GstElement* source, const QByteArray& caFile) {
+    if (!hasProperty(source, "tls-database")) {
+        return;
+    }
+    GError* error = nullptr;
+    GTlsDatabase* database = g_tls_file_database_new(caFile.constData(), &error);
+    if (database == nullptr) {
+        g_clear_error(&error);
+        return;
+    }
+    g_object_set(source, "tls-database", database, nullptr);
+    g_object_unref(database);
 }
 
 // "[login:password@]host:port": without a host there is no proxy to use.

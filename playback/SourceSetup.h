@@ -17,6 +17,9 @@ class SourceSetup {
 public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
+    // A file of certificate authorities that HTTPS servers are checked against instead of the
+    // system's; empty (the default) means the system's. Checks are never switched off.
+    void setCertificateAuthorities(const QByteArray& caFile);
     // On while the stream plays; see ReadPacer.
     void setPacing(bool on);
 
@@ -27,10 +30,12 @@ private:
     // Runs on the thread that starts the source (opening or streaming thread).
     static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
     void apply(GstElement* source);
+    static void applyAuthorities(GstElement* source, const QByteArray& caFile);
     static void applyProxy(GstElement* source, const QByteArray& proxyText);
 
     std::mutex mutex_;
     QByteArray proxy_;
     QByteArray agent_ = "tunavox";
+    QByteArray caFile_;
     ReadPacer pacer_;
 };

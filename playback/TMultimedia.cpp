@@ -2,10 +2,11 @@
 
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
+#include "platform/HttpClient.h"
 #include "platform/RegStore.h"
 #include "platform/UiThread.h"
 #include "playback/MsgInfoTarget.h"
-#include "playback/StreamAddress.h"
+#include "playback/StationOpener.h"
 #include "playback/Treconnect.h"
 
 #include <QCoreApplication>
@@ -223,17 +224,15 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
 
-    if (!StreamAddress::isPlayable(url)) {
-        state_.setStatus(PlaybackState::Status::Stopped);
-        notice(kFailedNotice, {}, StreamAddress::refusedError);
-        return;
-    }
-    const AudioLibrary::StreamHandle h = library.open(url, [] { return abortOpening.load(); });
+    StationOpener opener(
+        library, [this](platform::HttpClient& client) { prepareClient(client); }, abortOpening);
+    const StationOpener::Result opened = opener.open(url);
+    const AudioLibrary::StreamHandle h = opened.handle;
     Stream = h;
     if (h == 0) {
-        if (library.lastErrorCode() != AudioLibrary::kErrorCancelled) {
+        if (!opened.cancelled) {
             state_.setStatus(PlaybackState::Status::Stopped);
-            notice(kFailedNotice, {}, library.lastErrorCode());
+            notice(kFailedNotice, opened.failure.noticeText(), opened.errorNumber);
         }
         return;
     }
@@ -253,6 +252,14 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     }
     library.play(h);
     state_.setStatus(PlaybackState::Status::Playing);
+}
+
+// A playlist is fetched as the program fetches everything else: with its proxy and user agent.
+void TMultimedia::prepareClient(platform::HttpClient& client) const {
+    client.setUserAgent(QString::fromUtf8(Useragent));
+    if (RConfig != nullptr) {
+        RConfig->setproxy(client);
+    }
 }
 
 // The buffering wait: reports each new percentage and ends above 75 %, when the download is

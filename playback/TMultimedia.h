@@ -15,6 +15,9 @@
 #include <mutex>
 
 class MsgInfoTarget;
+namespace platform {
+class HttpClient;
+}
 
 // Set by every play request and by Stop; ends the opening that is still running.
 extern std::atomic<bool> abortOpening;
@@ -111,6 +114,7 @@ private:
     bool takeRequest(QByteArray& url);
     void openingLoop();
     void streamThreadProc(const QByteArray& url);
+    void prepareClient(platform::HttpClient& client) const;
     bool waitForBuffer(AudioLibrary::StreamHandle h);
     bool waitForFirstTitle(AudioLibrary::StreamHandle h);
     void metaSyncProc();

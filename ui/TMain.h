@@ -201,6 +201,13 @@ public:
 
     QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
     std::unique_ptr<TitleScroller> title;
+    // The "opening failed" notice on show (number and reason), shown again when the language
+    // changes; `shown` false once another notice replaced it.
+    struct ShownFailure {
+        bool shown = false;
+        int number = 0;
+        QString reason;
+    } shownFailure;
     // The spectrum picture's bars, drawn from the sound chain; none when no chain exists.
     std::unique_ptr<TEqualaizer> spectrum;
 

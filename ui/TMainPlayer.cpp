@@ -11,6 +11,7 @@
 #include "core/TRConfig.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
+#include "ui/FailureLine.h"
 #include "ui/PopupDismisser.h"
 #include "ui/SpectrumView.h"
 #include "ui/StyleSheetBuilder.h"
@@ -138,6 +139,7 @@ void TMain::connectPlayer() {
 }
 
 void TMain::MsgInfo(int id, const QString& str, int num) {
+    shownFailure = {id == FailedNotice, num, id == FailedNotice ? str : QString()};
     switch (id) {
         case TitleNotice:
             labelTitle->show();
@@ -158,7 +160,8 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             title->setText(QString::fromUtf8("буфферизация - %1%").arg(num));
             break;
         case FailedNotice:
-            title->setText(QStringLiteral("not playing - %1").arg(num));
+            title->setText(failureLine(num, str, MyLang));
+            titlePace_->start();  // the reason's words run longer than the label: they scroll
             if (Multimedia == nullptr || !Multimedia->reconnecting()) {
                 stopAfterFailedOpening();
             }

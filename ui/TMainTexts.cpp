@@ -2,9 +2,11 @@
 #include "ui/TMain.h"
 
 #include "core/TMyLang.h"
+#include "ui/FailureLine.h"
 #include "ui/HintPopup.h"
 #include "ui/OwnStationEditor.h"
 #include "ui/TView.h"
+#include "ui/TitleScroller.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,6 +47,9 @@ void TMain::setTexts() {
     }
     const auto gs = [](const char* key) { return MyLang->gs(QString::fromLatin1(key)); };
     btnclearfav->setText(gs("btnclearfav"));
+    if (shownFailure.shown) {
+        title->setText(failureLine(shownFailure.number, shownFailure.reason, MyLang));
+    }
     OwnStationEditor& e = *cfgMainMy;
     const std::array<std::pair<QLabel*, const char*>, 4> captions{{{e.lname, "lname"},
                                                                    {e.Label1, "Label1"},

@@ -2,6 +2,12 @@
 
 #include "tests/support/WaitFor.h"
 
+namespace {
+// How long a stream is listened to once it sounds, and the share of it that must sound.
+constexpr int kListenMs = 40000;
+constexpr double kSteadyShare = 0.9;
+}  // namespace
+
 PulseSinks* EngineFixture::sinks = nullptr;
 
 void EngineFixture::SetUpTestSuite() {
@@ -46,4 +52,20 @@ bool EngineFixture::waitForPlaying() {
         return ::testing::AssertionFailure() << "plays but " << sink.toStdString() << " is silent";
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EngineFixture::soundsSteadily(const QByteArray& url,
+                                                         const QString& title) {
+    engine->playChannel(url);
+    if (!waitFor([&] { return log.has(TitleNotice, title); }, 30000)) {
+        return ::testing::AssertionFailure() << "no title; notices:\n" << log.describe();
+    }
+    if (!soundWithin(sinks->first(), 10000)) {
+        return ::testing::AssertionFailure() << "the title came but the sink is silent";
+    }
+    const double share = PulseSinks::soundShare(sinks->first(), kListenMs, kSound);
+    if (share < kSteadyShare) {
+        return ::testing::AssertionFailure() << "sounded " << share * 100 << " % of 40 s";
+    }
+    return ::testing::AssertionSuccess() << "sounded " << share * 100 << " % of 40 s";
 }

@@ -33,6 +33,9 @@ protected:
     bool waitForPlaying();
     // Plays `url` until the engine plays and the tone is heard on `sink`.
     ::testing::AssertionResult playUntilHeard(const QByteArray& url, const QString& sink);
+    // Plays `url` until `title` is shown and the first sink sounds, then listens for 40 s: at
+    // least 90 % of it must sound.
+    ::testing::AssertionResult soundsSteadily(const QByteArray& url, const QString& title);
 
     static PulseSinks* sinks;
     TempHome home;

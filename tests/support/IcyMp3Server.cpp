@@ -1,5 +1,7 @@
 #include "tests/support/IcyMp3Server.h"
 
+#include "tests/support/TestCertificates.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -47,10 +49,21 @@ private:
 };
 }  // namespace
 
-IcyMp3Server::IcyMp3Server(QByteArray titleBytes, int frequencyHz)
+namespace {
+std::unique_ptr<httplib::Server> makeServer(const TestCertificates* tls) {
+    if (tls == nullptr) {
+        return std::make_unique<httplib::Server>();
+    }
+    return std::make_unique<httplib::SSLServer>(tls->certificateFile().toLocal8Bit().constData(),
+                                                tls->keyFile().toLocal8Bit().constData());
+}
+}  // namespace
+
+IcyMp3Server::IcyMp3Server(QByteArray titleBytes, int frequencyHz, const TestCertificates* tls)
     : tone_(frequencyHz),
       title_(std::move(titleBytes)),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(makeServer(tls)),
+      tls_(tls != nullptr) {
     server_->Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& response) {
         response.set_header("icy-metaint", std::to_string(kMetaInterval));
         response.set_header("icy-name", "Loopback ICY");
@@ -75,7 +88,8 @@ IcyMp3Server::~IcyMp3Server() {
 }
 
 QByteArray IcyMp3Server::url() const {
-    return "http://127.0.0.1:" + QByteArray::number(port_) + "/icy.mp3";
+    return (tls_ ? "https" : "http") + QByteArray("://127.0.0.1:") + QByteArray::number(port_) +
+           "/icy.mp3";
 }
 
 void IcyMp3Server::setTitle(QByteArray titleBytes) {

@@ -15,6 +15,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
+#include "playback/OpeningFailure.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/HintPopup.h"
@@ -394,6 +395,66 @@ TEST_F(TMainPlayerTest, TextSetterPutsEachKeyOnItsControlInBothLanguages) {
         EXPECT_EQ(View->itemAllRadio.name, gs("main_all_channel"));
     }
     EXPECT_NE(gs("bAdd"), TMyLang("ru").gs("bAdd")) << "the two languages differ";
+}
+
+TEST_F(TMainPlayerTest, FailedOpeningSaysWhyAfterItsNumberInTheActiveLanguage) {
+    const struct {
+        OpeningFailure failure;
+        int num;
+        const char* ru;
+        const char* en;
+    } cases[] = {
+        {{OpeningFailure::CertificateUntrusted, "radio.example"},
+         301,
+         "not playing - 301 - сертификату сервера нет доверия (выдан для «radio.example»)",
+         "not playing - 301 - the server's certificate is not trusted (issued for "
+         "\"radio.example\")"},
+        {{OpeningFailure::Refused, {}},
+         201,
+         "not playing - 201 - сервер отказал в соединении",
+         "not playing - 201 - the server refused the connection"},
+        {{OpeningFailure::NoServer, {}},
+         201,
+         "not playing - 201 - сервер не найден",
+         "not playing - 201 - the server was not found"},
+        {{OpeningFailure::TimedOut, {}},
+         1,
+         "not playing - 1 - сервер не ответил вовремя",
+         "not playing - 1 - the server did not answer in time"},
+        {{OpeningFailure::HttpStatus, "404 Not Found"},
+         203,
+         "not playing - 203 - ответ сервера: HTTP 404 Not Found",
+         "not playing - 203 - the server answered HTTP 404 Not Found"},
+        {{OpeningFailure::HttpStatus, "403 Forbidden"},
+         215,
+         "not playing - 215 - ответ сервера: HTTP 403 Forbidden",
+         "not playing - 215 - the server answered HTTP 403 Forbidden"},
+        {{OpeningFailure::NotAudio, "text/html"},
+         4,
+         "not playing - 4 - по адресу нет аудиопотока",
+         "not playing - 4 - the address is not an audio stream"},
+        {{OpeningFailure::NoPlayableEntry, {}},
+         304,
+         "not playing - 304 - в плейлисте нет ни одной станции, которая открылась бы",
+         "not playing - 304 - no station of the playlist opens"},
+        {{OpeningFailure::NotWebAddress, {}},
+         3,
+         "not playing - 3 - играть можно только адреса http:// и https://",
+         "not playing - 3 - only http:// and https:// addresses can be played"},
+        {{OpeningFailure::Unknown, {}}, 41, "not playing - 41", "not playing - 41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.num);
+        lang.changelang("ru");
+        window->MsgInfo(7, c.failure.noticeText(), c.num);
+        EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.ru));
+        lang.changelang("en");  // switched while the failure shows: its words follow
+        EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.en));
+        EXPECT_EQ(window->labelTitle2->text(), QString::fromUtf8(c.en));
+    }
+    window->MsgInfo(4, QString(), 0);
+    lang.changelang("ru");  // once another notice replaced it, a switch leaves the title alone
+    EXPECT_EQ(window->labelTitle->text(), QString());
 }
 
 TEST_F(TMainPlayerTest, SliderButtonHintFollowsItsPressedState) {
