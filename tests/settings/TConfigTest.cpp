@@ -8,6 +8,7 @@
 #include "platform/RegStore.h"
 #include "settings/ChoiceBox.h"
 #include "settings/TPlanner.h"
+#include "settings/Tradiobud.h"
 #include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -240,6 +241,59 @@ TEST_F(TConfigTest, MainWindowButtonsOpenTheWindowOnTheirPageAndClosingReleasesT
         EXPECT_FALSE(settings->isVisible());
         EXPECT_FALSE((main.get()->*button)->isChecked());
     }
+}
+
+struct EscapeCase {
+    const char* page;
+    std::function<QWidget*(TConfig&)> focus;
+};
+
+// Escape acts as the close button from any control that leaves it alone, but an opened list or
+// the planner's station picker takes the first Escape for itself.
+TEST_F(TConfigTest, EscapeClosesTheWindowAsItsCloseButtonAfterAnOpenedListOrPickerClosed) {
+    open();
+    const EscapeCase cases[] = {
+        {"switchMain", [](TConfig& window) -> QWidget* { return &window; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.chRememberchannel; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.selectLang; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.bufbar; }},
+        {"switchEqual", [](TConfig& window) -> QWidget* { return window.EditServer; }},
+        {"switchRecord", [](TConfig& window) -> QWidget* { return window.editPathRecDirecory; }},
+        {"switchPlaner",
+         [](TConfig& window) -> QWidget* { return window.panelPlaner->searchBudRadio; }},
+        {"switchSkins", [](TConfig& window) -> QWidget* { return window.switchSkins; }},
+    };
+    for (const EscapeCase& c : cases) {
+        QWidget* control = c.focus(*settings);
+        SCOPED_TRACE(control->objectName().toStdString());
+        settings->showPage(c.page);
+        ASSERT_TRUE(settings->isVisible());
+        QTest::keyClick(control, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(settings->isVisible()) << "only a plain Escape closes";
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(settings->isVisible());
+        EXPECT_FALSE(main->btnshowconfig->isChecked());
+        EXPECT_FALSE(main->btnshowplaner->isChecked());
+        EXPECT_FALSE(main->btnshowskins->isChecked());
+    }
+
+    settings->showPage("switchMain");
+    settings->selectLang->showPopup();
+    ASSERT_TRUE(waitFor([&] { return settings->selectLang->view()->isVisible(); }, 5000));
+    QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !settings->selectLang->view()->isVisible(); }, 5000));
+    EXPECT_TRUE(settings->isVisible()) << "the list's Escape closes the list alone";
+    QTest::keyClick(settings->selectLang, Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
+
+    settings->showPage("switchPlaner");
+    settings->panelPlaner->popupPicker();
+    ASSERT_TRUE(settings->panelPlaner->picker()->isVisible());
+    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
+    EXPECT_FALSE(settings->panelPlaner->picker()->isVisible());
+    EXPECT_TRUE(settings->isVisible()) << "the picker's Escape closes the picker alone";
+    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
 }
 
 TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
