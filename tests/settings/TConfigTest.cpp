@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -509,7 +510,7 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
     }
 }
 
-TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolderIsSet) {
+TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingOrWhenAFolderIsSet) {
     const OwnHome ownHome(home.root() + "/user", "");
     const QString offered = home.root() + "/user/Music/Tunavox/";
     open();
@@ -517,10 +518,6 @@ TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolde
     settings->BtnClose->click();
     EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "closing saves, but takes no offer";
     EXPECT_FALSE(QDir(offered).exists());
-
-    QTest::keyClicks(settings->editPathRecDirecory, "x");
-    settings->btnsave->click();
-    EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "typed text is not stored";
     close();
 
     store.writeText("onpath", "/srv/records/");
@@ -529,6 +526,32 @@ TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolde
     settings->btnsave->click();
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
     EXPECT_FALSE(QDir(offered).exists());
+}
+
+// Only the picker chooses a folder: the field shows what Save would keep, and typing over it
+// cannot suggest another. It still takes the focus and lets its text be selected and copied.
+TEST_F(TConfigTest, RecordingFolderFieldIsReadOnlySoWhatItShowsIsWhatSaveKeeps) {
+    const OwnHome ownHome(home.root() + "/user", "");
+    const QString offered = home.root() + "/user/Music/Tunavox/";
+    open();
+    settings->showPage("switchRecord");
+    QLineEdit* field = settings->editPathRecDirecory;
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_TRUE(field->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(settings->focusWidget(), field);
+
+    QTest::keyClicks(field, "/tmp/typed");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), offered) << "typing changes nothing";
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), offered);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), offered);
+
+    settings->btnsave->click();
+    EXPECT_EQ(RConfig->cFolderRec, offered);
+    EXPECT_EQ(field->text(), offered);
 }
 
 TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDefaultWhenItIsGone) {
