@@ -3,12 +3,14 @@
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
 #include "settings/TPlanner.h"
+#include "settings/Tradiobud.h"
 #include "ui/TMain.h"
 #include "ui/TStyle.h"
 #include "ui/WindowDrag.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -106,6 +108,21 @@ void TConfig::closeEvent(QCloseEvent* event) {
     }
     save();
     event->accept();
+}
+
+// Reached from every control of the window that leaves Escape alone (an opened drop-down list
+// closes on its own Escape). The planner's station picker opens under its search field, so the
+// first Escape there closes the picker; otherwise Escape does what the close button does.
+void TConfig::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (panelPlaner->picker()->isVisible()) {
+        panelPlaner->closePicker();
+        return;
+    }
+    BtnClose->click();
 }
 
 bool TConfig::eventFilter(QObject* watched, QEvent* event) {

@@ -251,6 +251,9 @@ QWidget* TConfig::buildRecordPage() {
     QGridLayout* grid = pageGrid(panelRec);
     ldirrec = makeLabel("ldirrec", panelRec);
     editPathRecDirecory = makeEdit("editPathRecDirecory", panelRec);
+    // Shows the folder in force or the one on offer; only the picker beside it chooses one, so a
+    // typed path could never be kept.
+    editPathRecDirecory->setReadOnly(true);
     bselectdir = makeTextButton("bselectdir", panelRec);
     bselectdir->setText(QStringLiteral("..."));
     SliceT = makeCheck("SliceT", panelRec);

@@ -291,12 +291,11 @@ void TConfig::offerRecordingFolder() {
     editPathRecDirecory->setText(offeredFolder_);
 }
 
-// The offer counts only while the field still shows it and no folder was chosen meanwhile. The
-// folder is made then, as the record button wants an existing one; one that cannot be made is
-// not stored, and the user is told.
+// The offer counts only while no folder was chosen meanwhile. The folder is made then, as the
+// record button wants an existing one; one that cannot be made is not stored, and the user is
+// told.
 void TConfig::takeOfferedFolder() {
-    if (offeredFolder_.isEmpty() || !RConfig->cFolderRec.isEmpty() ||
-        editPathRecDirecory->text() != offeredFolder_) {
+    if (offeredFolder_.isEmpty() || !RConfig->cFolderRec.isEmpty()) {
         return;
     }
     if (!QDir().mkpath(offeredFolder_)) {

@@ -64,8 +64,12 @@ MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void
 }
 
 // Whether Next and Previous have somewhere to go changes with the lists (a load, a search, a
-// favourite added): the desktop learns it once the lists have settled.
+// favourite added): the desktop learns it once the lists have settled. A reload that keeps the
+// station playing (the language switch) clears the played row while the lists refill and finds
+// it again after them, so its end is followed too.
 void MprisService::followStationLists(TView& view) {
+    connect(&view, &TView::keptChoiceRestored, this, &MprisService::announceChanges,
+            Qt::QueuedConnection);
     for (TStationListModel* list : {&view.mainModel(), &view.favModel(), &view.myModel()}) {
         for (const auto change :
              {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {

@@ -10,6 +10,7 @@
 #include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QtEndian>
 
@@ -19,12 +20,26 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kMenuPath = QStringLiteral("/MenuBar");
 
+// Panels draw the pictures in square cells and may stretch one that is not square: the icon's
+// best picture for `size`, scaled to fit keeping its shape, sits centred on a clear square.
+QImage squarePicture(const QIcon& icon, int size) {
+    const QImage source = icon.pixmap(size, size).toImage();
+    if (source.isNull()) {
+        return {};
+    }
+    const QImage fitted = source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage square(size, size, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((size - fitted.width()) / 2, (size - fitted.height()) / 2, fitted);
+    return square;
+}
+
 // The sizes panels draw, from 16 px to twice a 24 px panel.
 SniPixmaps pixmapsOf(const QIcon& icon) {
     SniPixmaps pixmaps;
     for (const int size : {16, 22, 24, 32, 48}) {
-        const QImage image =
-            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = squarePicture(icon, size);
         if (image.isNull()) {
             continue;
         }

@@ -155,6 +155,11 @@ public:
 
     static bool isSeparator(const TMainItem* row);
 
+Q_SIGNALS:
+    // A reload that kept the listener's choice has ended: the station played is the new list's
+    // row (or none, when it is gone).
+    void keptChoiceRestored();
+
 private:
     enum Panel { MainPanel = 0, FavouritesPanel = 1, MyPanel = 2 };
 

@@ -117,6 +117,7 @@ void TView::restoreKeptChoice() {
         playedItem = station;
         actions_.setPlayMarks(station, kept.marked);
     }
+    Q_EMIT keptChoiceRestored();
     // Heard once: it may set the next reload's hook.
     if (const auto heard = std::exchange(reloadKept, nullptr)) {
         heard(station != nullptr || !kept.played);

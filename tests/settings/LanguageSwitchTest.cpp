@@ -12,18 +12,22 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
+#include "playback/PlaybackState.h"
 #include "settings/ChoiceBox.h"
 #include "tests/catalogue/LoopbackServer.h"
+#include "tests/settings/MediaControls.h"
 #include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/publisher/ZipWriter.h"
+#include "ui/MprisService.h"
 #include "ui/TMain.h"
 #include "ui/TView.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -191,6 +196,38 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
     EXPECT_EQ(view->indexgenchan, 1);  // "all", Рок, Эмбиент
     EXPECT_EQ(stationNames(), QStringList({QStringLiteral("Альфа"), QStringLiteral("Браво")}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The desktop's controls are told what the player offers once the reload found the station
+// again: the reload empties the lists on the way, and Play, Next and Previous must not stay off.
+TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwitch) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    PlaybackState state;
+    MprisService mpris(*main, state, [] {});
+    ASSERT_TRUE(mpris.registered());
+    MediaControls desktop;
+    const std::vector<TMainItem*>& rows = view->mainModel().rows();
+    const auto bravo = std::find_if(rows.cbegin(), rows.cend(),
+                                    [](const TMainItem* row) { return row->name == "Bravo"; });
+    ASSERT_NE(bravo, rows.cend());
+    view->rowActions().TwoClick(*bravo);
+    state.setStatus(PlaybackState::Status::Playing);  // every property is announced once
+    ASSERT_TRUE(waitFor([&] { return desktop.learnt.value("CanGoNext").toBool(); }, 10000));
+
+    settingsWindow->showPage("switchMain");
+    chooseFromList(settingsWindow->selectLang, 0);  // Русский
+    waitForLoad();
+    ASSERT_NE(playedItem, nullptr);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return desktop.learnt.value("CanPlay").toBool() &&
+                   desktop.learnt.value("CanGoNext").toBool() &&
+                   desktop.learnt.value("CanGoPrevious").toBool();
+        },
+        10000))
+        << "learnt: CanPlay " << desktop.learnt.value("CanPlay").toBool() << ", CanGoNext "
+        << desktop.learnt.value("CanGoNext").toBool();
+    EXPECT_EQ(opened.size(), 1) << "the station played on";
 }
 
 }  // namespace

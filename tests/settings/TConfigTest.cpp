@@ -8,6 +8,7 @@
 #include "platform/RegStore.h"
 #include "settings/ChoiceBox.h"
 #include "settings/TPlanner.h"
+#include "settings/Tradiobud.h"
 #include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -20,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -242,6 +244,59 @@ TEST_F(TConfigTest, MainWindowButtonsOpenTheWindowOnTheirPageAndClosingReleasesT
     }
 }
 
+struct EscapeCase {
+    const char* page;
+    std::function<QWidget*(TConfig&)> focus;
+};
+
+// Escape acts as the close button from any control that leaves it alone, but an opened list or
+// the planner's station picker takes the first Escape for itself.
+TEST_F(TConfigTest, EscapeClosesTheWindowAsItsCloseButtonAfterAnOpenedListOrPickerClosed) {
+    open();
+    const EscapeCase cases[] = {
+        {"switchMain", [](TConfig& window) -> QWidget* { return &window; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.chRememberchannel; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.selectLang; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return window.bufbar; }},
+        {"switchEqual", [](TConfig& window) -> QWidget* { return window.EditServer; }},
+        {"switchRecord", [](TConfig& window) -> QWidget* { return window.editPathRecDirecory; }},
+        {"switchPlaner",
+         [](TConfig& window) -> QWidget* { return window.panelPlaner->searchBudRadio; }},
+        {"switchSkins", [](TConfig& window) -> QWidget* { return window.switchSkins; }},
+    };
+    for (const EscapeCase& c : cases) {
+        QWidget* control = c.focus(*settings);
+        SCOPED_TRACE(control->objectName().toStdString());
+        settings->showPage(c.page);
+        ASSERT_TRUE(settings->isVisible());
+        QTest::keyClick(control, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(settings->isVisible()) << "only a plain Escape closes";
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(settings->isVisible());
+        EXPECT_FALSE(main->btnshowconfig->isChecked());
+        EXPECT_FALSE(main->btnshowplaner->isChecked());
+        EXPECT_FALSE(main->btnshowskins->isChecked());
+    }
+
+    settings->showPage("switchMain");
+    settings->selectLang->showPopup();
+    ASSERT_TRUE(waitFor([&] { return settings->selectLang->view()->isVisible(); }, 5000));
+    QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !settings->selectLang->view()->isVisible(); }, 5000));
+    EXPECT_TRUE(settings->isVisible()) << "the list's Escape closes the list alone";
+    QTest::keyClick(settings->selectLang, Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
+
+    settings->showPage("switchPlaner");
+    settings->panelPlaner->popupPicker();
+    ASSERT_TRUE(settings->panelPlaner->picker()->isVisible());
+    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
+    EXPECT_FALSE(settings->panelPlaner->picker()->isVisible());
+    EXPECT_TRUE(settings->isVisible()) << "the picker's Escape closes the picker alone";
+    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
+}
+
 TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
     store.writeInteger("onproxy", 1);
     store.writeText("onaddres", "proxy.example");
@@ -455,7 +510,7 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
     }
 }
 
-TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolderIsSet) {
+TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingOrWhenAFolderIsSet) {
     const OwnHome ownHome(home.root() + "/user", "");
     const QString offered = home.root() + "/user/Music/Tunavox/";
     open();
@@ -463,10 +518,6 @@ TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolde
     settings->BtnClose->click();
     EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "closing saves, but takes no offer";
     EXPECT_FALSE(QDir(offered).exists());
-
-    QTest::keyClicks(settings->editPathRecDirecory, "x");
-    settings->btnsave->click();
-    EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "typed text is not stored";
     close();
 
     store.writeText("onpath", "/srv/records/");
@@ -475,6 +526,32 @@ TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingEditingOrWhenAFolde
     settings->btnsave->click();
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
     EXPECT_FALSE(QDir(offered).exists());
+}
+
+// Only the picker chooses a folder: the field shows what Save would keep, and typing over it
+// cannot suggest another. It still takes the focus and lets its text be selected and copied.
+TEST_F(TConfigTest, RecordingFolderFieldIsReadOnlySoWhatItShowsIsWhatSaveKeeps) {
+    const OwnHome ownHome(home.root() + "/user", "");
+    const QString offered = home.root() + "/user/Music/Tunavox/";
+    open();
+    settings->showPage("switchRecord");
+    QLineEdit* field = settings->editPathRecDirecory;
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_TRUE(field->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(settings->focusWidget(), field);
+
+    QTest::keyClicks(field, "/tmp/typed");
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), offered) << "typing changes nothing";
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), offered);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), offered);
+
+    settings->btnsave->click();
+    EXPECT_EQ(RConfig->cFolderRec, offered);
+    EXPECT_EQ(field->text(), offered);
 }
 
 TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDefaultWhenItIsGone) {

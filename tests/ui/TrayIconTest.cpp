@@ -9,6 +9,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
+#include "ui/StatusNotifierItem.h"
 #include "ui/TMain.h"
 #include "ui/Tmenutray.h"
 #include "ui/TrayMenuExporter.h"
@@ -23,14 +24,21 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QtEndian>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -168,6 +176,36 @@ protected:
             }
         }
         return labels;
+    }
+    // The icon's pictures as a panel reads them: (width, height, ARGB32 in network byte order).
+    std::vector<QImage> iconPictures(const QString& icon) {
+        const QDBusMessage reply = callIcon(icon, "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.kde.StatusNotifierItem", "IconPixmap"});
+        std::vector<QImage> pictures;
+        if (reply.arguments().size() != 1) {
+            ADD_FAILURE() << reply.errorMessage().toStdString();
+            return pictures;
+        }
+        const QDBusArgument list =
+            reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            int width = 0;
+            int height = 0;
+            QByteArray pixels;
+            list.beginStructure();
+            list >> width >> height >> pixels;
+            list.endStructure();
+            QImage picture(width, height, QImage::Format_ARGB32);
+            EXPECT_EQ(pixels.size(), qsizetype(width) * height * 4);
+            const auto* in = reinterpret_cast<const quint32*>(pixels.constData());
+            for (int i = 0; i < width * height && (i + 1) * 4 <= pixels.size(); ++i) {
+                picture.setPixel(i % width, i / width, qFromBigEndian(in[i]));
+            }
+            pictures.push_back(picture);
+        }
+        list.endArray();
+        return pictures;
     }
     QDBusMessage callMenu(const QString& icon, const QString& method, const QVariantList& args) {
         QDBusMessage message =
@@ -339,3 +377,83 @@ TEST(TrayWithoutPanel, MinimiseWithTheTraySettingOnMinimisesNormally) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a picture is not clear, as (left, top, right, bottom) margins.
+QMargins clearMargins(const QImage& picture) {
+    QRect drawn;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                drawn |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return {drawn.left(), drawn.top(), picture.width() - 1 - drawn.right(),
+            picture.height() - 1 - drawn.bottom()};
+}
+
+QList<int> sidesOf(const std::vector<QImage>& pictures) {
+    QList<int> sides;
+    for (const QImage& picture : pictures) {
+        EXPECT_EQ(picture.width(), picture.height());
+        sides << picture.width();
+    }
+    return sides;
+}
+
+struct PictureCase {
+    const char* what;
+    QSize source;
+};
+
+}  // namespace
+
+TEST_F(TrayIconTest, TheIconOffersSquarePicturesAtThePanelsSizes) {
+    const QString icon = hideIntoTheTray();
+    ASSERT_FALSE(icon.isEmpty());
+    EXPECT_EQ(sidesOf(iconPictures(icon)), (QList<int>{16, 22, 24, 32, 48}));
+}
+
+// A picture that is not square keeps its shape, fills the square along its longer side and sits
+// in its middle; a small one is enlarged.
+TEST_F(TrayIconTest, APictureThatIsNotSquareIsScaledToFitAndCentredInEachSquare) {
+    const PictureCase cases[] = {
+        {"taller than wide", {30, 40}},
+        {"wider than tall", {40, 20}},
+        {"small and square", {8, 8}},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage source(c.source, QImage::Format_ARGB32);
+        source.fill(Qt::red);
+        StatusNotifierItem item(QIcon(QPixmap::fromImage(source)), "Tunavox", {}, nullptr);
+        const qsizetype before = watcher->items().size();
+        item.show();
+        ASSERT_TRUE(waitFor([&] { return watcher->items().size() > before; }, 10000));
+        const std::vector<QImage> pictures = iconPictures(item.serviceName());
+        EXPECT_EQ(sidesOf(pictures), (QList<int>{16, 22, 24, 32, 48}));
+        for (const QImage& picture : pictures) {
+            SCOPED_TRACE(picture.width());
+            const QMargins clear = clearMargins(picture);
+            const bool tall = c.source.height() >= c.source.width();
+            EXPECT_EQ(tall ? clear.top() + clear.bottom() : clear.left() + clear.right(), 0);
+            EXPECT_LE(std::abs(clear.left() - clear.right()), 1);
+            EXPECT_LE(std::abs(clear.top() - clear.bottom()), 1);
+            const int shortSide = picture.width() - (tall ? clear.left() + clear.right()
+                                                          : clear.top() + clear.bottom());
+            const int expected = picture.width() * std::min(c.source.width(), c.source.height()) /
+                                 std::max(c.source.width(), c.source.height());
+            EXPECT_LE(std::abs(shortSide - expected), 1);
+            EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), qRgb(255, 0, 0));
+        }
+        item.hide();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return !registeredOnTheBus(item.serviceName()) &&
+                       !watcher->items().contains(item.serviceName());
+            },
+            10000));
+    }
+}
