@@ -150,7 +150,8 @@ bool IcecastServer::waitForMount(const QString& mount, int timeoutMs) const {
     return false;
 }
 
-int IcecastServer::listeners(const QString& mount) const {
+// The first count named `tag` in the server's statistics (of `mount`, or the server's own).
+int IcecastServer::statistic(const std::string& tag, const QString& mount) const {
     httplib::Client client("127.0.0.1", port_);
     client.set_connection_timeout(std::chrono::seconds(1));
     client.set_basic_auth("admin", adminPassword_.toStdString());
@@ -161,11 +162,19 @@ int IcecastServer::listeners(const QString& mount) const {
     if (!result || result->status != 200) {
         return -1;
     }
-    // The server's total comes before the mounts' own counts; asked for one mount, only its
-    // count is there.
-    static const std::string tag = "<listeners>";
-    const std::size_t at = result->body.find(tag);
-    return at == std::string::npos ? -1 : std::atoi(result->body.c_str() + at + tag.size());
+    const std::string open = "<" + tag + ">";
+    const std::size_t at = result->body.find(open);
+    return at == std::string::npos ? -1 : std::atoi(result->body.c_str() + at + open.size());
+}
+
+// The server's total comes before the mounts' own counts; asked for one mount, only its count is
+// there.
+int IcecastServer::listeners(const QString& mount) const {
+    return statistic("listeners", mount);
+}
+
+int IcecastServer::listenerConnections() const {
+    return statistic("listener_connections", {});
 }
 
 bool IcecastServer::setTitle(const QString& mount, const QString& title) const {

@@ -27,6 +27,9 @@ public:
     // Listeners connected now: to `mount`, or to every mount when it is empty; -1 when the
     // server did not answer.
     int listeners(const QString& mount = {}) const;
+    // Listener connections the server has taken since it started (its "listener_connections"
+    // count, which no admin request moves); -1 when the server did not answer.
+    int listenerConnections() const;
     // True once a source feeds `mount`.
     bool waitForMount(const QString& mount, int timeoutMs = 10000) const;
     // Sets the title listeners get in the ICY metadata (admin "updinfo"). Listeners already
@@ -44,6 +47,7 @@ public:
 private:
     void writeConfig() const;
     int httpStatus(const std::string& path) const;
+    int statistic(const std::string& tag, const QString& mount) const;
 
     QTemporaryDir dir_;
     QProcess process_;

@@ -27,13 +27,19 @@ TEST(TViewEngineTest, PlayAfterPauseResumesTheSameConnection) {
 
     f.view->Play(row);
     ASSERT_TRUE(waitFor([&] { return engine.isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return icecast.listeners("/own.mp3") == 1; }));
     const AudioLibrary::StreamHandle opened = engine.Stream;
+    const int connections = icecast.listenerConnections();
+    ASSERT_GE(connections, 1);
     f.view->pause();
     ASSERT_TRUE(waitFor([&] { return !engine.isPlaying(); }));
     f.view->Resume();
     ASSERT_TRUE(waitFor([&] { return engine.isPlaying(); }));
     EXPECT_EQ(engine.Stream.load(), opened) << "the paused stream goes on";
-    EXPECT_EQ(icecast.listeners("/own.mp3"), 1) << "no second connection";
+    // The server's own count of connections, not the listeners of the moment: on a loaded
+    // machine its listener figure may lag a moment behind.
+    EXPECT_TRUE(waitFor([&] { return icecast.listeners("/own.mp3") == 1; }));
+    EXPECT_EQ(icecast.listenerConnections(), connections) << "no second connection";
     EXPECT_TRUE(row->Played);
     Multimedia = nullptr;
 }
