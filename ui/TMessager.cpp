@@ -40,8 +40,10 @@ QPushButton* makeButton(const char* name, QWidget* parent) {
     return button;
 }
 
+// The answer buttons take the keyboard: Tab moves between them, Space presses the focused one.
 QPushButton* makeRowButton(const char* name, int fontPx, QWidget* parent) {
     QPushButton* button = makeButton(name, parent);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setFixedSize(kButtonSize);
     // Its own font size over the style's, which serves both rows.
     button->setStyleSheet(QStringLiteral("font-size: %1px;").arg(fontPx));
@@ -157,14 +159,14 @@ QWidget* TMessager::buildQuestionRow() {
 void TMessager::Shows(const QString& str) {
     showWithText(str, false);
     show();
-    raise();
+    takeTheKeyboard();
 }
 
 int TMessager::ShowM(const QString& str) {
     // A notice still on screen is put away first, so the question opens as a modal window.
     hide();
     showWithText(str, true);
-    QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TMessager::takeTheKeyboard, Qt::QueuedConnection);
     return exec() == QDialog::Accepted ? 1 : 2;
 }
 
@@ -176,6 +178,16 @@ void TMessager::showWithText(const QString& str, bool question) {
         stayWith(opener());
     }
     placeOverMainWindow();
+}
+
+// The box is answered from the keyboard at once: it becomes the active window, even over the
+// settings window that opened it, and Enter or Space presses Ok.
+void TMessager::takeTheKeyboard() {
+    QPushButton* ok = Layout2->isVisible() ? BtnOk : Button1;
+    ok->setDefault(true);
+    raise();
+    activateWindow();
+    ok->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QWidget* TMessager::opener() const {

@@ -11,8 +11,9 @@ class QWidget;
 // the main window each time it appears. Each time it is transient for, and stacked above, the
 // window it speaks for: the active one, or a window of the program that stays on top over it (the
 // settings window opened to have a folder chosen), else the main window; so no box, and above all
-// no modal one, opens hidden under another window of the program. Lives on the UI thread; workers
-// reach it through Notifier.
+// no modal one, opens hidden under another window of the program. Each time it shows it takes
+// the keyboard: Enter or Space answers Ok, Tab moves between the answers. Lives on the UI thread;
+// workers reach it through Notifier.
 class TMessager : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     QWidget* buildQuestionRow();
     void showWithText(const QString& str, bool question);
     void placeOverMainWindow();
+    void takeTheKeyboard();
     QWidget* opener() const;
     void stayWith(QWidget* window);
 

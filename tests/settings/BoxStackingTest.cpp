@@ -151,4 +151,42 @@ TEST_F(BoxStackingTest, AQuestionAskedFromTheSettingsWindowIsNeverHiddenUnderIt)
     EXPECT_EQ(owner.toULongLong(nullptr, 16), settingsWindow);
 }
 
+// Real key presses through the X server, to whichever window has the keyboard focus.
+void pressKeys(const QStringList& keys) {
+    QProcess xdotool;
+    xdotool.start("xdotool", QStringList{"key", "--delay", "50"} + keys);
+    xdotool.waitForFinished(10000);
+}
+
+TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderIsAnsweredFromTheKeyboard) {
+    playedItem = &station;
+    const QStringList answers[] = {{"Return"}, {"space"}, {"KP_Enter"}, {"Tab", "space"}};
+    for (const QStringList& keys : answers) {
+        SCOPED_TRACE(keys.join('+').toStdString());
+        main->btnRec->click();
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_TRUE(waitFor([&] { return box->isActiveWindow(); }, 10000))
+            << "the settings window kept the keyboard";
+        EXPECT_TRUE(box->Button1->hasFocus());
+        EXPECT_TRUE(box->Button1->isDefault());
+        pressKeys(keys);
+        EXPECT_TRUE(waitFor([&] { return !box->isVisible(); }, 10000)) << "the key did nothing";
+        box->hide();
+    }
+}
+
+TEST_F(BoxStackingTest, AQuestionIsAnsweredOkWithEnter) {
+    settings->showPage("switchUpdate");
+    ASSERT_TRUE(waitFor([&] { return managed(settings->winId()); }, 10000));
+    bool active = false;
+    QTimer::singleShot(0, box, [&] {
+        active = waitFor([&] { return box->isActiveWindow(); }, 10000);
+        pressKeys({"Return"});
+        // Left open by a dead key, the question is closed so the test ends.
+        QTimer::singleShot(15000, box, [&] { box->BtnCancel->click(); });
+    });
+    EXPECT_EQ(box->ShowM("Enable notifications?"), 1);
+    EXPECT_TRUE(active) << "the question never took the keyboard";
+}
+
 }  // namespace
