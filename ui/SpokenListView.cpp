@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 SpokenListView::SpokenListView(QWidget* parent) : QListView(parent) {
     SpokenListAccessible::install();
@@ -27,6 +28,17 @@ void SpokenListView::currentChanged(const QModelIndex& current, const QModelInde
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(item);
         QAccessible::updateAccessibility(&focus);
+    }
+}
+
+// Rows of a list without selection (the station lists) are not made current by a click in
+// QAbstractItemView: the row clicked becomes the current one, for Enter to play it.
+void SpokenListView::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && clicked.isValid() && clicked != currentIndex() &&
+        selectionModel() != nullptr) {
+        selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::NoUpdate);
     }
 }
 

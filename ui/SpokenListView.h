@@ -6,7 +6,8 @@
 // with a text are the list's items (a row whose TRowListModel::HeadingRole is true is a heading),
 // rows without one (the separator lines) are not shown to it at all (SpokenListAccessible). Its
 // announcements count the read rows only, so that the focus lands on the row the user is on.
-// Enter or Return on the current row, or a screen reader's press of a row, activates it.
+// A click makes its row the current one (the list takes the focus with it), and Enter or Return
+// on the current row, or a screen reader's press of a row, activates it.
 class SpokenListView : public QListView {
     Q_OBJECT
 public:
@@ -19,5 +20,6 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,5 +1,6 @@
 // The main window's own station list, filled with a catalogue as the loader fills it: a double
-// click plays the station it began on although the loader hands rows over between its clicks.
+// click plays the station it began on although the loader hands rows over between its clicks; a
+// single click gives the list the keyboard, and Return plays the row clicked.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
@@ -8,6 +9,8 @@
 #include "ui/RowPainter.h"
 #include "ui/StyleBook.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -141,6 +144,34 @@ TEST_F(TMainListClickTest,
             EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"})) << what;
         }
     }
+}
+
+// One click on a row gives the list the keyboard, wherever the focus was: Return or Enter then
+// plays that row.
+TEST_F(TMainListClickTest, AClickedRowPlaysOnReturnOrEnter) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        played.clear();
+        playedItem = nullptr;
+        window->EditSerch->setFocus();
+        QTest::mouseMove(window->MainList->viewport(), textOf("Bravo"));
+        EXPECT_TRUE(window->EditSerch->hasFocus()) << "a list under the pointer took the focus";
+        QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, textOf("Charlie"));
+        ASSERT_EQ(QApplication::focusWidget(), window->MainList);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(playedItem, named("Charlie"));
+        EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"}));
+    }
+    // Tab from the search field reaches the list shown.
+    window->EditSerch->setFocus();
+    for (int presses = 0; presses < 60 && QApplication::focusWidget() != window->MainList;
+         ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), window->MainList) << "Tab never reaches the list";
 }
 
 }  // namespace
