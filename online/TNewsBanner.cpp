@@ -2,8 +2,8 @@
 
 #include "core/TMyLang.h"
 #include "online/TNews.h"
-#include "ui/StyledWidgets.h"
-#include "ui/TStyle.h"
+#include "ui/dialogs/StyledWidgets.h"
+#include "ui/style/TStyle.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -5,12 +5,12 @@
 #include "core/TRConfig.h"
 #include "online/TStartUpdate.h"
 #include "online/UpdateInstaller.h"
-#include "ui/StyleSheetBuilder.h"
-#include "ui/StyledWidgets.h"
-#include "ui/TMain.h"
-#include "ui/TMessager.h"
-#include "ui/TStyle.h"
-#include "ui/WindowDrag.h"
+#include "ui/dialogs/StyledWidgets.h"
+#include "ui/dialogs/TMessager.h"
+#include "ui/dialogs/WindowDrag.h"
+#include "ui/mainwindow/TMain.h"
+#include "ui/style/StyleSheetBuilder.h"
+#include "ui/style/TStyle.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

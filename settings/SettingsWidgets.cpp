@@ -1,6 +1,6 @@
 #include "settings/SettingsWidgets.h"
 
-#include "ui/StyleSheetBuilder.h"
+#include "ui/style/StyleSheetBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

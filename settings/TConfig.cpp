@@ -4,9 +4,9 @@
 #include "core/TRConfig.h"
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
-#include "ui/TMain.h"
-#include "ui/TStyle.h"
-#include "ui/WindowDrag.h"
+#include "ui/dialogs/WindowDrag.h"
+#include "ui/mainwindow/TMain.h"
+#include "ui/style/TStyle.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

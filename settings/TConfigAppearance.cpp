@@ -6,10 +6,10 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "ui/StyleBook.h"
-#include "ui/StyleSheetBuilder.h"
-#include "ui/TMain.h"
-#include "ui/TStyle.h"
+#include "ui/mainwindow/TMain.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/StyleSheetBuilder.h"
+#include "ui/style/TStyle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

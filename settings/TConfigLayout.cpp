@@ -5,8 +5,8 @@
 #include "settings/ChoiceBox.h"
 #include "settings/SettingsWidgets.h"
 #include "settings/TPlanner.h"
-#include "ui/StyleSheetBuilder.h"
-#include "ui/ToggleButtonAccessible.h"
+#include "ui/lists/ToggleButtonAccessible.h"
+#include "ui/style/StyleSheetBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

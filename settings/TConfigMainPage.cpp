@@ -11,9 +11,9 @@
 #include "settings/ChoiceBox.h"
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
-#include "ui/WindowRegistration.h"
+#include "ui/dialogs/WindowRegistration.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "settings/PowerOffCommand.h"
 #include "settings/SettingsWidgets.h"
 #include "settings/Tradiobud.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

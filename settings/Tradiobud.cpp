@@ -1,10 +1,10 @@
 #include "settings/Tradiobud.h"
 
 #include "catalogue/Tchannel.h"
-#include "ui/SearchText.h"
-#include "ui/StationNameModel.h"
-#include "ui/StyleSheetBuilder.h"
-#include "ui/TStyle.h"
+#include "ui/lists/SearchText.h"
+#include "ui/lists/StationNameModel.h"
+#include "ui/style/StyleSheetBuilder.h"
+#include "ui/style/TStyle.h"
 
 #include <QListView>
 #include <QVBoxLayout>

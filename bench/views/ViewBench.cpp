@@ -6,8 +6,8 @@
 #include "catalogue/TController.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "ui/StyleBook.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/style/StyleBook.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@
 #include "tests/support/ClosingListener.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/StationNameModel.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/lists/StationNameModel.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/TMain.h"
-#include "ui/TMessager.h"
+#include "ui/dialogs/TMessager.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,9 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/publisher/ZipWriter.h"
-#include "ui/MprisService.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/desktop/MprisService.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

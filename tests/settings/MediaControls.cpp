@@ -1,6 +1,6 @@
 #include "tests/settings/MediaControls.h"
 
-#include "ui/MprisService.h"
+#include "ui/desktop/MprisService.h"
 
 namespace {
 constexpr const char* kConnection = "desktop";

@@ -12,8 +12,8 @@
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/WaitFor.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/StyleSheetBuilder.h"
-#include "ui/TMain.h"
-#include "ui/TStyle.h"
+#include "ui/mainwindow/TMain.h"
+#include "ui/style/StyleSheetBuilder.h"
+#include "ui/style/TStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "settings/Tradiobud.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/StationNameModel.h"
+#include "ui/lists/StationNameModel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "catalogue/TController.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
-#include "ui/StationNameModel.h"
+#include "ui/lists/StationNameModel.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
-#include "ui/OwnStationEditor.h"
-#include "ui/SpokenListAccessible.h"
-#include "ui/SpokenListView.h"
-#include "ui/TEqualForm.h"
-#include "ui/TInfo.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/dialogs/OwnStationEditor.h"
+#include "ui/dialogs/TEqualForm.h"
+#include "ui/dialogs/TInfo.h"
+#include "ui/lists/SpokenListAccessible.h"
+#include "ui/lists/SpokenListView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

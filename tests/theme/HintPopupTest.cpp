@@ -1,8 +1,8 @@
 // The hint pop-up on real widgets (offscreen): placement, sizes, timing and handler rules.
-#include "ui/HintPopup.h"
+#include "ui/style/HintPopup.h"
 
-#include "ui/StyleBook.h"
-#include "ui/TStyle.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/TStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // List rows drawn from the shipped row styles: part rectangles, hit-testing and state marks.
-#include "ui/RowPainter.h"
+#include "ui/style/RowPainter.h"
 
-#include "ui/StyleBook.h"
+#include "ui/style/StyleBook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shipped style book and its palette picture, read from the compiled-in resources and from
 // the committed files.
-#include "ui/StyleBook.h"
+#include "ui/style/StyleBook.h"
 
 #include <gtest/gtest.h>
 

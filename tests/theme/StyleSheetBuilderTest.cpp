@@ -1,7 +1,7 @@
 // Windows dressed with the sheet generated from the shipped style book, rendered offscreen.
-#include "ui/StyleSheetBuilder.h"
+#include "ui/style/StyleSheetBuilder.h"
 
-#include "ui/StyleBook.h"
+#include "ui/style/StyleBook.h"
 
 #include <gtest/gtest.h>
 

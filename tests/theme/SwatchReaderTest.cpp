@@ -1,4 +1,4 @@
-#include "ui/SwatchReader.h"
+#include "ui/style/SwatchReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The theme manager over the shipped style book: palette colours, failures, registered windows.
-#include "ui/TStyle.h"
+#include "ui/style/TStyle.h"
 
-#include "ui/HintPopup.h"
-#include "ui/StyleBook.h"
-#include "ui/StyleSheetBuilder.h"
+#include "ui/style/HintPopup.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/StyleSheetBuilder.h"
 
 #include <gtest/gtest.h>
 

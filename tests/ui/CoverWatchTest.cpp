@@ -1,10 +1,10 @@
 // A translucent window (as the main window is) on a real X server (Xvfb), covered and uncovered
 // by other clients' windows that the test makes on a connection of its own: what counts as
 // covered, and the animation timers that stop while it is.
-#include "ui/CoverWatch.h"
+#include "ui/mainwindow/CoverWatch.h"
 
 #include "tests/support/WaitFor.h"
-#include "ui/UnseenPause.h"
+#include "ui/mainwindow/UnseenPause.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/EdgeSnapper.h"
+#include "ui/mainwindow/EdgeSnapper.h"
 
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
-#include "ui/TMain.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

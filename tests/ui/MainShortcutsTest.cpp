@@ -1,7 +1,7 @@
 // The main window's keyboard shortcuts and its hiding into the tray, with the real window on the
 // offscreen platform: keys are released as the window system delivers them (to the focused
 // control, then up to the window), so typing in the search box is really typing.
-#include "ui/MainShortcuts.h"
+#include "ui/mainwindow/MainShortcuts.h"
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/CatalogueDocument.h"
@@ -10,10 +10,10 @@
 
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/THotKeys.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
-#include "ui/TrayIcon.h"
+#include "ui/desktop/TrayIcon.h"
+#include "ui/dialogs/THotKeys.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The station menu, the favourites menu and the information window with a real catalogue, real
 // list views and the favourites file, on the offscreen platform. Clicks go through the window
 // system's pop-up handling, as the user's do.
-#include "ui/Tmenuchan.h"
+#include "ui/dialogs/Tmenuchan.h"
 
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
-#include "ui/TInfo.h"
-#include "ui/TRowActions.h"
-#include "ui/Tmenufavorite.h"
+#include "ui/dialogs/TInfo.h"
+#include "ui/dialogs/Tmenufavorite.h"
+#include "ui/lists/TRowActions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // dbus-run-session), with the real main window, the real engine and a loopback ICY station on a
 // PulseAudio null sink. A client on its own bus connection reads and calls, as the desktop's sound
 // menu does.
-#include "ui/MprisService.h"
+#include "ui/desktop/MprisService.h"
 
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
@@ -15,8 +15,8 @@
 #include "tests/support/IcyMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/TMain.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

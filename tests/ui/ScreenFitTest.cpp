@@ -1,4 +1,4 @@
-#include "ui/ScreenFit.h"
+#include "ui/mainwindow/ScreenFit.h"
 
 #include <gtest/gtest.h>
 

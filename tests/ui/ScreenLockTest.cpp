@@ -1,7 +1,7 @@
 // The main window's animation timers and a locked screen, on a private session bus on which the
 // test plays the desktop's screen saver.
 #include "tests/support/WaitFor.h"
-#include "ui/UnseenPause.h"
+#include "ui/mainwindow/UnseenPause.h"
 
 #include <gtest/gtest.h>
 

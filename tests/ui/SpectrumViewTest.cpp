@@ -1,7 +1,7 @@
 // The main window's spectrum picture on the offscreen platform: the bars it paints for known
 // levels, the same look as the picture the spectrum draws, and the on-screen result after frames
 // in which bars grow and sink (only the changed strips are repainted).
-#include "ui/SpectrumView.h"
+#include "ui/mainwindow/SpectrumView.h"
 
 #include "playback/SpectrumSource.h"
 #include "playback/TEqualaizer.h"

@@ -1,6 +1,6 @@
 // The equalizer window with the real engine playing a loopback station on a PulseAudio null sink:
 // presets from real files, the on/off switch, and the gains the engine's equalizer gets.
-#include "ui/TEqualForm.h"
+#include "ui/dialogs/TEqualForm.h"
 
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -8,8 +8,8 @@
 #include "tests/playback/EngineFixture.h"
 #include "tests/support/PlainMp3Server.h"
 #include "tests/support/WaitFor.h"
-#include "ui/StyleBook.h"
-#include "ui/TStyle.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/TStyle.h"
 
 #include <gtest/gtest.h>
 

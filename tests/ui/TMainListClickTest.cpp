@@ -6,8 +6,8 @@
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/RowPainter.h"
-#include "ui/StyleBook.h"
+#include "ui/style/RowPainter.h"
+#include "ui/style/StyleBook.h"
 
 #include <QApplication>
 #include <QLineEdit>

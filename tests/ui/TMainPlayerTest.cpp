@@ -1,7 +1,7 @@
 // The main window's player side with real widgets on the offscreen platform: the engine's status
 // notices, Stop, volume and mute across a restart, quality changes, the record button, the
 // catalogue reload, collapsing with the search bar open and the window texts in both languages.
-#include "ui/TMain.h"
+#include "ui/mainwindow/TMain.h"
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
@@ -18,11 +18,11 @@
 #include "playback/OpeningFailure.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/HintPopup.h"
-#include "ui/OwnStationEditor.h"
-#include "ui/TMessager.h"
-#include "ui/TView.h"
-#include "ui/TitleScroller.h"
+#include "ui/dialogs/OwnStationEditor.h"
+#include "ui/dialogs/TMessager.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TitleScroller.h"
+#include "ui/style/HintPopup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // playing a live tone station from a real Icecast server: the spectrum bars follow the sound, the
 // record button writes the station into the recording folder, and a recording that fails stops
 // the button's blinking and says why.
-#include "ui/TMain.h"
+#include "ui/mainwindow/TMain.h"
 
 #include "catalogue/RowState.h"
 #include "catalogue/TMainItem.h"
@@ -16,8 +16,8 @@
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "ui/SpectrumView.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/SpectrumView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/TMain.h"
+#include "ui/mainwindow/TMain.h"
 
 #include "core/ProcessState.h"
 #include "core/TRConfig.h"

@@ -1,8 +1,8 @@
-#include "ui/TMessager.h"
+#include "ui/dialogs/TMessager.h"
 
 #include "core/TMyLang.h"
-#include "ui/StyleBook.h"
-#include "ui/TStyle.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/TStyle.h"
 
 #include <gtest/gtest.h>
 

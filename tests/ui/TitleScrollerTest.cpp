@@ -1,11 +1,11 @@
-#include "ui/TitleScroller.h"
+#include "ui/mainwindow/TitleScroller.h"
 
 #include "tests/support/SameLook.h"
 #include "tests/support/WaitFor.h"
-#include "ui/TitleBand.h"
-#include "ui/TitleLabel.h"
-#include "ui/TitlePace.h"
-#include "ui/UnseenPause.h"
+#include "ui/mainwindow/TitleBand.h"
+#include "ui/mainwindow/TitleLabel.h"
+#include "ui/mainwindow/TitlePace.h"
+#include "ui/mainwindow/UnseenPause.h"
 
 #include <gtest/gtest.h>
 

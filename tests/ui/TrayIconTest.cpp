@@ -2,17 +2,17 @@
 // (Xvfb) with a private session bus, where it plays the desktop's side, a StatusNotifierItem
 // watcher and host on its own bus connection, as a desktop panel does. The player's icon must
 // register there when the window hides and leave when it comes back.
-#include "ui/TrayIcon.h"
+#include "ui/desktop/TrayIcon.h"
 
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
-#include "ui/StatusNotifierItem.h"
-#include "ui/TMain.h"
-#include "ui/Tmenutray.h"
-#include "ui/TrayMenuExporter.h"
+#include "ui/desktop/StatusNotifierItem.h"
+#include "ui/desktop/Tmenutray.h"
+#include "ui/desktop/TrayMenuExporter.h"
+#include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
 

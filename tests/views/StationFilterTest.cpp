@@ -1,5 +1,5 @@
 // The tests a station passes to be listed under the chosen filters and search text.
-#include "ui/StationFilter.h"
+#include "ui/lists/StationFilter.h"
 
 #include "tests/views/ViewFixture.h"
 

@@ -1,6 +1,6 @@
 // How rows react: selection, playing, the favourites box, the right click, and which logo a row
 // shows.
-#include "ui/TRowActions.h"
+#include "ui/lists/TRowActions.h"
 
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"

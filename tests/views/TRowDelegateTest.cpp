@@ -1,11 +1,11 @@
 // Rows drawn from the shipped style book on a real list view, and clicks on their parts.
-#include "ui/TRowDelegate.h"
+#include "ui/lists/TRowDelegate.h"
 
 #include "catalogue/RowState.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
-#include "ui/RowPainter.h"
-#include "ui/StyleBook.h"
+#include "ui/style/RowPainter.h"
+#include "ui/style/StyleBook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The row list model: order operations and the one-reset batch mode that large lists rely on.
-#include "ui/TRowListModel.h"
+#include "ui/lists/TRowListModel.h"
 
 #include "catalogue/TMainItem.h"
 

@@ -4,8 +4,8 @@
 // did to the list.
 #include "catalogue/RowState.h"
 #include "tests/views/ViewFixture.h"
-#include "ui/RowPainter.h"
-#include "ui/StyleBook.h"
+#include "ui/style/RowPainter.h"
+#include "ui/style/StyleBook.h"
 
 #include <gtest/gtest.h>
 

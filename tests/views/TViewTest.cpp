@@ -5,7 +5,7 @@
 #include "catalogue/RowState.h"
 #include "platform/RegStore.h"
 #include "tests/support/WaitFor.h"
-#include "ui/StationNameModel.h"
+#include "ui/lists/StationNameModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
-#include "ui/TView.h"
+#include "ui/lists/TView.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

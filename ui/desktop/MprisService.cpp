@@ -1,0 +1,291 @@
+#include "ui/desktop/MprisService.h"
+
+#include "catalogue/RowState.h"
+#include "platform/Environment.h"
+#include "playback/PlaybackState.h"
+#include "playback/StreamAddress.h"
+#include "ui/desktop/MprisPlayerAdaptor.h"
+#include "ui/desktop/MprisRootAdaptor.h"
+#include "ui/lists/TRowActions.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/TMain.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr int kVolumeMax = 100;
+const QString kTitleSeparator = QStringLiteral(" - ");
+}  // namespace
+
+MprisService::TitleParts MprisService::splitTitle(const QString& streamTitle) {
+    const qsizetype at = streamTitle.indexOf(kTitleSeparator);
+    if (at >= 0) {
+        const QString artist = streamTitle.left(at).trimmed();
+        const QString title = streamTitle.mid(at + kTitleSeparator.size()).trimmed();
+        if (!artist.isEmpty() && !title.isEmpty()) {
+            return {artist, title};
+        }
+    }
+    return {QString(), streamTitle};
+}
+
+MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void()> raise)
+    : main_(main), state_(state), raise_(std::move(raise)) {
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    registered_ = bus.isConnected() && bus.registerObject(kObjectPath, this) &&
+                  bus.registerService(kServiceName);
+    announced_ = playerProperties();
+    // Queued also when the UI thread changes the state: the changes of one step (a stop clears
+    // the title and stops) reach the desktop together.
+    connect(&state, &PlaybackState::changed, this, &MprisService::titleChanged);
+    connect(&state, &PlaybackState::changed, this, &MprisService::announceChanges,
+            Qt::QueuedConnection);
+    connect(&main, &TMain::coverShown, this, &MprisService::coverShown);
+    if (View != nullptr) {
+        followStationLists(*View);
+    }
+}
+
+// Whether Next and Previous have somewhere to go changes with the lists (a load, a search, a
+// favourite added): the desktop learns it once the lists have settled. A reload that keeps the
+// station playing (the language switch) clears the played row while the lists refill and finds
+// it again after them, so its end is followed too.
+void MprisService::followStationLists(TView& view) {
+    connect(&view, &TView::keptChoiceRestored, this, &MprisService::announceChanges,
+            Qt::QueuedConnection);
+    for (TStationListModel* list : {&view.mainModel(), &view.favModel(), &view.myModel()}) {
+        for (const auto change :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(list, change, this, &MprisService::announceChanges, Qt::QueuedConnection);
+        }
+        connect(list, &QAbstractItemModel::modelReset, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+        connect(list, &QAbstractItemModel::layoutChanged, this, &MprisService::announceChanges,
+                Qt::QueuedConnection);
+    }
+}
+
+MprisService::~MprisService() {
+    dropCover();
+    for (TMainItem** shared : {&playedItem, &selectedItem, &lastChannel}) {
+        if (*shared == &opened_) {
+            *shared = nullptr;
+        }
+    }
+    if (registered_) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(kServiceName);
+        bus.unregisterObject(kObjectPath);
+    }
+}
+
+// A new title is a new track: the previous title's cover goes (this one's comes with its lookup).
+// Runs in order with the engine's notices, so before the new title's cover can arrive.
+void MprisService::titleChanged() {
+    const QString title = state_.title();
+    if (title != title_) {
+        title_ = title;
+        ++track_;
+        dropCover();
+    }
+}
+
+// The desktop reads the cover from a file: the window's picture is saved in the cache folder. A
+// cover that cannot be saved is left out, as when none is known.
+void MprisService::coverShown(const QImage& picture) {
+    dropCover();
+    if (!picture.isNull()) {
+        const QString folder = platform::Environment::cacheFolder();
+        const QString file = folder + QStringLiteral("cover-%1-%2.png")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(++covers_);
+        QSaveFile out(file);
+        if (QDir().mkpath(folder) && out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG") &&
+            out.commit()) {
+            coverFile_ = file;
+        }
+    }
+    announceChanges();
+}
+
+void MprisService::dropCover() {
+    if (!coverFile_.isEmpty()) {
+        QFile::remove(coverFile_);
+        coverFile_.clear();
+    }
+}
+
+QString MprisService::artFile() const {
+    if (!coverFile_.isEmpty()) {
+        return coverFile_;
+    }
+    const QString logo = playedItem != nullptr ? TRowActions::logoFile(*playedItem) : QString();
+    return QFileInfo(logo).isFile() ? logo : QString();
+}
+
+QString MprisService::playbackStatus() const {
+    switch (state_.status()) {
+        case PlaybackState::Status::Opening:
+        case PlaybackState::Status::Playing:
+            return QStringLiteral("Playing");
+        case PlaybackState::Status::Paused:
+            return QStringLiteral("Paused");
+        case PlaybackState::Status::Stopped:
+            break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+QVariantMap MprisService::metadata() const {
+    QVariantMap map;
+    const QString title = state_.title();
+    if (playedItem == nullptr && title.isEmpty()) {
+        return map;
+    }
+    map.insert(
+        "mpris:trackid",
+        QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tunavox/Track/%1").arg(track_))));
+    const TitleParts parts = splitTitle(title);
+    if (!parts.artist.isEmpty()) {
+        map.insert("xesam:artist", QStringList{parts.artist});
+    }
+    const QString station = playedItem != nullptr ? playedItem->name : QString();
+    map.insert("xesam:title", parts.title.isEmpty() ? station : parts.title);
+    if (!station.isEmpty()) {
+        map.insert("xesam:album", station);
+    }
+    if (const QString art = artFile(); !art.isEmpty()) {
+        map.insert("mpris:artUrl", QUrl::fromLocalFile(art).toString());
+    }
+    return map;
+}
+
+double MprisService::volume() const {
+    return double(state_.volume()) / kVolumeMax;
+}
+
+void MprisService::setVolume(double volume) {
+    // The slider applies the volume, as when the user moves it, so the window shows it too.
+    main_.VolumeSlide->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
+}
+
+bool MprisService::canPlay() const {
+    return playedItem != nullptr;
+}
+
+bool MprisService::canPause() const {
+    return playbackStatus() == QLatin1String("Playing");
+}
+
+bool MprisService::canStep() const {
+    return View != nullptr && View->canStep();
+}
+
+void MprisService::play() {
+    if (canPlay() && !canPause()) {
+        main_.BtnPlay->click();
+    }
+}
+
+void MprisService::pause() {
+    if (canPause()) {
+        main_.BtnPause->click();
+    }
+}
+
+void MprisService::playPause() {
+    if (canPause()) {
+        pause();
+    } else {
+        play();
+    }
+}
+
+void MprisService::stop() {
+    main_.BtnStop->click();
+}
+
+void MprisService::next() {
+    if (canStep()) {
+        main_.btnnext->click();
+    }
+}
+
+void MprisService::previous() {
+    if (canStep()) {
+        main_.btnprev->click();
+    }
+}
+
+// The address is played as given (no quality suffix), under the name of the address itself.
+void MprisService::openUri(const QString& uri) {
+    if (!StreamAddress::isWebAddress(uri)) {
+        if (calledFromDBus()) {
+            sendErrorReply(QDBusError::InvalidArgs,
+                           QStringLiteral("Only http and https stream addresses can be opened"));
+        }
+        return;
+    }
+    if (View != nullptr) {
+        opened_.name = uri.trimmed();
+        opened_.stream = opened_.name.toUtf8();
+        View->Play(&opened_);
+        announceChanges();
+    }
+}
+
+void MprisService::raise() {
+    if (raise_) {
+        raise_();
+    }
+}
+
+void MprisService::quit() {
+    main_.close();
+}
+
+QVariantMap MprisService::playerProperties() const {
+    return {{"PlaybackStatus", playbackStatus()},
+            {"Metadata", metadata()},
+            {"Volume", volume()},
+            {"CanPlay", canPlay()},
+            {"CanPause", canPause()},
+            {"CanGoNext", canStep()},
+            {"CanGoPrevious", canStep()}};
+}
+
+void MprisService::announceChanges() {
+    const QVariantMap now = playerProperties();
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (announced_.value(it.key()) != it.value()) {
+            changed.insert(it.key(), it.value());
+        }
+    }
+    announced_ = now;
+    if (!registered_ || changed.isEmpty()) {
+        return;
+    }
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kPlayerInterface) << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}

@@ -1,0 +1,33 @@
+#include "ui/desktop/Tmenutray.h"
+
+#include "core/TMyLang.h"
+#include "ui/dialogs/WindowRegistration.h"
+#include "ui/mainwindow/TMain.h"
+
+#include <QPushButton>
+
+namespace {
+constexpr int kPointerInside = 10;
+}  // namespace
+
+Tmenutray::Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent)
+    : PopupMenu("Tmenutray", QSize(123, 120), parent) {
+    btnmPlay = addEntry("btnmPlay", [&main] { main.BtnPlay->click(); });
+    btnmPause = addEntry("btnmPause", [&main] { main.BtnPause->click(); });
+    BtnRazvernut = addEntry("BtnRazvernut", std::move(restoreFromTray));
+    BtnClose = addEntry("BtnClose", [&main] { main.BtnClose->click(); });
+    registerWindow(*this, [this] { setTexts(); });
+}
+
+void Tmenutray::setTexts() {
+    const auto gs = [](const char* key) { return MyLang->gs(QString::fromLatin1(key)); };
+    BtnClose->setText(gs("all_close"));
+    BtnRazvernut->setText(gs("all_razver"));
+    btnmPlay->setText(gs("h_play"));
+    btnmPause->setText(gs("h_pause"));
+    Q_EMIT textsSet();
+}
+
+void Tmenutray::PopUp(QPoint globalPos) {
+    openAt(globalPos - QPoint(width(), height()) + QPoint(kPointerInside, kPointerInside));
+}

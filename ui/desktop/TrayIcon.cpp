@@ -1,0 +1,149 @@
+#include "ui/desktop/TrayIcon.h"
+
+#include "resources/BuiltinPictures.h"
+#include "ui/desktop/StatusNotifierItem.h"
+#include "ui/desktop/Tmenutray.h"
+#include "ui/desktop/TrayMenuExporter.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QEvent>
+#include <QIcon>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+QIcon programIcon() {
+    const QIcon icon = QApplication::windowIcon();
+    return icon.isNull() ? QIcon(BuiltinPictures::logo()) : icon;
+}
+const QString kToolTip = QStringLiteral("Tunavox");
+}  // namespace
+
+// A child of the window: the icon goes when the window goes at program end.
+TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show && iconShown()) {
+        hideIcons();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+Tmenutray* TrayIcon::trayMenu() {
+    if (!menu_) {
+        return nullptr;
+    }
+    Tmenutray* menu = &menu_();
+    if (exporter_ != nullptr && menuFollowed_ != menu) {
+        menuFollowed_ = menu;
+        connect(menu, &Tmenutray::textsSet, exporter_, &TrayMenuExporter::changed);
+    }
+    return menu;
+}
+
+void TrayIcon::openMenu(QPoint at) {
+    if (Tmenutray* menu = trayMenu()) {
+        menu->PopUp(at);
+    }
+}
+
+void TrayIcon::hideToTray() {
+    if (StatusNotifierItem::panelPresent()) {
+        showItem();
+        watchTheHost();
+    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        showQtIcon();
+    } else {
+        window_.showMinimized();
+        return;
+    }
+    window_.hide();
+}
+
+void TrayIcon::showItem() {
+    if (item_ == nullptr) {
+        if (menu_) {
+            exporter_ = new TrayMenuExporter(
+                [this] {
+                    QList<TrayMenuExporter::Entry> entries;
+                    if (Tmenutray* menu = trayMenu()) {
+                        for (QPushButton* entry : menu->entries()) {
+                            entries << TrayMenuExporter::Entry{entry->text(), entry->isEnabled(),
+                                                               [entry] { entry->click(); }};
+                        }
+                    }
+                    return entries;
+                },
+                this);
+        }
+        item_ = new StatusNotifierItem(
+            programIcon(), kToolTip,
+            {[this] { restoreFromTray(); }, [this](QPoint at) { openMenu(at); }}, exporter_, this);
+    }
+    item_->show();
+}
+
+void TrayIcon::showQtIcon() {
+    if (icon_ == nullptr) {
+        icon_ = new QSystemTrayIcon(programIcon(), this);
+        icon_->setToolTip(kToolTip);
+        connect(icon_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger) {
+                        restoreFromTray();
+                    } else if (reason == QSystemTrayIcon::Context) {
+                        openMenu(QCursor::pos());
+                    }
+                });
+    }
+    icon_->show();
+}
+
+void TrayIcon::hideIcons() {
+    if (item_ != nullptr) {
+        item_->hide();
+    }
+    if (icon_ != nullptr) {
+        icon_->hide();
+    }
+}
+
+// The panel's side of the protocol on the session bus: when it leaves while the window is hidden
+// in it, nobody shows the icon, so the window comes back minimised.
+void TrayIcon::watchTheHost() {
+    if (hostWatch_ != nullptr || !QDBusConnection::sessionBus().isConnected()) {
+        return;
+    }
+    hostWatch_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                         QDBusConnection::sessionBus(),
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(hostWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &TrayIcon::hostLeft);
+}
+
+void TrayIcon::hostLeft() {
+    if (item_ == nullptr || !item_->isShown()) {
+        return;
+    }
+    hideIcons();
+    window_.showMinimized();
+}
+
+void TrayIcon::restoreFromTray() {
+    if (!iconShown()) {
+        return;
+    }
+    hideIcons();
+    window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+}
+
+bool TrayIcon::iconShown() const {
+    return (item_ != nullptr && item_->isShown()) || (icon_ != nullptr && icon_->isVisible());
+}

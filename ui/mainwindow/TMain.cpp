@@ -1,0 +1,361 @@
+#include "ui/mainwindow/TMain.h"
+
+#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
+#include "catalogue/TMainItem.h"
+#include "core/Notifier.h"
+#include "core/ProcessState.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "platform/UiThread.h"
+#include "playback/SoundChain.h"
+#include "playback/TEqualaizer.h"
+#include "playback/TMultimedia.h"
+#include "ui/dialogs/OwnStationEditor.h"
+#include "ui/dialogs/WindowSystem.h"
+#include "ui/lists/TView.h"
+#include "ui/mainwindow/ScreenFit.h"
+#include "ui/mainwindow/SpectrumView.h"
+#include "ui/mainwindow/TitlePace.h"
+#include "ui/mainwindow/TitleScroller.h"
+#include "ui/style/StyleBook.h"
+#include "ui/style/StyleSheetBuilder.h"
+#include "ui/style/TStyle.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+TMain* Main = nullptr;
+bool textInputActive = false;
+
+namespace {
+
+// The spectrum's colour until the theme gives its own.
+constexpr QRgb kSpectrumColour = 0xFFFF1300;
+
+bool isRememberedKind(play_type kind) {
+    return kind == pmain || kind == pfavorites || kind == pmy;
+}
+
+// The window's style book, shared with every window through the theme manager; it lives as long
+// as the program.
+StyleBook& sharedStyleBook() {
+    static StyleBook book = StyleBook::shipped();
+    return book;
+}
+
+// The name of the row that plays now, for whole-stream recording files. Rows belong to the UI
+// thread; the opening thread asks through the blocking hop, as it does for its notices.
+QString playedStationName() {
+    QString name;
+    try {
+        platform::runOnUiThread([&name] {
+            if (playedItem != nullptr) {
+                name = playedItem->name;
+            }
+        });
+    } catch (const std::exception&) {
+        // The program is ending before the question could be answered: no name.
+    }
+    return name;
+}
+
+}  // namespace
+
+std::optional<QString> browseFolder(const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+TMain::TMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("Main");
+    setWindowTitle("Tunavox");
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(kWidth);
+    buildWindow();
+    connectControls();
+    FormCreate();
+}
+
+TMain::~TMain() {
+    try {
+        FormDestroy();
+    } catch (const std::exception& error) {
+        Notifier::plainMessage(QString::fromUtf8(error.what()));
+    }
+    disconnectSoundChain();
+    if (Multimedia != nullptr) {
+        Multimedia->setMsgTarget(nullptr);
+    }
+}
+
+void TMain::setPlayedSource(PlayedSource source) {
+    playedSource_ = std::move(source);
+}
+
+void TMain::setStreamPlayingProbe(std::function<bool()> probe) {
+    streamPlayingProbe_ = std::move(probe);
+}
+
+void TMain::FormCreate() {
+    logosLoaded = false;
+    createTheme();
+    bindView();
+    connectSoundChain();
+    initMainWindow();
+    for (auto [button, style] :
+         {std::pair{pq1, "qhis"}, std::pair{pq2, "qmeds"}, std::pair{pq3, "qlows"}}) {
+        StyleSheetBuilder::setStyleName(button, QString::fromLatin1(style));
+    }
+    if (View != nullptr && View->bmen[0] == 1) {
+        btnShowDopcfg->setChecked(true);
+        cfgpanel->show();
+    }
+    btnRandom->setChecked(RConfig->mRandom);
+    if (Multimedia != nullptr) {
+        Multimedia->setMsgTarget(this);
+    }
+}
+
+void TMain::createTheme() {
+    if (Style == nullptr) {
+        Style = new TStyle;
+        Style->create(sharedStyleBook());
+    }
+    if (View != nullptr) {
+        View->setStyleBook(Style->addrbook);
+    }
+}
+
+// The spectrum picture draws what the sound chain hears; the chain names whole-stream files after
+// the played row and reports failed recordings to this window.
+void TMain::connectSoundChain() {
+    if (soundChain == nullptr) {
+        return;
+    }
+    spectrum = std::make_unique<TEqualaizer>(Equalaizer->size(), QColor::fromRgba(kSpectrumColour),
+                                             *soundChain);
+    soundChain->setStationNameSource(&playedStationName);
+    soundChain->setFailureHook([window = QPointer<TMain>(this)](const QString& message) {
+        // Runs on the recorder thread. A queued call, not a blocking one: the UI thread may be
+        // waiting for the recorder (flushing, stopping) at this very moment.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, message] {
+                if (window) {
+                    window->recordingFailed(message);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TMain::disconnectSoundChain() {
+    if (soundChain == nullptr || spectrum == nullptr) {
+        return;
+    }
+    soundChain->setFailureHook({});
+    soundChain->setStationNameSource({});
+    spectrum.reset();
+}
+
+void TMain::bindView() {
+    cfgMainMy->setController(Controller);
+    if (View == nullptr) {
+        return;
+    }
+    TViewControls c;
+    c.MainList = MainList;
+    c.ListFavorit = ListFavorit;
+    c.ListMy = ListMy;
+    c.genre = genre;
+    c.subgenres = subgenres;
+    c.countries = countries;
+    c.BtnPlay = BtnPlay;
+    c.BtnPause = BtnPause;
+    c.btnprev = btnprev;
+    c.btnnext = btnnext;
+    c.BtnStop = BtnStop;
+    c.btnUpdate = btnUpdate;
+    c.BtnFasten = BtnFasten;
+    c.ComboBoxQuality = ComboBoxQuality;
+    c.BtnShowMain = BtnShowMain;
+    c.BtnShowFavorites = BtnShowFavorites;
+    c.BtnShowMy = BtnShowMy;
+    c.BtnShowSearchNew = BtnShowSearchNew;
+    c.btnShowDopcfg = btnShowDopcfg;
+    c.btnclearfav = btnclearfav;
+    c.bgswitchpanel = bgswitchpanel;
+    c.cfgpanel = cfgpanel;
+    c.cfgpanelPages = cfgpanelPages;
+    c.ClientPanel = ClientPanel;
+    c.staticsearchpanel = staticsearchpanel;
+    c.EditSerch = EditSerch;
+    c.bgNews = bgNews;
+    c.labelTitle = labelTitle;
+    c.labelTitle2 = labelTitle2;
+    c.fgenres = fgenres;
+    c.fsubgenres = fsubgenres;
+    c.fCountries = fCountries;
+    c.pgenre = pgenre;
+    c.psubgenres = psubgenres;
+    c.pCountries = pCountries;
+    c.drows = drows;
+    View->bind(c);
+    View->rowActions().hooks.showLogotype = [window = QPointer<TMain>(this)](const QImage& logo) {
+        if (window) {
+            window->Logotype->setPixmap(QPixmap::fromImage(logo));
+        }
+    };
+}
+
+void TMain::initMainWindow() {
+    if (Style != nullptr) {
+        Style->addform(this);
+    }
+    if (MyLang != nullptr) {
+        MyLang->addform([window = QPointer<TMain>(this)] {
+            if (window) {
+                window->setTexts();
+            } else {
+                Notifier::Shows(QStringLiteral("MainForm lang fail"));
+            }
+        });
+    }
+    setMinimumHeight(kMinResizeHeight);
+    resize(kWidth, std::max(RConfig->mHeight, kMinStartHeight));
+    // Placed at its full height before a collapse, which then remembers the fitted height.
+    placeWindow();
+    restoreCompactMode();
+    BtnFasten->setChecked(RConfig->mFasten);
+    if (View != nullptr) {
+        View->fastenApp();  // the saved pin state is applied, not only shown
+    }
+    VolumeSlide->setValue(RConfig->mVolume);
+    volumeChanged(VolumeSlide->value());
+    showDefaultPictures();
+    setTexts();
+}
+
+void TMain::restoreCompactMode() {
+    // A damaged "minimi" value must not stop the start: the window then opens expanded.
+    try {
+        if (RConfig->ReadInteger("minimi", 0) == 1) {
+            setCollapsed(true);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TMain::placeWindow() {
+    // Under Wayland the compositor places the window, and the stored place stays for X11.
+    if (!WindowSystem::positionsKnown()) {
+        return;
+    }
+    // On the first run the centre of the screen decides; the stored left and top (still 0, 0)
+    // are used from the next run on. Either way the window lands inside a present screen, however
+    // the screens changed since the position was stored.
+    QRect frame(QPoint(RConfig->mLeft, RConfig->mTop), size());
+    if (RConfig->mPosition == -1) {
+        frame.moveCenter(screen()->availableGeometry().center());
+        RConfig->mPosition = 0;
+    }
+    setGeometry(ScreenFit::fit(frame, ScreenFit::presentWorkAreas(), minimumHeight()));
+}
+
+void TMain::windowsCreated() {
+    {
+        const QSignalBlocker quiet(ComboBoxQuality);
+        ComboBoxQuality->setCurrentIndex(std::clamp(RConfig->mQuality, 0, 2));
+    }
+    showQuality(ComboBoxQuality->currentIndex());
+    creatingWindows_ = false;
+}
+
+void TMain::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TMain::FormActivate() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    // A failed write is reported, but never keeps the user from closing the program.
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        Notifier::plainMessage(QString::fromUtf8(error.what()));
+    }
+    event->accept();
+    Q_EMIT closed();
+}
+
+void TMain::FormClose() {
+    // No companion program exists on Linux, so there is no other window to ask to close first.
+    if (playedSource_) {
+        writeLastPlayed(playedSource_());
+        return;
+    }
+    if (playedItem == nullptr) {
+        writeLastPlayed(std::nullopt);
+        return;
+    }
+    writeLastPlayed(PlayedInfo{playedItem->item_type, playedItem->id, playedItem->idmy});
+}
+
+void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {
+    if (!played || !isRememberedKind(played->item_type)) {
+        RConfig->WriteInteger("lastplayid", -1);
+        RConfig->WriteString("lastplayidmy", QString());
+        return;
+    }
+    if (played->item_type == pmy) {
+        RConfig->WriteString("lastplayidmy", played->idmy);
+    }
+    RConfig->WriteInteger("istype", played->item_type);
+    RConfig->WriteInteger("lastplayid", played->id);
+}
+
+void TMain::FormDestroy() {
+    const std::array<int, 4> flags =
+        View != nullptr ? View->bmen
+                        : std::array<int, 4>{
+                              RConfig->ReadInteger("bmen1", 1), RConfig->ReadInteger("bmen2", 1),
+                              RConfig->ReadInteger("bmen3", 0), RConfig->ReadInteger("bmen4", 1)};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        RConfig->WriteInteger(QString("bmen%1").arg(i + 1), flags[i]);
+    }
+    RConfig->WriteInteger("minimi", collapsed_ ? 1 : 0);
+    // The tray icon (once it exists) is removed here, so that none is left behind.
+    if (WindowSystem::positionsKnown()) {
+        RConfig->mLeft = x();
+        RConfig->mTop = y();
+    }
+    RConfig->mHeight = height();
+    RConfig->SaveConfiguration();
+}
