@@ -245,7 +245,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     metastream();
     library.setTitleCallback(h, [this] { runCounted([this] { metaSyncProc(); }); });
     library.setEndCallback(h, [this] { runCounted([this] { endSyncProc(); }); });
-    setvolume(RConfig != nullptr ? RConfig->mVolume.load() : 100);
+    setvolume(RConfig != nullptr ? RConfig->mVolume.get() : 100);
     setEqual();
     if (activrecording) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);

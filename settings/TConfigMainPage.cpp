@@ -164,7 +164,7 @@ void TConfig::setControlsFromStore() {
         bufbar->setValue(RConfig->cBuffer);
     }
     lBufferValue->setNum(bufbar->value());
-    const int language = selectLang->findData(RConfig->cLanguage);
+    const int language = selectLang->findData(RConfig->cLanguage.get());
     selectLang->setCurrentIndex(language);
 }
 
@@ -202,7 +202,7 @@ void TConfig::connectControls() {
 }
 
 void TConfig::connectStoreControls() {
-    const std::array<std::pair<QCheckBox*, bool TRConfig::*>, 7> checks{{
+    const std::array<std::pair<QCheckBox*, Setting<bool> TRConfig::*>, 7> checks{{
         {checkUpdate, &TRConfig::cGetautomaticLC},
         {chRememberchannel, &TRConfig::cRemLastRadio},
         {chRememberfilters, &TRConfig::cRemFilters},
@@ -215,7 +215,7 @@ void TConfig::connectStoreControls() {
         connect(check, &QCheckBox::toggled, this,
                 [field](bool ticked) { RConfig->*field = ticked; });
     }
-    const std::array<std::pair<QLineEdit*, QString TRConfig::*>, 4> fields{{
+    const std::array<std::pair<QLineEdit*, Setting<QString> TRConfig::*>, 4> fields{{
         {EditServer, &TRConfig::cAddres},
         {EditPort, &TRConfig::cPort},
         {EditUsername, &TRConfig::cLogin},

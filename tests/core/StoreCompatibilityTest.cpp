@@ -111,17 +111,13 @@ TEST_F(StoreCompatibilityTest, SettingsWrittenAtOnceLoadToTheirValues) {
     EXPECT_EQ(cfg.ReadInteger("opacitym", 100), 85);
 }
 
-// Everything but the password's line is the same; the password is the same secret.
+// The password too: unchanged, it is saved as it was stored, not protected anew.
 TEST_F(StoreCompatibilityTest, SavingTheLoadedSettingsGivesTheSameFile) {
     TRConfig cfg;
     cfg.SaveConfiguration();
-    const QByteArray saved = fileBytes(storePath());
-    const auto withoutPassword = [](const QByteArray& text) {
-        QByteArrayList lines = text.split('\n');
-        lines.removeIf([](const QByteArray& line) { return line.startsWith("\"onpass\"="); });
-        return lines.join('\n');
-    };
-    EXPECT_EQ(withoutPassword(saved).toStdString(), withoutPassword(written).toStdString());
+    EXPECT_EQ(fileBytes(storePath()).toStdString(), written.toStdString());
+    cfg.SaveConfiguration();
+    EXPECT_EQ(fileBytes(storePath()).toStdString(), written.toStdString());
     EXPECT_EQ(TRConfig().cPassword, QString::fromUtf8("пароль \\ \"x\""));
 }
 

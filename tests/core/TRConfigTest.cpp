@@ -555,8 +555,8 @@ TEST_F(TRConfigTest, ServicesComeFromTheServicesKeyOrTheBuiltInDefaults) {
 
 TEST_F(TRConfigTest, EqualizerBandsMapToTheTenSliderFields) {
     TRConfig cfg;
-    int* const fields[] = {&cfg.ceq1, &cfg.ceq2, &cfg.ceq3, &cfg.ceq4, &cfg.ceq5,
-                           &cfg.ceq6, &cfg.ceq7, &cfg.ceq8, &cfg.ceq9, &cfg.ceq10};
+    Setting<int>* const fields[] = {&cfg.ceq1, &cfg.ceq2, &cfg.ceq3, &cfg.ceq4, &cfg.ceq5,
+                                    &cfg.ceq6, &cfg.ceq7, &cfg.ceq8, &cfg.ceq9, &cfg.ceq10};
     for (int band = 0; band < 10; ++band) {
         EXPECT_EQ(&cfg.ceqBand(band), fields[band]) << band;
     }

@@ -131,7 +131,7 @@ void TEqualForm::buildPresetPopup() {
 void TEqualForm::FormCreate() {
     chEqualz->setChecked(RConfig->cCheckEq);
     StyleEqual(RConfig->cCheckEq);
-    const int preset = std::clamp(RConfig->cSelectEq, 0, cbSelecteq->count() - 1);
+    const int preset = std::clamp(RConfig->cSelectEq.get(), 0, cbSelecteq->count() - 1);
     cbSelecteq->setCurrentRow(preset);
     fselecteq->setText(cbSelecteq->item(preset)->text());
     for (int band = 0; band < kBands; ++band) {

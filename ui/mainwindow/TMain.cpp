@@ -237,7 +237,7 @@ void TMain::initMainWindow() {
         });
     }
     setMinimumHeight(kMinResizeHeight);
-    resize(kWidth, std::max(RConfig->mHeight, kMinStartHeight));
+    resize(kWidth, std::max(RConfig->mHeight.get(), kMinStartHeight));
     // Placed at its full height before a collapse, which then remembers the fitted height.
     placeWindow();
     restoreCompactMode();
@@ -280,7 +280,7 @@ void TMain::placeWindow() {
 void TMain::windowsCreated() {
     {
         const QSignalBlocker quiet(ComboBoxQuality);
-        ComboBoxQuality->setCurrentIndex(std::clamp(RConfig->mQuality, 0, 2));
+        ComboBoxQuality->setCurrentIndex(std::clamp(RConfig->mQuality.get(), 0, 2));
     }
     showQuality(ComboBoxQuality->currentIndex());
     creatingWindows_ = false;
