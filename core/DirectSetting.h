@@ -33,6 +33,7 @@ public:
         }
     }
     operator T() const { return get(); }  // NOLINT: reads like the field it replaces
+    QVariant value() const override { return QVariant::fromValue(get()); }
 
     // Writes `value` to the store. A number or text that cannot be written throws
     // (platform::RegError); a flag that cannot be written is shown as a plain message.

@@ -30,9 +30,7 @@ class Setting : public SettingBase {
 public:
     Setting(SettingsModel* model, const char* key, T byDefault, SettingGroup group,
             SettingRole role = SettingRole::Plain)
-        : SettingBase(model, key, group), default_(byDefault), role_(role) {
-        put(byDefault);
-    }
+        : SettingBase(model, key, group), value_(byDefault), default_(byDefault), role_(role) {}
 
     T get() const {
         if constexpr (std::is_same_v<T, QString>) {
@@ -43,6 +41,7 @@ public:
         }
     }
     operator T() const { return get(); }  // NOLINT: reads like the field it replaces
+    QVariant value() const override { return QVariant::fromValue(get()); }
 
     // Takes `value`; a value other than the held one is announced.
     void set(const T& value) {
@@ -120,7 +119,7 @@ private:
     }
 
     using Held = std::conditional_t<std::is_same_v<T, QString>, QString, std::atomic<T>>;
-    Held value_{};
+    Held value_;
     mutable std::mutex textLock_;  // guards a text value
     const T default_;
     const SettingRole role_;

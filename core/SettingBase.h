@@ -3,6 +3,7 @@
 #include "platform/RegStore.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
 
     const QString& key() const { return key_; }
     SettingGroup group() const { return group_; }
+    // The value as an int, bool or QString variant (a value written at once: read from the store).
+    virtual QVariant value() const = 0;
 
     // A setting of the working copy reads its stored value here, once, when the model is made;
     // store errors go to the caller.

@@ -39,7 +39,7 @@ void TNews::setUrlOpener(std::function<void(const QString&)> opener) {
 
 void TNews::addFetched(QList<TNewsItem> items, const QString& error) {
     // A fetch that started before a dismissal may still carry the dismissed announcement.
-    const int lastDismissed = RConfig->ReadInteger(QStringLiteral("idnewsvx"), 0);
+    const int lastDismissed = RConfig->lastNewsId;
     for (TNewsItem& item : items) {
         const bool pending = std::any_of(itemsNews.cbegin(), itemsNews.cend(),
                                          [&item](const TNewsItem& p) { return p.id == item.id; });
@@ -70,7 +70,7 @@ void TNews::CloseNews() {
     if (itemsNews.isEmpty()) {
         return;
     }
-    RConfig->WriteInteger(QStringLiteral("idnewsvx"), itemsNews.first().id);
+    RConfig->lastNewsId = itemsNews.first().id;
     itemsNews.removeFirst();
     if (itemsNews.isEmpty()) {
         Closed = true;

@@ -186,7 +186,7 @@ void TfUpdate::SetInfoUpdateXml(const UpdateOffer& offer, bool btnstate) {
         return;
     }
     if (btnstate && ask_(text("update_actual"))) {
-        RConfig->writeboolean(QStringLiteral("updateVision"), false);
+        RConfig->noUpdateCheck = false;
     }
 }
 
@@ -249,7 +249,7 @@ void TfUpdate::BtnSetupClick() {
 
 void TfUpdate::bcloseClick() {
     if (hidebox->isChecked()) {
-        RConfig->writeboolean(QStringLiteral("updateVision"), true);
+        RConfig->noUpdateCheck = true;
     }
     close();
 }

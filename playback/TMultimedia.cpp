@@ -76,7 +76,7 @@ void TMultimedia::close() {
 void TMultimedia::openOutput() {
     int device = -1;
     try {
-        device = RConfig != nullptr ? RConfig->ReadInteger("idDev", -1) : -1;
+        device = RConfig != nullptr ? RConfig->outputDevice.get() : -1;
     } catch (const std::exception&) {
         device = -1;  // an unreadable value means the default output, as a missing one does
     }
@@ -516,7 +516,7 @@ void TMultimedia::reopenOnDevice(int n) {
         return;
     }
     try {
-        RConfig->WriteInteger("idDev", n < 0 ? -1 : n);
+        RConfig->outputDevice = n < 0 ? -1 : n;
     } catch (const std::exception& error) {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
     }

@@ -28,22 +28,21 @@ namespace {
 const QString kOwnPictureStyle = QStringLiteral("zskinmy");
 
 QString storedSkinStyle() {
-    return RConfig->ReadString(QStringLiteral("sk"), QStringLiteral("zskin0"));
+    return RConfig->topPicture;
 }
 
 }  // namespace
 
 void TConfig::restoreAppearance() {
-    const QString skinButtonName =
-        RConfig->ReadString(QStringLiteral("sn"), QStringLiteral("csk0"));
+    const QString skinButtonName = RConfig->topPictureButton;
     {
         const QSignalBlocker quiet(buffOpacy);
-        buffOpacy->setValue(RConfig->ReadInteger(QStringLiteral("opacitym"), 100));
+        buffOpacy->setValue(RConfig->opacity);
     }
     if (Main != nullptr) {
         Main->setWindowOpacity(buffOpacy->value() / 100.0);
     }
-    ePathCover->setText(RConfig->ReadString(QStringLiteral("myCoverskin"), QString()));
+    ePathCover->setText(RConfig->ownCoverPath);
     applyTopPanelStyle(storedSkinStyle());
     for (QRadioButton* button : skinButtons) {
         if (button->objectName() == skinButtonName) {
@@ -51,7 +50,7 @@ void TConfig::restoreAppearance() {
             button->setChecked(true);
         }
     }
-    const bool ownPicture = RConfig->ReadBoolean(QStringLiteral("chMySkin"), false);
+    const bool ownPicture = RConfig->ownCover;
     chMySkin->setChecked(ownPicture);
     btnSelectCover->setEnabled(ownPicture);
     if (ownPicture && !ePathCover->text().isEmpty()) {
@@ -69,20 +68,20 @@ void TConfig::applyTopPanelStyle(const QString& styleName) {
 void TConfig::skinChosen(QRadioButton* button) {
     const QString styleName = QStringLiteral("zskin%1").arg(button->property("tag").toInt());
     applyTopPanelStyle(styleName);
-    RConfig->WriteString(QStringLiteral("sk"), styleName);
-    RConfig->WriteString(QStringLiteral("sn"), button->objectName());
+    RConfig->topPicture = styleName;
+    RConfig->topPictureButton = button->objectName();
 }
 
 void TConfig::opacityChanged(int percent) {
     if (Main != nullptr) {
         Main->setWindowOpacity(percent / 100.0);
     }
-    RConfig->WriteInteger(QStringLiteral("opacitym"), percent);
+    RConfig->opacity = percent;
 }
 
 void TConfig::ownPictureToggled(bool ticked) {
     btnSelectCover->setEnabled(ticked);
-    RConfig->writeboolean(QStringLiteral("chMySkin"), ticked);
+    RConfig->ownCover = ticked;
     if (!ticked) {
         applyTopPanelStyle(storedSkinStyle());
         return;
@@ -102,7 +101,7 @@ void TConfig::selectOwnPicture() {
         return;
     }
     ePathCover->setText(*file);
-    RConfig->WriteString(QStringLiteral("myCoverskin"), *file);
+    RConfig->ownCoverPath = *file;
     applyOwnPicture();
 }
 

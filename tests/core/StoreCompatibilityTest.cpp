@@ -40,75 +40,85 @@ protected:
     QByteArray written;
 };
 
-TEST_F(StoreCompatibilityTest, SettingsSavedWithTheWorkingCopyLoadToTheirValues) {
-    TRConfig cfg;
-    EXPECT_EQ(cfg.mHeight, 612);
-    EXPECT_EQ(cfg.mQuality, 2);
-    EXPECT_EQ(cfg.mPosition, 0);
-    EXPECT_EQ(cfg.mTop, 41);
-    EXPECT_EQ(cfg.mLeft, -17);
-    EXPECT_TRUE(cfg.mFasten);
-    EXPECT_EQ(cfg.mVolume, 37);
-    EXPECT_EQ(cfg.mGenryID, 4);
-    EXPECT_EQ(cfg.mCountryID, 5);
-    EXPECT_EQ(cfg.mTypeID, 6);
-    EXPECT_TRUE(cfg.mRandom);
-    EXPECT_EQ(cfg.mRepeat, 2);
-    EXPECT_FALSE(cfg.cGetautomaticLC);
-    EXPECT_FALSE(cfg.cCheckTray);
-    EXPECT_TRUE(cfg.cRemLastRadio);
-    EXPECT_FALSE(cfg.cRemFilters);
-    EXPECT_TRUE(cfg.cCheckProxy);
-    EXPECT_FALSE(cfg.cSlicetrack);
-    EXPECT_TRUE(cfg.cCheckEq);
-    EXPECT_TRUE(cfg.cchKray);
-    EXPECT_TRUE(cfg.cchOffEqual);
-    EXPECT_EQ(cfg.cAddres, "proxy.lan");
-    EXPECT_EQ(cfg.cPort, "3128");
-    EXPECT_EQ(cfg.cLogin, "anna");
-    EXPECT_EQ(cfg.cPassword, QString::fromUtf8("пароль \\ \"x\""));
-    EXPECT_FALSE(cfg.passwordUnreadable());
-    EXPECT_EQ(cfg.PathVk, "/vk/path");
-    EXPECT_EQ(cfg.cLanguage, "en");
-    EXPECT_EQ(cfg.cFolderRec, QString::fromUtf8("/music/rec \"live\"\\новое\nline/"));
-    EXPECT_EQ(cfg.cSkinName, "white");
-    EXPECT_EQ(cfg.cFormatRec, 1);
-    EXPECT_EQ(cfg.cSelectDivices, 3);
-    EXPECT_EQ(cfg.cSelectEq, 7);
-    EXPECT_EQ(cfg.cBuffer, 20);
-    EXPECT_EQ(cfg.activpl, "rock.vxls");
-    for (int band = 0; band < 10; ++band) {
-        EXPECT_EQ(int(cfg.ceqBand(band)), band * 3) << band;
-    }
-}
-
-TEST_F(StoreCompatibilityTest, SettingsWrittenAtOnceLoadToTheirValues) {
+// Every value of the file, by store key, as the program reads it.
+TEST_F(StoreCompatibilityTest, EveryStoredValueLoadsToWhatWasWritten) {
+    const std::pair<const char*, QVariant> expected[] = {
+        {"istype", 2},
+        {"lastplayid", 4711},
+        {"lastplayidmy", "my-17"},
+        {"updatenew", "Mon, 04 Jan 2027 10:00:00 GMT"},
+        {"minimi", 1},
+        {"bmen1", 0},
+        {"bmen2", 0},
+        {"bmen3", 1},
+        {"bmen4", 0},
+        {"idgm", 3},
+        {"idsgm", 4},
+        {"idcm", 5},
+        {"idgf", 6},
+        {"idsgf", 7},
+        {"idcf", 8},
+        {"saveStateoPanel", "BtnShowMy"},
+        {"idDev", 2},
+        {"updateVision", true},
+        {"idnewsvx", 912},
+        {"sk", "zskin3"},
+        {"sn", "csk3"},
+        {"chMySkin", true},
+        {"myCoverskin", QString::fromUtf8("/home/u/Картинки/обложка \"1\".png")},
+        {"opacitym", 85},
+        {"Pathvk", "/vk/path"},
+        {"activpl", "rock.vxls"},
+        {"cchOffEqual", true},
+        {"cchKray", true},
+        {"mRandom", true},
+        {"mRepeat", 2},
+        {"hheight", 612},
+        {"iquality", 2},
+        {"pozit", 0},
+        {"ttop", 41},
+        {"lleft", -17},
+        {"zakr", true},
+        {"vvol", 37},
+        {"izhanr", 4},
+        {"icountry", 5},
+        {"typeidz", 6},
+        {"onctray", false},
+        {"onupdate", false},
+        {"onrememberchan", true},
+        {"onrememberfilters", false},
+        {"onproxy", true},
+        {"onslicet", false},
+        {"onequal", true},
+        {"onaddres", "proxy.lan"},
+        {"onport", "3128"},
+        {"onlogin", "anna"},
+        {"onpass", QString::fromUtf8("пароль \\ \"x\"")},
+        {"lang", "en"},
+        {"onpath", QString::fromUtf8("/music/rec \"live\"\\новое\nline/")},
+        {"skinname", "white"},
+        {"onformatrec", 1},
+        {"ondivices", 3},
+        {"onnumequal", 7},
+        {"onbuffbar", 20},
+        {"one1", 0},
+        {"one2", 3},
+        {"one3", 6},
+        {"one4", 9},
+        {"one5", 12},
+        {"one6", 15},
+        {"one7", 18},
+        {"one8", 21},
+        {"one9", 24},
+        {"one10", 27}};
+    ASSERT_EQ(std::size(expected), std::size_t(written.count('\n'))) << "a line of the file each";
     const TRConfig cfg;
-    EXPECT_EQ(cfg.ReadInteger("istype", -1), 2);
-    EXPECT_EQ(cfg.ReadInteger("lastplayid", -1), 4711);
-    EXPECT_EQ(cfg.ReadString("lastplayidmy", {}), "my-17");
-    EXPECT_EQ(cfg.ReadString("updatenew", {}), "Mon, 04 Jan 2027 10:00:00 GMT");
-    EXPECT_EQ(cfg.ReadInteger("minimi", 0), 1);
-    EXPECT_EQ(cfg.ReadInteger("bmen1", 1), 0);
-    EXPECT_EQ(cfg.ReadInteger("bmen2", 1), 0);
-    EXPECT_EQ(cfg.ReadInteger("bmen3", 0), 1);
-    EXPECT_EQ(cfg.ReadInteger("bmen4", 1), 0);
-    EXPECT_EQ(cfg.ReadInteger("idgm", 0), 3);
-    EXPECT_EQ(cfg.ReadInteger("idsgm", 0), 4);
-    EXPECT_EQ(cfg.ReadInteger("idcm", 0), 5);
-    EXPECT_EQ(cfg.ReadInteger("idgf", 0), 6);
-    EXPECT_EQ(cfg.ReadInteger("idsgf", 0), 7);
-    EXPECT_EQ(cfg.ReadInteger("idcf", 0), 8);
-    EXPECT_EQ(cfg.ReadString("saveStateoPanel", "BtnShowMain"), "BtnShowMy");
-    EXPECT_EQ(cfg.ReadInteger("idDev", -1), 2);
-    EXPECT_TRUE(cfg.ReadBoolean("updateVision", false));
-    EXPECT_EQ(cfg.ReadInteger("idnewsvx", 0), 912);
-    EXPECT_EQ(cfg.ReadString("sk", "zskin0"), "zskin3");
-    EXPECT_EQ(cfg.ReadString("sn", "csk0"), "csk3");
-    EXPECT_TRUE(cfg.ReadBoolean("chMySkin", false));
-    EXPECT_EQ(cfg.ReadString("myCoverskin", {}),
-              QString::fromUtf8("/home/u/Картинки/обложка \"1\".png"));
-    EXPECT_EQ(cfg.ReadInteger("opacitym", 100), 85);
+    EXPECT_FALSE(cfg.passwordUnreadable());
+    for (const auto& [key, value] : expected) {
+        const SettingBase* setting = cfg.find(QString::fromLatin1(key));
+        ASSERT_NE(setting, nullptr) << key;
+        EXPECT_EQ(setting->value(), value) << key;
+    }
 }
 
 // The password too: unchanged, it is saved as it was stored, not protected anew.

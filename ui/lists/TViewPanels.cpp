@@ -74,7 +74,7 @@ void TView::SwitchMainPanels(QAbstractButton* button) {
     setPressed(c_.btnShowDopcfg, false);
     setVisible(c_.cfgpanel, false);
     if (RConfig != nullptr) {
-        RConfig->WriteString(QStringLiteral("saveStateoPanel"), names[panel]);
+        RConfig->shownPanel = names[panel];
     }
     if (c_.ClientPanel != nullptr) {
         c_.ClientPanel->setCurrentIndex(panel);

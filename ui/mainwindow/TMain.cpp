@@ -254,7 +254,7 @@ void TMain::initMainWindow() {
 void TMain::restoreCompactMode() {
     // A damaged "minimi" value must not stop the start: the window then opens expanded.
     try {
-        if (RConfig->ReadInteger("minimi", 0) == 1) {
+        if (RConfig->compactMode == 1) {
             setCollapsed(true);
         }
     } catch (const std::exception&) {
@@ -330,27 +330,26 @@ void TMain::FormClose() {
 
 void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {
     if (!played || !isRememberedKind(played->item_type)) {
-        RConfig->WriteInteger("lastplayid", -1);
-        RConfig->WriteString("lastplayidmy", QString());
+        RConfig->lastPlayedId = -1;
+        RConfig->lastPlayedOwnId = QString();
         return;
     }
     if (played->item_type == pmy) {
-        RConfig->WriteString("lastplayidmy", played->idmy);
+        RConfig->lastPlayedOwnId = played->idmy;
     }
-    RConfig->WriteInteger("istype", played->item_type);
-    RConfig->WriteInteger("lastplayid", played->id);
+    RConfig->lastPlayedType = played->item_type;
+    RConfig->lastPlayedId = played->id;
 }
 
 void TMain::FormDestroy() {
     const std::array<int, 4> flags =
         View != nullptr ? View->bmen
-                        : std::array<int, 4>{
-                              RConfig->ReadInteger("bmen1", 1), RConfig->ReadInteger("bmen2", 1),
-                              RConfig->ReadInteger("bmen3", 0), RConfig->ReadInteger("bmen4", 1)};
+                        : std::array<int, 4>{RConfig->optionBar1, RConfig->optionBar2,
+                                             RConfig->optionBar3, RConfig->optionBar4};
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        RConfig->WriteInteger(QString("bmen%1").arg(i + 1), flags[i]);
+        RConfig->optionBar(int(i)) = flags[i];
     }
-    RConfig->WriteInteger("minimi", collapsed_ ? 1 : 0);
+    RConfig->compactMode = collapsed_ ? 1 : 0;
     // The tray icon (once it exists) is removed here, so that none is left behind.
     if (WindowSystem::positionsKnown()) {
         RConfig->mLeft = x();
