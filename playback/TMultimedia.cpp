@@ -19,11 +19,6 @@ TMultimedia* Multimedia = nullptr;
 
 namespace {
 
-constexpr int kTitleNotice = 3;
-constexpr int kOpeningNotice = 4;
-constexpr int kCreatedNotice = 5;
-constexpr int kBufferingNotice = 6;
-constexpr int kFailedNotice = 7;
 // Playback starts once more than this share of the network buffer is filled.
 constexpr int kStartPercent = 75;
 // How often the buffering wait looks at the abort flag while the percentage stands still.
@@ -220,7 +215,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         library.setProxy(Proxy);
     }
     library.setUserAgent(Useragent);
-    notice(kOpeningNotice);
+    notice(OpeningNotice);
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
 
@@ -232,11 +227,11 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     if (h == 0) {
         if (!opened.cancelled) {
             state_.setStatus(PlaybackState::Status::Stopped);
-            notice(kFailedNotice, opened.failure.noticeText(), opened.errorNumber);
+            notice(FailedNotice, opened.failure.noticeText(), opened.errorNumber);
         }
         return;
     }
-    notice(kCreatedNotice, QStringLiteral("Подключаемся"));
+    notice(CreatedNotice, QStringLiteral("Подключаемся"));
     RestartChannel = true;
     if (!waitForBuffer(h) || !waitForFirstTitle(h)) {
         library.free(h);  // ended unplayed: its connection closes now
@@ -273,7 +268,7 @@ bool TMultimedia::waitForBuffer(AudioLibrary::StreamHandle h) {
     int shown = -1;
     while (percent >= 0) {
         if (percent != shown) {
-            notice(kBufferingNotice, {}, percent);
+            notice(BufferingNotice, {}, percent);
             shown = percent;
         }
         if (abortOpening) {
@@ -399,7 +394,7 @@ QString TMultimedia::metastream() {
         title = QStringLiteral("Unknown");
     }
     state_.setTitle(title);
-    notice(kTitleNotice, title);
+    notice(TitleNotice, title);
     TitleHook hook;
     {
         std::lock_guard lock(mutex);

@@ -73,7 +73,7 @@ protected:
     ::testing::AssertionResult playAndWaitForTitle(const QByteArray& url,
                                                    const QString& title = {}) {
         engine->playChannel(url);
-        if (waitFor([&] { return log.has(3, title); }, 20000)) {
+        if (waitFor([&] { return log.has(TitleNotice, title); }, 20000)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "notices:\n" << log.describe();
@@ -93,18 +93,18 @@ TEST_F(EngineTest, OpeningReportsStartCreatedRisingBufferThenTitleAndPlays) {
     ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Artist - Song"));
 
     ASSERT_GE(log.all.size(), 4u);
-    EXPECT_EQ(log.all[0].id, 4);
-    EXPECT_EQ(log.all[1].id, 5);
+    EXPECT_EQ(log.all[0].id, OpeningNotice);
+    EXPECT_EQ(log.all[1].id, CreatedNotice);
     EXPECT_EQ(log.all[1].text, QStringLiteral("Подключаемся"));
     std::size_t i = 2;
     int last = -1;
-    for (; i < log.all.size() && log.all[i].id == 6; ++i) {
+    for (; i < log.all.size() && log.all[i].id == BufferingNotice; ++i) {
         EXPECT_GE(log.all[i].num, last) << "buffer percentages only rise";
         last = log.all[i].num;
     }
     EXPECT_GT(last, 75);
     ASSERT_LT(i, log.all.size());
-    EXPECT_EQ(log.all[i].id, 3);
+    EXPECT_EQ(log.all[i].id, TitleNotice);
     EXPECT_EQ(log.all[i].text, "Artist - Song");
 
     ASSERT_TRUE(waitForPlaying());
@@ -140,7 +140,8 @@ TEST_F(EngineTest, TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
         ASSERT_TRUE(icecast->setTitle("/tone.mp3", QString::fromUtf8(c.sent)));
-        EXPECT_TRUE(waitFor([&] { return log.has(3, QString::fromUtf8(c.shown)); }, 20000));
+        EXPECT_TRUE(
+            waitFor([&] { return log.has(TitleNotice, QString::fromUtf8(c.shown)); }, 20000));
         EXPECT_TRUE(waitFor([&] { return lastHooked() == c.shown; }, 2000));
     }
 }
@@ -165,9 +166,9 @@ TEST_F(EngineTest, IcyStreamWithoutTitlePublishesEmptyTitleAndPlays) {
     ASSERT_TRUE(icecast->waitForMount("/untitled.mp3"));
     engine->playChannel(icecast->url("/untitled.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    ASSERT_TRUE(log.has(3));
+    ASSERT_TRUE(log.has(TitleNotice));
     for (const Notice& n : log.all) {
-        if (n.id == 3) {
+        if (n.id == TitleNotice) {
             EXPECT_TRUE(n.text.isEmpty()) << n.text.toStdString();
         }
     }
@@ -177,9 +178,9 @@ TEST_F(EngineTest, IcyStreamWithoutTitlePublishesEmptyTitleAndPlays) {
 TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
     engine->playChannel(plain->url());
     ASSERT_TRUE(waitForPlaying());
-    ASSERT_TRUE(log.has(3));
+    ASSERT_TRUE(log.has(TitleNotice));
     for (const Notice& n : log.all) {
-        if (n.id == 3) {
+        if (n.id == TitleNotice) {
             EXPECT_TRUE(n.text.isEmpty()) << n.text.toStdString();
         }
     }
@@ -204,7 +205,7 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_EQ(engine->Stream.load(), opened) << "the same stream goes on";
     EXPECT_EQ(engine->state().status(), Status::Playing);
-    EXPECT_FALSE(log.has(4)) << "no new opening";
+    EXPECT_FALSE(log.has(OpeningNotice)) << "no new opening";
     EXPECT_EQ(icecast->listeners("/tone.mp3"), 1) << "the same connection";
 
     engine->stop();
@@ -217,7 +218,7 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
 
     log.all.clear();
     engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return log.has(3); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return log.has(TitleNotice); }, 20000));
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
@@ -302,8 +303,8 @@ TEST_F(EngineTest, UnreachableStreamReportsFailureWithErrorNumber) {
     const QByteArray url = gone.url("/tone.mp3");
     gone.stop();
     engine->playChannel(url);
-    ASSERT_TRUE(waitFor([&] { return log.has(7); }, 20000));
-    EXPECT_EQ(log.ids(), (std::vector<int>{4, 7}));
+    ASSERT_TRUE(waitFor([&] { return log.has(FailedNotice); }, 20000));
+    EXPECT_EQ(log.ids(), (std::vector<int>{OpeningNotice, FailedNotice}));
     EXPECT_NE(log.all.back().num, 0);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_EQ(engine->state().status(), Status::Stopped) << "a failed opening is not playing";
@@ -339,8 +340,8 @@ TEST_F(EngineTest, AddressesThatAreNotWebStreamsAreRefusedWithTheFailureNotice) 
         SCOPED_TRACE(url.toStdString());
         log.all.clear();
         engine->playChannel(url);
-        ASSERT_TRUE(waitFor([&] { return log.has(7); }, 20000)) << log.describe();
-        EXPECT_EQ(log.all.back().num, StreamAddress::refusedError);
+        ASSERT_TRUE(waitFor([&] { return log.has(FailedNotice); }, 20000)) << log.describe();
+        EXPECT_EQ(log.all.back().num, EngineError::RefusedAddress);
         EXPECT_FALSE(engine->isPlaying());
         ASSERT_TRUE(waitFor([&] { return !engine->StartTHREAD; }, 20000));
     }
@@ -364,7 +365,7 @@ TEST_F(EngineTest, LatestOfQuickPlayRequestsPlaysAndHoldsTheOnlyConnection) {
         log.all.clear();
         RConfig->cBuffer = 30;  // 35 s of buffer: the first opening is still filling it
         engine->playChannel(icecast->url(burst.front()));
-        ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+        ASSERT_TRUE(waitFor([&] { return log.has(BufferingNotice); }, 20000)) << log.describe();
         RConfig->cBuffer = 0;  // read by the next opening, after the first has read its own
         for (std::size_t i = 1; i < burst.size(); ++i) {
             engine->playChannel(icecast->url(burst[i]));
@@ -382,11 +383,11 @@ TEST_F(EngineTest, LatestOfQuickPlayRequestsPlaysAndHoldsTheOnlyConnection) {
 TEST_F(EngineTest, PlayAfterStopDuringBufferingPlays) {
     RConfig->cBuffer = 30;
     engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+    ASSERT_TRUE(waitFor([&] { return log.has(BufferingNotice); }, 20000)) << log.describe();
     engine->stop();
     EXPECT_TRUE(waitFor([&] { return !engine->StartTHREAD.load(); }, 5000))
         << "Stop ends the opening";
-    EXPECT_FALSE(log.has(3)) << "the stopped opening does not play";
+    EXPECT_FALSE(log.has(TitleNotice)) << "the stopped opening does not play";
     EXPECT_TRUE(waitFor([&] { return icecast->listeners() == 0; }, 10000));
 
     RConfig->cBuffer = 0;
@@ -443,8 +444,8 @@ TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
     own.stop();
     log.all.clear();
     QTest::qWait(10000);
-    EXPECT_TRUE(log.has(4)) << "reopening attempts during the outage";
-    EXPECT_TRUE(log.has(7)) << "failed attempts are reported";
+    EXPECT_TRUE(log.has(OpeningNotice)) << "reopening attempts during the outage";
+    EXPECT_TRUE(log.has(FailedNotice)) << "failed attempts are reported";
     EXPECT_FALSE(engine->isPlaying());
 
     ASSERT_TRUE(own.start());
@@ -479,7 +480,7 @@ TEST(EngineWithoutSoundServer, ChildOpensStreamsAndReportsTheMissingOutput) {
         NoticeLog log;
         engine.setMsgTarget(&log);
         engine.playChannel(icecast.url("/tone.mp3"));
-        EXPECT_TRUE(waitFor([&] { return log.has(3, "Silent - Run"); }, 20000));
+        EXPECT_TRUE(waitFor([&] { return log.has(TitleNotice, "Silent - Run"); }, 20000));
         EXPECT_TRUE(waitFor([&] { return engine.isPlaying(); }, 5000));
     }
     Notifier::setPlainBox({});

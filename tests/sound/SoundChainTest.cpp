@@ -48,7 +48,7 @@ constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
 class TitleLog : public MsgInfoTarget {
 public:
     void MsgInfo(int id, const QString& str, int) override {
-        if (id == 3) {
+        if (id == TitleNotice) {
             titles.push_back(str);
         }
     }
