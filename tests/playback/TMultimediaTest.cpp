@@ -2,9 +2,9 @@
 
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
-#include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerCodes.h"
+#include "playback/PlayerModel.h"
 #include "playback/PlayingPosition.h"
 #include "playback/StreamAddress.h"
 #include "tests/playback/EngineFixture.h"
@@ -49,7 +49,7 @@ public:
 };
 
 constexpr std::int64_t kNsPerMs = 1000 * 1000;
-using Status = PlaybackState::Status;
+using Status = PlayerModel::State;
 
 }  // namespace
 
@@ -124,13 +124,18 @@ TEST_F(EngineTest, TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
         {"\u00A0\u00A0\u00A0", "Unknown"},
         {"  Spaced  Out", "  Spaced  Out"},
     };
-    // The hook runs on the engine's threads.
+    // Told directly, on the engine's threads.
     std::mutex hookedMutex;
     std::vector<QString> hooked;
-    engine->setTitleHook([&](const QString& t) {
-        std::lock_guard lock(hookedMutex);
-        hooked.push_back(t);
-    });
+    QObject::connect(
+        &engine->model(), &PlayerModel::titleChanged, &engine->model(),
+        [&](const QString& t, bool published) {
+            std::lock_guard lock(hookedMutex);
+            if (published) {
+                hooked.push_back(t);
+            }
+        },
+        Qt::DirectConnection);
     const auto lastHooked = [&] {
         std::lock_guard lock(hookedMutex);
         return hooked.empty() ? QString() : hooked.back();
@@ -187,13 +192,13 @@ TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
 }
 
 TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
-    EXPECT_EQ(engine->state().status(), Status::Stopped) << "before anything played";
+    EXPECT_EQ(engine->model().state(), Status::Stopped) << "before anything played";
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
     const AudioLibrary::StreamHandle opened = engine->Stream;
-    EXPECT_EQ(engine->state().status(), Status::Playing);
+    EXPECT_EQ(engine->model().state(), Status::Playing);
 
     engine->pause();
-    EXPECT_EQ(engine->state().status(), Status::Paused);
+    EXPECT_EQ(engine->model().state(), Status::Paused);
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_TRUE(engine->isOpen()) << "a paused stream is resumed, not opened again";
@@ -204,13 +209,13 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_EQ(engine->Stream.load(), opened) << "the same stream goes on";
-    EXPECT_EQ(engine->state().status(), Status::Playing);
+    EXPECT_EQ(engine->model().state(), Status::Playing);
     EXPECT_FALSE(log.has(OpeningNotice)) << "no new opening";
     EXPECT_EQ(icecast->listeners("/tone.mp3"), 1) << "the same connection";
 
     engine->stop();
-    EXPECT_EQ(engine->state().status(), Status::Stopped);
-    EXPECT_TRUE(engine->state().title().isEmpty()) << "a stopped station has no track";
+    EXPECT_EQ(engine->model().state(), Status::Stopped);
+    EXPECT_TRUE(engine->model().title().isEmpty()) << "a stopped station has no track";
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_FALSE(engine->isOpen());
@@ -291,7 +296,7 @@ TEST_F(EngineTest, HalfVolumeHalvesTheAmplitude) {
     };
     const double full = settledLevel();
     engine->setvolume(50);
-    EXPECT_EQ(engine->state().volume(), 50);
+    EXPECT_EQ(engine->model().volume(), 50);
     QTest::qWait(300);
     const double half = settledLevel();
     ASSERT_GT(full, kSound);
@@ -307,7 +312,7 @@ TEST_F(EngineTest, UnreachableStreamReportsFailureWithErrorNumber) {
     EXPECT_EQ(log.ids(), (std::vector<int>{OpeningNotice, FailedNotice}));
     EXPECT_NE(log.all.back().num, 0);
     EXPECT_FALSE(engine->isPlaying());
-    EXPECT_EQ(engine->state().status(), Status::Stopped) << "a failed opening is not playing";
+    EXPECT_EQ(engine->model().state(), Status::Failed) << "a failed opening is not playing";
 }
 
 // One second of silence as a WAV file: a local file the audio library would play if asked.
@@ -428,7 +433,7 @@ TEST_F(EngineTest, StoredDeviceIsOpenedAtStartAndAMissingOneFallsBackToDefault) 
     RConfig->WriteInteger("idDev", 999);
     engine = std::make_unique<TMultimedia>();
     EXPECT_EQ(engine->audio().selectedDevice(), -1);
-    engine->setMsgTarget(&log);
+    log.follow(engine->model());
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
 }
 
@@ -478,7 +483,7 @@ TEST(EngineWithoutSoundServer, ChildOpensStreamsAndReportsTheMissingOutput) {
         EXPECT_TRUE(plainTexts.contains("Media - initialize device"));
         EXPECT_TRUE(engine.devices().isEmpty());
         NoticeLog log;
-        engine.setMsgTarget(&log);
+        log.follow(engine.model());
         engine.playChannel(icecast.url("/tone.mp3"));
         EXPECT_TRUE(waitFor([&] { return log.has(TitleNotice, "Silent - Run"); }, 20000));
         EXPECT_TRUE(waitFor([&] { return engine.isPlaying(); }, 5000));
