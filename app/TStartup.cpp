@@ -207,9 +207,10 @@ void TStartup::quit() {
     }
 }
 
-// Ends every worker's use of the windows before they go: the engine's workers end while their
-// notices can still be served; then the UI ends, so that a worker's later hop is refused instead
-// of running on the worker, and the catalogue loader and logo pass are given a moment to stop.
+// Ends every worker's use of the windows before they go: the engine's workers end (they never wait
+// for the UI thread, so this needs no event loop); then the UI ends, so that a worker's later hop
+// is refused instead of running on the worker, and the catalogue loader and logo pass are given a
+// moment to stop.
 void TStartup::endUserInterface() {
     if (Multimedia != nullptr) {
         Multimedia->close();

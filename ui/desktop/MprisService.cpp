@@ -43,7 +43,7 @@ MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
     connect(&player, &PlayerModel::changed, this, &MprisService::titleChanged);
     connect(&player, &PlayerModel::changed, this, &MprisService::announceChanges,
             Qt::QueuedConnection);
-    connect(&player, &PlayerModel::coverChanged, this, &MprisService::coverShown,
+    connect(&player, &PlayerModel::coverChanged, this, &MprisService::coverFound,
             Qt::QueuedConnection);
     if (View != nullptr) {
         followStationLists(*View);
@@ -96,7 +96,7 @@ void MprisService::titleChanged() {
 
 // The desktop reads the cover from a file: the title's cover is saved in the cache folder. A
 // cover that cannot be saved is left out, as when none is known.
-void MprisService::coverShown(const QImage& picture) {
+void MprisService::coverFound(const QImage& picture) {
     dropCover();
     if (!picture.isNull()) {
         const QString folder = platform::Environment::cacheFolder();

@@ -73,7 +73,7 @@ public:
 private:
     void followStationLists(TView& view);
     void titleChanged();
-    void coverShown(const QImage& picture);
+    void coverFound(const QImage& picture);
     void dropCover();
     QString artFile() const;
     QVariantMap playerProperties() const;
