@@ -29,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -128,9 +129,15 @@ void TMain::followPlayer(PlayerModel& player) {
     PlayerNotices::follow(player, this,
                           [this](int id, const QString& text, int num) { MsgInfo(id, text, num); });
     connect(&player, &PlayerModel::coverChanged, this, &TMain::showCover, Qt::QueuedConnection);
+    // By the state the model has when this runs: a Stop made meanwhile is not undone.
     connect(
         &player, &PlayerModel::stateChanged, this,
-        [this, &player] { showPlayPause(player.state()); }, Qt::QueuedConnection);
+        [this, model = QPointer<PlayerModel>(&player)] {
+            if (model) {
+                showPlayPause(model->state());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // Pause is offered while a station opens or plays, Play while nothing does. A failed opening
