@@ -207,9 +207,10 @@ void TStartup::quit() {
     }
 }
 
-// Ends every worker's use of the windows before they go: the engine's workers end while their
-// notices can still be served; then the UI ends, so that a worker's later hop is refused instead
-// of running on the worker, and the catalogue loader and logo pass are given a moment to stop.
+// Ends every worker's use of the windows before they go: the engine's workers end (they never wait
+// for the UI thread, so this needs no event loop); then the UI ends, so that a worker's later hop
+// is refused instead of running on the worker, and the catalogue loader and logo pass are given a
+// moment to stop.
 void TStartup::endUserInterface() {
     if (Multimedia != nullptr) {
         Multimedia->close();
@@ -285,7 +286,7 @@ void TStartup::connectMenusAndTray() {
     tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
     Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
     mpris_ =
-        std::make_unique<MprisService>(*Main, Multimedia->state(), [] { Main->bringToFront(); });
+        std::make_unique<MprisService>(Multimedia->model(), *Main, [] { Main->bringToFront(); });
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);
@@ -325,16 +326,13 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
     Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
 }
 
-// Each published title starts a cover lookup, whose picture goes beside the title it was found
-// for. The news banner lives in the main window's news strip and is shown on the catalogue page
-// only; the feed is fetched now and on the window's 30-minute timer.
+// Each title the player publishes starts a cover lookup, whose picture becomes that title's
+// cover in the player model (the window and the desktop's controls show it). The news banner lives
+// in the main window's news strip and is shown on the catalogue page only; the feed is fetched now
+// and on the window's 30-minute timer.
 void TStartup::startOnlineServices() {
-    covers_ = std::make_unique<CoverLookups>(
-        RConfig->service(QStringLiteral("cover")),
-        CoverLookups::Window{[] { return Main->shownTitle(); },
-                             [](const QImage& cover) { Main->showCover(cover); }});
-    Multimedia->setTitleHook(
-        [covers = covers_.get()](const QString& title) { covers->start(title); });
+    covers_ = std::make_unique<CoverLookups>(RConfig->service(QStringLiteral("cover")),
+                                             Multimedia->model());
 
     new TNewsBanner(Main->bgNews, *News, [] { return Main->ClientPanel->currentIndex() == 0; });
     View->newsClosed = [] { return News->Closed; };
@@ -345,9 +343,6 @@ void TStartup::startOnlineServices() {
 // Before the windows go: the workers' results are meant for them. The objects themselves stay
 // until the end of the run, as an engine callback may still be on its way to them.
 void TStartup::stopOnlineServices() {
-    if (Multimedia != nullptr) {
-        Multimedia->setTitleHook({});
-    }
     if (covers_) {
         covers_->stop();
     }

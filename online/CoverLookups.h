@@ -7,22 +7,18 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
+class PlayerModel;
 
-// Starts a cover lookup (TCover) for every published title and puts its result on the window.
-// Lookups are neither queued nor cancelled, so a slow answer for an earlier title can finish
-// after the current title's lookup: a finished lookup therefore changes the picture only while
-// its title is still the one shown, and an earlier title's album never covers the current one.
-// Lives on the UI thread; start() may be called from any thread (the engine calls it from its
-// title callback). Destruction stops and waits for the lookups still running.
+// Starts a cover lookup (TCover) for every title the player publishes and gives its result to
+// the player model as that title's cover (a null picture when none was found). Lookups are
+// neither queued nor cancelled, so a slow answer for an earlier title can finish after the
+// current title's lookup: the model takes a cover only while its title is still the current one,
+// so an earlier title's album never covers the current one. Lives on the UI thread; the lookup
+// starts on the thread that published the title (the engine's bus thread), and start() may be
+// called from any thread. Destruction stops and waits for the lookups still running.
 class CoverLookups : public QObject {
 public:
-    struct Window {
-        std::function<QString()> shownTitle;                 // the title the window shows now
-        std::function<void(const QImage& cover)> showCover;  // null picture: the default cover
-    };
-
-    CoverLookups(QString host, Window window);
+    CoverLookups(QString host, PlayerModel& player);
     ~CoverLookups() override;
 
     // Starts a lookup for `title`; false after stop().
@@ -36,10 +32,8 @@ public:
     void setPick(CoverSearch::Pick pick);
 
 private:
-    void finished(const QString& title, const QImage& cover);
-
     QString host_;
-    Window window_;
+    PlayerModel& player_;
     CoverSearch::Pick pick_;
     OnlineWorkers workers_;  // last: stopped before the rest goes
 };

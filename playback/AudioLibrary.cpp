@@ -31,8 +31,6 @@ constexpr int kEqualizerBands = 10;
 // The stream must be connected and its data flowing within this time.
 constexpr auto kCreateTimeout = std::chrono::seconds(15);
 
-enum ErrorNumber { kErrorTimeout = 1, kErrorNoAddress = 2 };
-
 // What the type finder may find at a station address that is no sound: a playlist, a web page, a
 // text. Such a stream fails at once instead of waiting out the time-out for audio.
 bool isNotSound(const GstCaps* caps) {
@@ -48,13 +46,13 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(50);
 
 int errorNumber(const GError* error) {
     if (error->domain == GST_LIBRARY_ERROR) {
-        return 100 + error->code;
+        return EngineError::LibraryBase + error->code;
     }
     if (error->domain == GST_RESOURCE_ERROR) {
-        return 200 + error->code;
+        return EngineError::ResourceBase + error->code;
     }
     if (error->domain == GST_STREAM_ERROR) {
-        return 300 + error->code;
+        return EngineError::StreamBase + error->code;
     }
     return error->code;
 }
@@ -237,7 +235,7 @@ void AudioLibrary::Impl::handleNotSound(StreamHandle h, const GstCaps* caps) {
             return;
         }
         s->failed = true;
-        s->errorCode = kErrorNotSound;
+        s->errorCode = EngineError::NotSound;
         s->errorMessage = QStringLiteral("not an audio stream");
     }
     changed.notify_all();
@@ -516,7 +514,7 @@ StreamHandle AudioLibrary::Impl::startStream(const QByteArray& url, PlayerChoice
     state->pipeline = buildPipeline(url, *state);
     if (!state->pipeline) {
         std::lock_guard lock(mutex);
-        errorCode = 100 + GST_LIBRARY_ERROR_INIT;
+        errorCode = EngineError::LibraryBase + int(GST_LIBRARY_ERROR_INIT);
         errorMessage = QStringLiteral("sound elements missing");
         return 0;
     }
@@ -540,7 +538,7 @@ bool AudioLibrary::Impl::waitCreated(StreamHandle h, const Cancelled& cancelled)
     std::unique_lock lock(mutex);
     while (!decided() && std::chrono::steady_clock::now() < until) {
         if (cancelled && cancelled()) {
-            errorCode = kErrorCancelled;
+            errorCode = EngineError::Cancelled;
             errorMessage = QStringLiteral("opening cancelled");
             return false;
         }
@@ -550,7 +548,7 @@ bool AudioLibrary::Impl::waitCreated(StreamHandle h, const Cancelled& cancelled)
     if (s != nullptr && (s->created || s->needsPlaybin)) {
         return true;
     }
-    errorCode = s != nullptr && s->failed ? s->errorCode : kErrorTimeout;
+    errorCode = s != nullptr && s->failed ? s->errorCode : EngineError::Timeout;
     errorMessage =
         s != nullptr && s->failed ? s->errorMessage : QStringLiteral("no answer from the stream");
     return false;
@@ -649,7 +647,7 @@ StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelle
     d->freeStream(previous);
     if (url.trimmed().isEmpty()) {
         std::lock_guard lock(d->mutex);
-        d->errorCode = kErrorNoAddress;
+        d->errorCode = EngineError::NoAddress;
         d->errorMessage = QStringLiteral("no stream address");
         return 0;
     }

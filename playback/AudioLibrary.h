@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/PlayerCodes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,18 +21,13 @@ class PcmListener;
 // play. Bus messages are handled on a private GLib thread of this object, so nothing here needs
 // the Qt event loop; the end and title callbacks run on that thread.
 //
-// Error numbers of a failed opening: 100 + code for library errors, 200 + code for resource
-// errors (connection, not found, time-out), 300 + code for stream errors (format), 1 when the
-// stream did not start within the time-out, 2 for an empty address, 3 when the opening was
-// cancelled, 4 when the address serves no sound (a playlist, a web page, a text).
+// A failed opening's error number is one of EngineError (playback/PlayerCodes.h).
 class AudioLibrary {
 public:
     using StreamHandle = std::uint32_t;
     using EndCallback = std::function<void()>;
     using TitleCallback = std::function<void()>;
     using Cancelled = std::function<bool()>;
-    static constexpr int kErrorCancelled = 3;
-    static constexpr int kErrorNotSound = 4;
 
     // Sets what the sound library reads from the process's environment. A program calls it first
     // thing, before any other thread runs (setting the environment while another thread reads it
@@ -64,7 +61,7 @@ public:
     // Creates a stream for `url` (playlists followed), frees the previous one. Returns the new
     // handle, or 0 with lastErrorCode()/lastErrorMessage() set. While it waits for the stream,
     // `cancelled` is asked every few milliseconds; once it answers true the new stream is freed
-    // (its connection closes) and the opening fails with kErrorCancelled.
+    // (its connection closes) and the opening fails with EngineError::Cancelled.
     StreamHandle open(const QByteArray& url, const Cancelled& cancelled = {});
     int lastErrorCode() const;
     QString lastErrorMessage() const;

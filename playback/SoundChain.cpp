@@ -25,11 +25,6 @@ SoundChain::~SoundChain() {
     engine_.setRecordingHooks({});
 }
 
-void SoundChain::setStationNameSource(StationName source) {
-    std::lock_guard lock(hooksMutex_);
-    stationName_ = std::move(source);
-}
-
 void SoundChain::setFailureHook(FailureHook hook) {
     std::lock_guard lock(hooksMutex_);
     failureHook_ = std::move(hook);
@@ -92,14 +87,11 @@ bool SoundChain::spectrumAt(std::int64_t playingStreamTimeNs, float* out128) {
     return spectrum_.spectrum(playingStreamTimeNs, out128);
 }
 
-// The engine's start hook: runs on the UI thread (record button), the opening thread (a new
-// stream while recording is on) and the bus thread (a published title in track mode).
+// The engine's start hook: runs on the UI thread (record button) and the opening thread (a new
+// stream while recording is on).
 void SoundChain::startFile(bool slicetrack) {
-    // Read outside the lock: the station name may come from the UI thread, which may be waiting
-    // in stopFile() for the same lock.
-    bool hasTitle = false;
-    const QString base =
-        slicetrack ? engine_.audio().currentTitle(engine_.Stream, &hasTitle) : currentStationName();
+    const PlayerModel& player = engine_.model();
+    const QString base = slicetrack ? player.title() : player.stationName();
     const QString folder = RConfig != nullptr ? RConfig->cFolderRec : QString();
     const RecordFormat format =
         (RConfig == nullptr || RConfig->cFormatRec == 0) ? RecordFormat::Mp3 : RecordFormat::Wav;
@@ -130,15 +122,6 @@ void SoundChain::stopFile() {
     recorder_.stop();
 }
 
-QString SoundChain::currentStationName() {
-    StationName source;
-    {
-        std::lock_guard lock(hooksMutex_);
-        source = stationName_;
-    }
-    return source ? source() : QString();
-}
-
 // A track's file: its clean title, or "Unknown" and the next number when the title is blank.
 QString SoundChain::trackFileName(const QString& title) {
     if (title.trimmed().isEmpty()) {
@@ -156,6 +139,7 @@ QString SoundChain::numbered(const QString& prefix) {
 void SoundChain::recordingFailed(const QString& message) {
     trackFileRunning_ = false;
     engine_.activrecording = false;
+    engine_.model().setRecording(false);
     FailureHook hook;
     {
         std::lock_guard lock(hooksMutex_);

@@ -20,16 +20,15 @@ class TMultimedia;
 //
 // Recording names follow the player's rules: in track mode the title now shown (or "Unknown"
 // with the next running number when there is none), in whole mode the playing station's name, a
-// blank and the next running number; both passed through RecordFileName::cleanFileName. Track
-// files are cut by the recorder at the exact sample of each title tag, so a start request while
-// a track recording already runs (the engine asks again at every published title) is ignored
-// instead of cutting a second time.
+// blank and the next running number (title and name as the player model has them); both passed
+// through RecordFileName::cleanFileName. Titles reach the recorder by one route only: the tap's
+// title tags, at whose exact sample the recorder cuts track files; a start request while a track
+// recording already runs is ignored instead of cutting a second time.
 //
 // A recording that fails (folder gone, disk full) clears the engine's activrecording and is
 // reported through the failure hook, so the window can stop the record button blinking.
 class SoundChain : public PcmListener, public SpectrumSource {
 public:
-    using StationName = std::function<QString()>;
     // Runs on the recorder thread: hop to the UI thread before touching a window.
     using FailureHook = std::function<void(const QString& message)>;
 
@@ -40,8 +39,6 @@ public:
     SoundChain(const SoundChain&) = delete;
     SoundChain& operator=(const SoundChain&) = delete;
 
-    // The name of the station row that plays now (whole-mode file names).
-    void setStationNameSource(StationName source);
     void setFailureHook(FailureHook hook);
 
     // Waits until everything the tap delivered so far is in the files.
@@ -65,14 +62,12 @@ private:
     void startFile(bool slicetrack);
     void stopFile();
     QString trackFileName(const QString& title);
-    QString currentStationName();
     QString numbered(const QString& name);
     void recordingFailed(const QString& message);
 
     TMultimedia& engine_;
 
-    std::mutex hooksMutex_;  // guards the station name source and the failure hook
-    StationName stationName_;
+    std::mutex hooksMutex_;  // guards the failure hook
     FailureHook failureHook_;
 
     // A track-mode recording runs on the current stream; cleared when it stops, fails or its

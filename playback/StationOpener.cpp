@@ -68,7 +68,7 @@ OpeningFailure failureOf(const platform::HttpError& error, platform::HttpClient&
 
 StationOpener::Result cancelledResult() {
     StationOpener::Result result;
-    result.errorNumber = AudioLibrary::kErrorCancelled;
+    result.errorNumber = EngineError::Cancelled;
     result.cancelled = true;
     return result;
 }
@@ -85,14 +85,14 @@ StationOpener::Result StationOpener::open(const QByteArray& url) {
 
 StationOpener::Result StationOpener::openAddress(const QByteArray& url, int depth) {
     if (!StreamAddress::isPlayable(url)) {
-        return {0, StreamAddress::refusedError, {OpeningFailure::NotWebAddress, {}}};
+        return {0, EngineError::RefusedAddress, {OpeningFailure::NotWebAddress, {}}};
     }
     const AudioLibrary::StreamHandle h = library_.open(url, [this] { return isCancelled(); });
     const int number = library_.lastErrorCode();
     if (h != 0) {
         return {h, 0, {}};
     }
-    if (number == AudioLibrary::kErrorCancelled || isCancelled()) {
+    if (number == EngineError::Cancelled || isCancelled()) {
         return cancelledResult();
     }
     const Fetched answer = fetch(url);

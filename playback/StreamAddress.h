@@ -9,9 +9,6 @@
 // played.
 namespace StreamAddress {
 
-// The error number a refused address reports in the engine's "opening failed" notice.
-constexpr int refusedError = 3;
-
 // True for an address with the scheme http, https or one of the ICY schemes ("icy", "icyx") that
 // the library reads as HTTP (any letter case), followed by "://" and a host.
 bool isPlayable(const QByteArray& url);

@@ -1,6 +1,7 @@
 #include "playback/StreamTap.h"
 
 #include "playback/GstHandles.h"
+#include "playback/IcyTitle.h"
 #include "playback/PcmListener.h"
 
 #include <QString>
@@ -108,12 +109,10 @@ void StreamTap::handleEvent(GstEvent* event) {
         case GST_EVENT_TAG: {
             GstTagList* tags = nullptr;
             gst_event_parse_tag(event, &tags);
-            gchar* title = nullptr;
-            if (gst_tag_list_get_string(tags, GST_TAG_TITLE, &title)) {
-                GCharPtr owned(title);
-                if (listener_ != nullptr) {
-                    listener_->onTitleTag(QString::fromUtf8(title));
-                }
+            bool found = false;
+            const QString title = IcyTitle::fromTags(tags, &found);
+            if (found && listener_ != nullptr) {
+                listener_->onTitleTag(title);
             }
             break;
         }

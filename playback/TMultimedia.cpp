@@ -4,12 +4,8 @@
 #include "core/TRConfig.h"
 #include "platform/HttpClient.h"
 #include "platform/RegStore.h"
-#include "platform/UiThread.h"
-#include "playback/MsgInfoTarget.h"
 #include "playback/StationOpener.h"
 #include "playback/Treconnect.h"
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <thread>
@@ -19,11 +15,6 @@ TMultimedia* Multimedia = nullptr;
 
 namespace {
 
-constexpr int kTitleNotice = 3;
-constexpr int kOpeningNotice = 4;
-constexpr int kCreatedNotice = 5;
-constexpr int kBufferingNotice = 6;
-constexpr int kFailedNotice = 7;
 // Playback starts once more than this share of the network buffer is filled.
 constexpr int kStartPercent = 75;
 // How often the buffering wait looks at the abort flag while the percentage stands still.
@@ -47,7 +38,7 @@ bool isBlank(const QString& text) {
 
 TMultimedia::TMultimedia() {
     if (RConfig != nullptr) {
-        state_.setVolume(RConfig->mVolume);
+        model_.setVolume(RConfig->mVolume);
     }
     openOutput();
 }
@@ -69,7 +60,7 @@ void TMultimedia::close() {
     abortOpening = true;
     waitForWorkers(std::chrono::steady_clock::now() + kWorkersEndWait);
     freeStream();
-    state_.setStatus(PlaybackState::Status::Stopped);
+    model_.setState(PlayerModel::State::Stopped);
 }
 
 // Opens the output stored in "idDev"; a device that is gone falls back to the default output.
@@ -91,39 +82,9 @@ void TMultimedia::openOutput() {
     }
 }
 
-void TMultimedia::setMsgTarget(MsgInfoTarget* target) {
-    std::lock_guard lock(mutex);
-    msgTarget = target;
-}
-
-void TMultimedia::setTitleHook(TitleHook hook) {
-    std::lock_guard lock(mutex);
-    titleHook = std::move(hook);
-}
-
 void TMultimedia::setRecordingHooks(RecordingHooks hooks) {
     std::lock_guard lock(mutex);
     recordingHooks = std::move(hooks);
-}
-
-void TMultimedia::notice(int id, const QString& text, int num) {
-    MsgInfoTarget* target = nullptr;
-    {
-        std::lock_guard lock(mutex);
-        target = msgTarget;
-    }
-    if (target == nullptr || closing) {
-        return;
-    }
-    try {
-        platform::runOnUiThread([&] {
-            if (!closing) {
-                target->MsgInfo(id, text, num);
-            }
-        });
-    } catch (const platform::UiEnded&) {
-        // The window is gone: nobody to tell.
-    }
 }
 
 void TMultimedia::runCounted(const std::function<void()>& job) {
@@ -150,17 +111,10 @@ void TMultimedia::startWorker(std::function<void()> job) {
     }).detach();
 }
 
-// Workers may be waiting for a notice on the UI thread: keep serving it while waiting for them.
+// No worker waits for the UI thread (they report through the model), so this one may simply wait.
 void TMultimedia::waitForWorkers(std::chrono::steady_clock::time_point until) {
     std::unique_lock lock(workersMutex);
-    while (workers > 0 && std::chrono::steady_clock::now() < until) {
-        workersDone.wait_for(lock, std::chrono::milliseconds(10));
-        if (platform::isUiThread() && QCoreApplication::instance() != nullptr) {
-            lock.unlock();
-            QCoreApplication::processEvents();
-            lock.lock();
-        }
-    }
+    workersDone.wait_until(lock, until, [this] { return workers == 0; });
 }
 
 bool TMultimedia::playChannel(const QByteArray& url) {
@@ -207,8 +161,9 @@ void TMultimedia::openingLoop() {
 
 void TMultimedia::streamThreadProc(const QByteArray& url) {
     freeStream();
-    state_.setTitle({});
-    state_.setStatus(PlaybackState::Status::Opening);
+    model_.clearTitle();
+    model_.setAddress(url);
+    model_.setState(PlayerModel::State::Opening);
     if (RConfig != nullptr && RConfig->cCheckProxy) {
         setProxy();
     } else {
@@ -220,7 +175,6 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         library.setProxy(Proxy);
     }
     library.setUserAgent(Useragent);
-    notice(kOpeningNotice);
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
 
@@ -231,12 +185,11 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     Stream = h;
     if (h == 0) {
         if (!opened.cancelled) {
-            state_.setStatus(PlaybackState::Status::Stopped);
-            notice(kFailedNotice, opened.failure.noticeText(), opened.errorNumber);
+            model_.setFailed(opened.errorNumber, opened.failure.noticeText());
         }
         return;
     }
-    notice(kCreatedNotice, QStringLiteral("Подключаемся"));
+    model_.setBuffering(-1);
     RestartChannel = true;
     if (!waitForBuffer(h) || !waitForFirstTitle(h)) {
         library.free(h);  // ended unplayed: its connection closes now
@@ -251,7 +204,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);
     }
     library.play(h);
-    state_.setStatus(PlaybackState::Status::Playing);
+    model_.setState(PlayerModel::State::Playing);
 }
 
 // A playlist is fetched as the program fetches everything else: with its proxy and user agent.
@@ -273,7 +226,7 @@ bool TMultimedia::waitForBuffer(AudioLibrary::StreamHandle h) {
     int shown = -1;
     while (percent >= 0) {
         if (percent != shown) {
-            notice(kBufferingNotice, {}, percent);
+            model_.setBuffering(percent);
             shown = percent;
         }
         if (abortOpening) {
@@ -308,8 +261,8 @@ bool TMultimedia::waitForFirstTitle(AudioLibrary::StreamHandle h) {
 void TMultimedia::pause() {
     if (Stream != 0) {
         library.pause(Stream);
-        if (state_.status() == PlaybackState::Status::Playing) {
-            state_.setStatus(PlaybackState::Status::Paused);
+        if (model_.state() == PlayerModel::State::Playing) {
+            model_.setState(PlayerModel::State::Paused);
         }
     }
 }
@@ -317,7 +270,7 @@ void TMultimedia::pause() {
 void TMultimedia::resume() {
     library.play(Stream);
     if (library.isOpen(Stream)) {
-        state_.setStatus(PlaybackState::Status::Playing);
+        model_.setState(PlayerModel::State::Playing);
     }
 }
 
@@ -331,8 +284,8 @@ void TMultimedia::stop() {
     if (Stream != 0) {
         library.stop(Stream);
     }
-    state_.setTitle({});  // a stopped station has no track
-    state_.setStatus(PlaybackState::Status::Stopped);
+    model_.clearTitle();  // a stopped station has no track
+    model_.setState(PlayerModel::State::Stopped);
 }
 
 void TMultimedia::freeStream() {
@@ -343,7 +296,7 @@ void TMultimedia::freeStream() {
 
 void TMultimedia::setvolume(int vol) {
     library.setVolume(Stream, vol / 100.0);
-    state_.setVolume(vol);
+    model_.setVolume(vol);
 }
 
 bool TMultimedia::isPlaying() const {
@@ -398,25 +351,14 @@ QString TMultimedia::metastream() {
     if (hasTitle && isBlank(title)) {
         title = QStringLiteral("Unknown");
     }
-    state_.setTitle(title);
-    notice(kTitleNotice, title);
-    TitleHook hook;
-    {
-        std::lock_guard lock(mutex);
-        hook = titleHook;
-    }
-    if (hook && !closing) {
-        hook(title);
-    }
+    model_.setTitle(title);
     return title;
 }
 
-// Runs on the audio library's bus thread at every title change.
+// Runs on the audio library's bus thread at every title change. A track recording is cut by the
+// tap at the title's own sample (SoundChain), not here.
 void TMultimedia::metaSyncProc() {
     metastream();
-    if (activrecording && (RConfig == nullptr || RConfig->cSlicetrack)) {
-        recording(true);
-    }
 }
 
 // Runs on the audio library's bus thread when the stream ended.
@@ -445,6 +387,7 @@ bool TMultimedia::rec() {
         return false;
     }
     activrecording = true;
+    model_.setRecording(true);
     recording(RConfig == nullptr || RConfig->cSlicetrack);
     return true;
 }
@@ -462,6 +405,7 @@ void TMultimedia::recording(bool slicetrack) {
 
 void TMultimedia::stoprec() {
     activrecording = false;
+    model_.setRecording(false);
     std::function<void()> stopFile;
     {
         std::lock_guard lock(mutex);
@@ -510,7 +454,7 @@ void TMultimedia::reopenOnDevice(int n) {
     if (wasPlaying) {
         playChannel(currentUrl());
     } else {
-        state_.setStatus(PlaybackState::Status::Stopped);  // a paused stream is gone
+        model_.setState(PlayerModel::State::Stopped);  // a paused stream is gone
     }
     if (RConfig == nullptr) {
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/AudioLibrary.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerModel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +14,6 @@
 #include <functional>
 #include <mutex>
 
-class MsgInfoTarget;
 namespace platform {
 class HttpClient;
 }
@@ -28,15 +27,14 @@ extern std::atomic<bool> abortOpening;
 // recording and plays; a stream that ends is reopened every three seconds until it can be
 // created again.
 //
-// Status notices go to the MsgInfoTarget through the blocking UI-thread hop; the workers send
-// them and wait, so the UI thread must never wait for a worker. The proxy text holds a password:
+// What it does is kept in its player model (model()), which the workers update as they go and
+// never wait on: the windows follow the model on the UI thread. The proxy text holds a password:
 // it is never logged or shown.
 //
 // Without any output device (no sound server), streams still open and play into a silent sink,
 // so titles and recording keep working; start-up has reported "Media - initialize device".
 class TMultimedia {
 public:
-    using TitleHook = std::function<void(const QString& title)>;
     struct RecordingHooks {
         std::function<void(bool slicetrack)> start;  // starts a new file on the current stream
         std::function<void()> stop;                  // closes the running file
@@ -45,17 +43,15 @@ public:
     TMultimedia();  // initialises the audio output (the start-up steps)
     ~TMultimedia();
     // Ends every worker (opening, reconnection, callbacks) and frees the stream; later requests
-    // are refused. Run on the UI thread while its event loop can still serve their notices.
+    // are refused.
     void close();
     TMultimedia(const TMultimedia&) = delete;
     TMultimedia& operator=(const TMultimedia&) = delete;
 
-    void setMsgTarget(MsgInfoTarget* target);
-    void setTitleHook(TitleHook hook);  // called with every published title (cover lookup)
     void setRecordingHooks(RecordingHooks hooks);
     AudioLibrary& audio() { return library; }
-    // What plays now, for the parts that report it without a window.
-    PlaybackState& state() { return state_; }
+    // What plays now, for the parts that report it or follow it.
+    PlayerModel& model() { return model_; }
 
     // Opens `url`. The latest request wins: an opening still running ends at once, its stream
     // is freed, and the newest request of a burst is the one opened; a reconnection of the
@@ -119,20 +115,17 @@ private:
     bool waitForFirstTitle(AudioLibrary::StreamHandle h);
     void metaSyncProc();
     void endSyncProc();
-    void notice(int id, const QString& text = {}, int num = 0);
     // Workers and library callbacks are counted, so the destructor can wait for them.
     void startWorker(std::function<void()> job);
     void runCounted(const std::function<void()>& job);
     void waitForWorkers(std::chrono::steady_clock::time_point until);
 
     AudioLibrary library;
-    PlaybackState state_;
+    PlayerModel model_;
     mutable std::mutex mutex;  // guards urlBuff, requested_, Proxy and the hooks
     QByteArray urlBuff;
     bool requested_ = false;  // a request waits for the opening thread
     QByteArray Proxy;
-    MsgInfoTarget* msgTarget = nullptr;
-    TitleHook titleHook;
     RecordingHooks recordingHooks;
 
     std::atomic<bool> closing{false};

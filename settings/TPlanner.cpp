@@ -67,15 +67,10 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
     if (url.isEmpty()) {
         throw std::runtime_error("no port for the alarm tone");
     }
+    // The window offers Pause, which silences the tone, as it follows the player for any sound.
     if (!Multimedia->playChannel(url)) {
         Multimedia->stop();
         QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });
-        return;
-    }
-    // The window offers Pause, which silences the tone, as for any sound playing.
-    if (Main != nullptr) {
-        Main->BtnPlay->hide();
-        Main->BtnPause->show();
     }
 }
 
@@ -88,16 +83,18 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
             View->rowActions().TwoClick(row);
         }
     };
-    hooks.stationPlaying = [] { return Multimedia != nullptr && Multimedia->isPlaying(); };
+    hooks.stationPlaying = [] {
+        return Multimedia != nullptr && Multimedia->model().state() == PlayerModel::State::Playing;
+    };
     hooks.playAlarmTone = [&tones] { playAlarmToneOnEngine(tones); };
     hooks.stopPlayback = [] {
         if (Main != nullptr) {
-            Main->Stop();
+            Main->stopPlaying();
         }
     };
     hooks.endProgram = [] {
         if (Main != nullptr) {
-            Main->close();
+            Main->quitPlayer();
         }
     };
     hooks.powerOffCommand = [] {

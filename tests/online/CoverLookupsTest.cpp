@@ -2,8 +2,10 @@
 // lookups against a store on 127.0.0.1 (found, nothing found, failing, slow, and a slow answer
 // for an earlier title that must not cover the current one).
 #include "online/CoverLookups.h"
+
 #include "online/CoverSearch.h"
 #include "online/TCover.h"
+#include "playback/PlayerModel.h"
 #include "tests/catalogue/LoopbackServer.h"
 #include "tests/online/Guarded.h"
 #include "tests/support/WaitFor.h"
@@ -113,21 +115,30 @@ protected:
         }
         server.serveBytes("/art/broken.png", "not a picture");
         server.start();
-        lookups = std::make_unique<CoverLookups>(
-            "http://" + server.host(),
-            CoverLookups::Window{[this] { return shown; },
-                                 [this](const QImage& cover) { shownCovers << cover; }});
+        QObject::connect(&player, &PlayerModel::coverChanged,
+                         [this](const QImage& cover) { shownCovers << cover; });
+        lookups = std::make_unique<CoverLookups>("http://" + server.host(), player);
+    }
+
+    // The player publishes `title`, which starts its lookup; the title published already is
+    // looked up once more.
+    void publish(const QString& title) {
+        if (player.hasTitle() && player.title() == title) {
+            EXPECT_TRUE(lookups->start(title));
+        } else {
+            player.setTitle(title);
+        }
     }
 
     QString art(const char* name) const {
         return server.url("/art/" + QLatin1String(name) + ".png");
     }
 
-    // Starts lookups for `titles` at once, waits until all have ended and returns every cover the
-    // window was given so far.
+    // Publishes `titles` at once, waits until all their lookups have ended and returns every
+    // cover the player was given so far.
     QList<QImage> lookUp(const QStringList& titles) {
         for (const QString& title : titles) {
-            EXPECT_TRUE(lookups->start(title));
+            publish(title);
         }
         EXPECT_TRUE(waitFor([this] { return lookups->running() == 0; }));
         QCoreApplication::processEvents();  // the results posted before the lookups ended
@@ -147,6 +158,7 @@ protected:
     Guarded<std::map<QString, QByteArray>> answers;
     Guarded<int> slowMs{1500};
     LoopbackServer server;
+    PlayerModel player;
     QString shown;
     QList<QImage> shownCovers;
     std::unique_ptr<CoverLookups> lookups;
@@ -200,10 +212,11 @@ TEST_F(CoverLookupsTest, EveryFailureShowsTheDefaultCover) {
 }
 
 TEST_F(CoverLookupsTest, NoServiceShowsTheDefaultCover) {
-    CoverLookups unreachable{"http://127.0.0.1:1",
-                             {[] { return QStringLiteral("Band Name - Song"); },
-                              [this](const QImage& cover) { shownCovers << cover; }}};
-    ASSERT_TRUE(unreachable.start("Band Name - Song"));
+    PlayerModel unreachablePlayer;
+    QObject::connect(&unreachablePlayer, &PlayerModel::coverChanged,
+                     [this](const QImage& cover) { shownCovers << cover; });
+    CoverLookups unreachable{"http://127.0.0.1:1", unreachablePlayer};
+    unreachablePlayer.setTitle("Band Name - Song");
     ASSERT_TRUE(waitFor([&] { return shownCovers.size() == 1; }));
     EXPECT_TRUE(shownCovers[0].isNull());
 }
@@ -211,8 +224,7 @@ TEST_F(CoverLookupsTest, NoServiceShowsTheDefaultCover) {
 TEST_F(CoverLookupsTest, ASlowLookupForAnEarlierTitleNeverCoversTheCurrentOne) {
     answer("Slow Band ", answerWith({art("red")}));
     answer("Fast Band ", answerWith({art("yellow")}));
-    shown = "Slow Band - Old Song";
-    ASSERT_TRUE(lookups->start(shown));
+    publish("Slow Band - Old Song");
     shown = "Fast Band - New Song";
     const QList<QImage> covers = lookUp({shown});
     ASSERT_EQ(covers.size(), 1);
@@ -224,7 +236,7 @@ TEST_F(CoverLookupsTest, StoppingEndsASlowLookupAndRefusesNewOnes) {
     answer("Slow Band ", answerWith({art("red")}));
     slowMs.set(2000);
     shown = "Slow Band - x";
-    ASSERT_TRUE(lookups->start(shown));
+    publish(shown);
     ASSERT_TRUE(waitFor([this] { return server.requests().size() == 1; }));
     lookups->stop();
     EXPECT_EQ(lookups->running(), 0);

@@ -34,7 +34,7 @@ protected:
     QStringList publishedTitles() const {
         QStringList titles;
         for (const Notice& n : log.all) {
-            if (n.id == 3 && (titles.isEmpty() || titles.back() != n.text)) {
+            if (n.id == TitleNotice && (titles.isEmpty() || titles.back() != n.text)) {
                 titles << n.text;
             }
         }

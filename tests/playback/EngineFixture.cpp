@@ -2,6 +2,8 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <QCoreApplication>
+
 namespace {
 // How long a stream is listened to once it sounds, and the share of it that must sound.
 constexpr int kListenMs = 40000;
@@ -26,7 +28,7 @@ void EngineFixture::SetUp() {
     RConfig = &config;
     config.cBuffer = 0;
     engine = std::make_unique<TMultimedia>();
-    engine->setMsgTarget(&log);
+    log.follow(engine->model());
 }
 
 void EngineFixture::TearDown() {
@@ -38,8 +40,11 @@ bool EngineFixture::soundWithin(const QString& sink, int timeoutMs) {
     return PulseSinks::soundWithin(sink, timeoutMs * kTimeScale, kSound);
 }
 
+// The notices of the opening were posted before the stream played: delivered here too.
 bool EngineFixture::waitForPlaying() {
-    return waitFor([&] { return engine->isPlaying(); }, 20000);
+    const bool playing = waitFor([&] { return engine->isPlaying(); }, 20000);
+    QCoreApplication::processEvents();
+    return playing;
 }
 
 ::testing::AssertionResult EngineFixture::playUntilHeard(const QByteArray& url,

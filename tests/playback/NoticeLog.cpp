@@ -1,5 +1,13 @@
 #include "tests/playback/NoticeLog.h"
 
+#include "playback/PlayerNotices.h"
+
+void NoticeLog::follow(PlayerModel& player) {
+    PlayerNotices::follow(player, this, [this](int id, const QString& text, int num) {
+        all.push_back({id, text, num});
+    });
+}
+
 bool NoticeLog::has(int id, const QString& text) const {
     for (const Notice& n : all) {
         if (n.id == id && (text.isNull() || n.text == text)) {

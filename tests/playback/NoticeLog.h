@@ -1,7 +1,8 @@
 #pragma once
 
-#include "playback/MsgInfoTarget.h"
+#include "playback/PlayerCodes.h"
 
+#include <QObject>
 #include <QString>
 
 #include <string>
@@ -13,10 +14,13 @@ struct Notice {
     int num;
 };
 
-// The main window's part for engine tests: records every notice (always on the UI thread).
-class NoticeLog : public MsgInfoTarget {
+class PlayerModel;
+
+// The main window's part for engine tests: records every notice the player's model makes, as the
+// window receives them (on the UI thread, queued).
+class NoticeLog : public QObject {
 public:
-    void MsgInfo(int id, const QString& str, int num) override { all.push_back({id, str, num}); }
+    void follow(PlayerModel& player);
 
     // Whether notice `id` came, with `text` unless that is null.
     bool has(int id, const QString& text = {}) const;

@@ -1,5 +1,5 @@
-#include "playback/MsgInfoTarget.h"
 #include "playback/OpeningFailure.h"
+#include "playback/PlayerCodes.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/support/IcyMp3Server.h"

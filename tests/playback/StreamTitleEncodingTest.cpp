@@ -40,7 +40,8 @@ TEST_F(StreamTitleEncodingTest, OpeningTitlesArriveRightWhateverTheStationsEncod
         log.all.clear();
         IcyMp3Server station(c.sent);
         engine->playChannel(station.url());
-        EXPECT_TRUE(waitFor([&] { return log.has(3, QString::fromUtf8(c.shown)); }, 20000))
+        EXPECT_TRUE(
+            waitFor([&] { return log.has(TitleNotice, QString::fromUtf8(c.shown)); }, 20000))
             << log.describe();
         engine->freeStream();
     }
@@ -49,9 +50,11 @@ TEST_F(StreamTitleEncodingTest, OpeningTitlesArriveRightWhateverTheStationsEncod
 TEST_F(StreamTitleEncodingTest, ChangedWindows1251TitleWhilePlayingArrivesRight) {
     IcyMp3Server station("Opening - Title");
     engine->playChannel(station.url());
-    ASSERT_TRUE(waitFor([&] { return log.has(3, "Opening - Title"); }, 20000)) << log.describe();
+    ASSERT_TRUE(waitFor([&] { return log.has(TitleNotice, "Opening - Title"); }, 20000))
+        << log.describe();
     station.setTitle(kCyrillic1251);
-    EXPECT_TRUE(waitFor([&] { return log.has(3, QString::fromUtf8("Музыка - Песня")); }, 20000))
+    EXPECT_TRUE(
+        waitFor([&] { return log.has(TitleNotice, QString::fromUtf8("Музыка - Песня")); }, 20000))
         << log.describe();
     engine->freeStream();
 }

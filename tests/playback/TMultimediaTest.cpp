@@ -2,9 +2,9 @@
 
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
-#include "playback/MsgInfoTarget.h"
 #include "playback/PcmListener.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerCodes.h"
+#include "playback/PlayerModel.h"
 #include "playback/PlayingPosition.h"
 #include "playback/StreamAddress.h"
 #include "tests/playback/EngineFixture.h"
@@ -49,7 +49,7 @@ public:
 };
 
 constexpr std::int64_t kNsPerMs = 1000 * 1000;
-using Status = PlaybackState::Status;
+using Status = PlayerModel::State;
 
 }  // namespace
 
@@ -73,7 +73,7 @@ protected:
     ::testing::AssertionResult playAndWaitForTitle(const QByteArray& url,
                                                    const QString& title = {}) {
         engine->playChannel(url);
-        if (waitFor([&] { return log.has(3, title); }, 20000)) {
+        if (waitFor([&] { return log.has(TitleNotice, title); }, 20000)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "notices:\n" << log.describe();
@@ -93,18 +93,18 @@ TEST_F(EngineTest, OpeningReportsStartCreatedRisingBufferThenTitleAndPlays) {
     ASSERT_TRUE(playAndWaitForTitle(icecast->url("/tone.mp3"), "Artist - Song"));
 
     ASSERT_GE(log.all.size(), 4u);
-    EXPECT_EQ(log.all[0].id, 4);
-    EXPECT_EQ(log.all[1].id, 5);
+    EXPECT_EQ(log.all[0].id, OpeningNotice);
+    EXPECT_EQ(log.all[1].id, CreatedNotice);
     EXPECT_EQ(log.all[1].text, QStringLiteral("Подключаемся"));
     std::size_t i = 2;
     int last = -1;
-    for (; i < log.all.size() && log.all[i].id == 6; ++i) {
+    for (; i < log.all.size() && log.all[i].id == BufferingNotice; ++i) {
         EXPECT_GE(log.all[i].num, last) << "buffer percentages only rise";
         last = log.all[i].num;
     }
     EXPECT_GT(last, 75);
     ASSERT_LT(i, log.all.size());
-    EXPECT_EQ(log.all[i].id, 3);
+    EXPECT_EQ(log.all[i].id, TitleNotice);
     EXPECT_EQ(log.all[i].text, "Artist - Song");
 
     ASSERT_TRUE(waitForPlaying());
@@ -124,13 +124,18 @@ TEST_F(EngineTest, TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
         {"\u00A0\u00A0\u00A0", "Unknown"},
         {"  Spaced  Out", "  Spaced  Out"},
     };
-    // The hook runs on the engine's threads.
+    // Told directly, on the engine's threads.
     std::mutex hookedMutex;
     std::vector<QString> hooked;
-    engine->setTitleHook([&](const QString& t) {
-        std::lock_guard lock(hookedMutex);
-        hooked.push_back(t);
-    });
+    QObject::connect(
+        &engine->model(), &PlayerModel::titleChanged, &engine->model(),
+        [&](const QString& t, bool published) {
+            std::lock_guard lock(hookedMutex);
+            if (published) {
+                hooked.push_back(t);
+            }
+        },
+        Qt::DirectConnection);
     const auto lastHooked = [&] {
         std::lock_guard lock(hookedMutex);
         return hooked.empty() ? QString() : hooked.back();
@@ -140,7 +145,8 @@ TEST_F(EngineTest, TitlesArePublishedAsSentWithBlankOnesShownAsUnknown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
         ASSERT_TRUE(icecast->setTitle("/tone.mp3", QString::fromUtf8(c.sent)));
-        EXPECT_TRUE(waitFor([&] { return log.has(3, QString::fromUtf8(c.shown)); }, 20000));
+        EXPECT_TRUE(
+            waitFor([&] { return log.has(TitleNotice, QString::fromUtf8(c.shown)); }, 20000));
         EXPECT_TRUE(waitFor([&] { return lastHooked() == c.shown; }, 2000));
     }
 }
@@ -165,9 +171,9 @@ TEST_F(EngineTest, IcyStreamWithoutTitlePublishesEmptyTitleAndPlays) {
     ASSERT_TRUE(icecast->waitForMount("/untitled.mp3"));
     engine->playChannel(icecast->url("/untitled.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    ASSERT_TRUE(log.has(3));
+    ASSERT_TRUE(log.has(TitleNotice));
     for (const Notice& n : log.all) {
-        if (n.id == 3) {
+        if (n.id == TitleNotice) {
             EXPECT_TRUE(n.text.isEmpty()) << n.text.toStdString();
         }
     }
@@ -177,22 +183,22 @@ TEST_F(EngineTest, IcyStreamWithoutTitlePublishesEmptyTitleAndPlays) {
 TEST_F(EngineTest, StreamWithoutMetadataPublishesEmptyTitle) {
     engine->playChannel(plain->url());
     ASSERT_TRUE(waitForPlaying());
-    ASSERT_TRUE(log.has(3));
+    ASSERT_TRUE(log.has(TitleNotice));
     for (const Notice& n : log.all) {
-        if (n.id == 3) {
+        if (n.id == TitleNotice) {
             EXPECT_TRUE(n.text.isEmpty()) << n.text.toStdString();
         }
     }
 }
 
 TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
-    EXPECT_EQ(engine->state().status(), Status::Stopped) << "before anything played";
+    EXPECT_EQ(engine->model().state(), Status::Stopped) << "before anything played";
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
     const AudioLibrary::StreamHandle opened = engine->Stream;
-    EXPECT_EQ(engine->state().status(), Status::Playing);
+    EXPECT_EQ(engine->model().state(), Status::Playing);
 
     engine->pause();
-    EXPECT_EQ(engine->state().status(), Status::Paused);
+    EXPECT_EQ(engine->model().state(), Status::Paused);
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_TRUE(engine->isOpen()) << "a paused stream is resumed, not opened again";
@@ -203,13 +209,13 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
     EXPECT_EQ(engine->Stream.load(), opened) << "the same stream goes on";
-    EXPECT_EQ(engine->state().status(), Status::Playing);
-    EXPECT_FALSE(log.has(4)) << "no new opening";
+    EXPECT_EQ(engine->model().state(), Status::Playing);
+    EXPECT_FALSE(log.has(OpeningNotice)) << "no new opening";
     EXPECT_EQ(icecast->listeners("/tone.mp3"), 1) << "the same connection";
 
     engine->stop();
-    EXPECT_EQ(engine->state().status(), Status::Stopped);
-    EXPECT_TRUE(engine->state().title().isEmpty()) << "a stopped station has no track";
+    EXPECT_EQ(engine->model().state(), Status::Stopped);
+    EXPECT_TRUE(engine->model().title().isEmpty()) << "a stopped station has no track";
     QTest::qWait(300);
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_FALSE(engine->isOpen());
@@ -217,7 +223,7 @@ TEST_F(EngineTest, PauseResumeStopAndPlayAgainControlTheSound) {
 
     log.all.clear();
     engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return log.has(3); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return log.has(TitleNotice); }, 20000));
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
@@ -290,7 +296,7 @@ TEST_F(EngineTest, HalfVolumeHalvesTheAmplitude) {
     };
     const double full = settledLevel();
     engine->setvolume(50);
-    EXPECT_EQ(engine->state().volume(), 50);
+    EXPECT_EQ(engine->model().volume(), 50);
     QTest::qWait(300);
     const double half = settledLevel();
     ASSERT_GT(full, kSound);
@@ -302,11 +308,11 @@ TEST_F(EngineTest, UnreachableStreamReportsFailureWithErrorNumber) {
     const QByteArray url = gone.url("/tone.mp3");
     gone.stop();
     engine->playChannel(url);
-    ASSERT_TRUE(waitFor([&] { return log.has(7); }, 20000));
-    EXPECT_EQ(log.ids(), (std::vector<int>{4, 7}));
+    ASSERT_TRUE(waitFor([&] { return log.has(FailedNotice); }, 20000));
+    EXPECT_EQ(log.ids(), (std::vector<int>{OpeningNotice, FailedNotice}));
     EXPECT_NE(log.all.back().num, 0);
     EXPECT_FALSE(engine->isPlaying());
-    EXPECT_EQ(engine->state().status(), Status::Stopped) << "a failed opening is not playing";
+    EXPECT_EQ(engine->model().state(), Status::Failed) << "a failed opening is not playing";
 }
 
 // One second of silence as a WAV file: a local file the audio library would play if asked.
@@ -339,8 +345,8 @@ TEST_F(EngineTest, AddressesThatAreNotWebStreamsAreRefusedWithTheFailureNotice) 
         SCOPED_TRACE(url.toStdString());
         log.all.clear();
         engine->playChannel(url);
-        ASSERT_TRUE(waitFor([&] { return log.has(7); }, 20000)) << log.describe();
-        EXPECT_EQ(log.all.back().num, StreamAddress::refusedError);
+        ASSERT_TRUE(waitFor([&] { return log.has(FailedNotice); }, 20000)) << log.describe();
+        EXPECT_EQ(log.all.back().num, EngineError::RefusedAddress);
         EXPECT_FALSE(engine->isPlaying());
         ASSERT_TRUE(waitFor([&] { return !engine->StartTHREAD; }, 20000));
     }
@@ -364,7 +370,7 @@ TEST_F(EngineTest, LatestOfQuickPlayRequestsPlaysAndHoldsTheOnlyConnection) {
         log.all.clear();
         RConfig->cBuffer = 30;  // 35 s of buffer: the first opening is still filling it
         engine->playChannel(icecast->url(burst.front()));
-        ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+        ASSERT_TRUE(waitFor([&] { return log.has(BufferingNotice); }, 20000)) << log.describe();
         RConfig->cBuffer = 0;  // read by the next opening, after the first has read its own
         for (std::size_t i = 1; i < burst.size(); ++i) {
             engine->playChannel(icecast->url(burst[i]));
@@ -382,11 +388,11 @@ TEST_F(EngineTest, LatestOfQuickPlayRequestsPlaysAndHoldsTheOnlyConnection) {
 TEST_F(EngineTest, PlayAfterStopDuringBufferingPlays) {
     RConfig->cBuffer = 30;
     engine->playChannel(icecast->url("/tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return log.has(6); }, 20000)) << log.describe();
+    ASSERT_TRUE(waitFor([&] { return log.has(BufferingNotice); }, 20000)) << log.describe();
     engine->stop();
     EXPECT_TRUE(waitFor([&] { return !engine->StartTHREAD.load(); }, 5000))
         << "Stop ends the opening";
-    EXPECT_FALSE(log.has(3)) << "the stopped opening does not play";
+    EXPECT_FALSE(log.has(TitleNotice)) << "the stopped opening does not play";
     EXPECT_TRUE(waitFor([&] { return icecast->listeners() == 0; }, 10000));
 
     RConfig->cBuffer = 0;
@@ -427,7 +433,7 @@ TEST_F(EngineTest, StoredDeviceIsOpenedAtStartAndAMissingOneFallsBackToDefault) 
     RConfig->WriteInteger("idDev", 999);
     engine = std::make_unique<TMultimedia>();
     EXPECT_EQ(engine->audio().selectedDevice(), -1);
-    engine->setMsgTarget(&log);
+    log.follow(engine->model());
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
 }
 
@@ -443,8 +449,8 @@ TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
     own.stop();
     log.all.clear();
     QTest::qWait(10000);
-    EXPECT_TRUE(log.has(4)) << "reopening attempts during the outage";
-    EXPECT_TRUE(log.has(7)) << "failed attempts are reported";
+    EXPECT_TRUE(log.has(OpeningNotice)) << "reopening attempts during the outage";
+    EXPECT_TRUE(log.has(FailedNotice)) << "failed attempts are reported";
     EXPECT_FALSE(engine->isPlaying());
 
     ASSERT_TRUE(own.start());
@@ -477,9 +483,9 @@ TEST(EngineWithoutSoundServer, ChildOpensStreamsAndReportsTheMissingOutput) {
         EXPECT_TRUE(plainTexts.contains("Media - initialize device"));
         EXPECT_TRUE(engine.devices().isEmpty());
         NoticeLog log;
-        engine.setMsgTarget(&log);
+        log.follow(engine.model());
         engine.playChannel(icecast.url("/tone.mp3"));
-        EXPECT_TRUE(waitFor([&] { return log.has(3, "Silent - Run"); }, 20000));
+        EXPECT_TRUE(waitFor([&] { return log.has(TitleNotice, "Silent - Run"); }, 20000));
         EXPECT_TRUE(waitFor([&] { return engine.isPlaying(); }, 5000));
     }
     Notifier::setPlainBox({});

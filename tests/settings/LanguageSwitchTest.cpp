@@ -12,7 +12,7 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerModel.h"
 #include "settings/ChoiceBox.h"
 #include "tests/catalogue/LoopbackServer.h"
 #include "tests/settings/MediaControls.h"
@@ -202,8 +202,8 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
 // again: the reload empties the lists on the way, and Play, Next and Previous must not stay off.
 TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwitch) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
-    PlaybackState state;
-    MprisService mpris(*main, state, [] {});
+    PlayerModel player;
+    MprisService mpris(player, *main, [] {});
     ASSERT_TRUE(mpris.registered());
     MediaControls desktop;
     const std::vector<TMainItem*>& rows = view->mainModel().rows();
@@ -211,7 +211,7 @@ TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwi
                                     [](const TMainItem* row) { return row->name == "Bravo"; });
     ASSERT_NE(bravo, rows.cend());
     view->rowActions().TwoClick(*bravo);
-    state.setStatus(PlaybackState::Status::Playing);  // every property is announced once
+    player.setState(PlayerModel::State::Playing);  // every property is announced once
     ASSERT_TRUE(waitFor([&] { return desktop.learnt.value("CanGoNext").toBool(); }, 10000));
 
     settingsWindow->showPage("switchMain");

@@ -1,7 +1,8 @@
 #include "playback/SoundChain.h"
 
 #include "core/TRConfig.h"
-#include "playback/MsgInfoTarget.h"
+#include "playback/PlayerCodes.h"
+#include "playback/PlayerNotices.h"
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"
 #include "tests/support/IcecastServer.h"
@@ -45,12 +46,14 @@ constexpr int kToneBin = 10;
 constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
 
 // The main window's part: keeps the titles the engine publishes (on the UI thread).
-class TitleLog : public MsgInfoTarget {
+class TitleLog : public QObject {
 public:
-    void MsgInfo(int id, const QString& str, int) override {
-        if (id == 3) {
-            titles.push_back(str);
-        }
+    void follow(PlayerModel& player) {
+        PlayerNotices::follow(player, this, [this](int id, const QString& str, int) {
+            if (id == TitleNotice) {
+                titles.push_back(str);
+            }
+        });
     }
     bool shown(const QString& title) const {
         return std::find(titles.begin(), titles.end(), title) != titles.end();
@@ -164,9 +167,9 @@ protected:
         RConfig->cFormatRec = 0;
         RConfig->cSlicetrack = true;
         engine = std::make_unique<TMultimedia>();
-        engine->setMsgTarget(&log);
+        log.follow(engine->model());
         chain = std::make_unique<CountingChain>(*engine);
-        chain->setStationNameSource([] { return QStringLiteral("Radio 1"); });
+        engine->model().setStationName(QStringLiteral("Radio 1"));
     }
     void TearDown() override {
         engine->freeStream();

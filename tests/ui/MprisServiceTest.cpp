@@ -9,12 +9,13 @@
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerModel.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/support/IcyMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/desktop/Tmenutray.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
 
@@ -28,6 +29,7 @@
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -104,7 +106,7 @@ protected:
         loaderView = View;
         window = std::make_unique<TMain>();
         window->windowsCreated();
-        service = std::make_unique<MprisService>(*window, engine->state(), [this] { ++raised; });
+        service = std::make_unique<MprisService>(engine->model(), *window, [this] { ++raised; });
         station.name = "Loopback FM";
         station.stream = radio.url();
         client = std::make_unique<BusClient>();
@@ -167,7 +169,7 @@ TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEng
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
 }
 
-// The desktop shows the picture of mpris:artUrl: the title's cover when the window has one, the
+// The desktop shows the picture of mpris:artUrl: the title's cover when the player has one, the
 // station's logo otherwise; a new title drops the previous title's cover.
 TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) {
     QImage logo(8, 8, QImage::Format_RGB32);
@@ -177,14 +179,16 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
     ASSERT_TRUE(logo.save(logoFile));
     const auto artUrl = [&] { return client->metadata().value("mpris:artUrl").toString(); };
 
+    const QString logoUrl = QUrl::fromLocalFile(logoFile).toString();
+    PlayerModel& player = engine->model();
     View->Play(&station);
-    ASSERT_TRUE(
-        waitFor([&] { return artUrl() == QUrl::fromLocalFile(logoFile).toString(); }, 20000))
-        << artUrl().toStdString();
+    ASSERT_TRUE(waitFor([&] { return artUrl() == logoUrl; }, 20000)) << artUrl().toStdString();
+    ASSERT_TRUE(waitFor([&] { return player.title() == "Artist - Song"; }, 20000));
 
     QImage cover(16, 16, QImage::Format_RGB32);
     cover.fill(Qt::red);
-    window->showCover(cover);
+    player.setCover(player.title(), cover);
+    ASSERT_TRUE(waitFor([&] { return artUrl() != logoUrl; }, 10000));
     const QString coverUrl = artUrl();
     const QString coverFile = QUrl(coverUrl).toLocalFile();
     EXPECT_TRUE(coverUrl.startsWith("file://")) << coverUrl.toStdString();
@@ -197,14 +201,15 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
             return client->metadata().value("xesam:artist").toStringList() == QStringList{"Next"};
         },
         20000));
-    EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
+    EXPECT_EQ(artUrl(), logoUrl);
     EXPECT_FALSE(QFileInfo::exists(coverFile)) << "the old cover's copy is gone";
 
-    window->showCover(cover);
+    player.setCover(player.title(), cover);
+    ASSERT_TRUE(waitFor([&] { return artUrl() != logoUrl; }, 10000));
     const QString nextCover = artUrl();
     EXPECT_NE(nextCover, coverUrl) << "a new file, so the desktop shows the new picture";
-    window->showCover(QImage());
-    EXPECT_EQ(artUrl(), QUrl::fromLocalFile(logoFile).toString());
+    player.setCover(player.title(), QImage());
+    EXPECT_TRUE(waitFor([&] { return artUrl() == logoUrl; }, 10000));
     EXPECT_FALSE(QFileInfo::exists(QUrl(nextCover).toLocalFile()));
 }
 
@@ -325,29 +330,38 @@ TEST_F(MprisServiceTest, OpenUriPlaysAWebStreamAddressAndRefusesOthers) {
     EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 }
 
-struct TitleCase {
-    const char* stream;
-    const char* artist;
-    const char* title;
-};
-
-TEST(MprisTitle, AStreamTitleSplitsIntoArtistAndTitleAtItsFirstSeparator) {
-    const TitleCase cases[] = {
-        {"Artist - Song", "Artist", "Song"},
-        {"AC/DC - Back In Black - Live", "AC/DC", "Back In Black - Live"},
-        {"Just a jingle", "", "Just a jingle"},
-        {"Hyphen-ated-Title", "", "Hyphen-ated-Title"},
-        {" - Song", "", " - Song"},
-        {"Artist - ", "", "Artist - "},
-        {"Unknown", "", "Unknown"},
-        {"", "", ""},
+// The window, the desktop's controls and the tray menu act on one player and show it alike:
+// the tray's Pause and Play and the desktop's Stop reach the engine, and the desktop and the
+// window (not shown) follow its model.
+TEST_F(MprisServiceTest, WindowDesktopAndTrayFollowOnePlayer) {
+    Tmenutray tray(*window, [] {});
+    const auto agree = [&](const char* status, bool pauseOffered) {
+        return waitFor(
+            [&] {
+                return client->property(kPlayer, "PlaybackStatus").toString() == status &&
+                       window->BtnPause->isHidden() != pauseOffered &&
+                       window->BtnPlay->isHidden() == pauseOffered;
+            },
+            20000);
     };
-    for (const TitleCase& c : cases) {
-        const MprisService::TitleParts parts =
-            MprisService::splitTitle(QString::fromUtf8(c.stream));
-        EXPECT_EQ(parts.artist, QString::fromUtf8(c.artist)) << c.stream;
-        EXPECT_EQ(parts.title, QString::fromUtf8(c.title)) << c.stream;
-    }
+    View->Play(&station);
+    ASSERT_TRUE(agree("Playing", true));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return window->labelTitle->text() == "Artist - Song" &&
+                   client->metadata().value("xesam:title") == "Song";
+        },
+        20000));
+
+    tray.btnmPause->click();
+    EXPECT_TRUE(agree("Paused", false));
+    EXPECT_FALSE(engine->isPlaying());
+    tray.btnmPlay->click();
+    EXPECT_TRUE(agree("Playing", true));
+    EXPECT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    client->call(kPlayer, "Stop");
+    EXPECT_TRUE(agree("Stopped", false));
+    EXPECT_FALSE(engine->isPlaying());
 }
 
 TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
@@ -374,8 +388,8 @@ TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
     MyLang = &lang;
     {
         TMain window;
-        PlaybackState state;
-        MprisService service(window, state, {});
+        PlayerModel player;
+        MprisService service(player, window, {});
         EXPECT_FALSE(service.registered());
         window.VolumeSlide->setValue(30);  // announcing without a bus does nothing
     }

@@ -16,6 +16,7 @@
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "playback/OpeningFailure.h"
+#include "playback/PlayerCodes.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/dialogs/OwnStationEditor.h"
@@ -85,11 +86,11 @@ struct NoticeCase {
 
 TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
     const NoticeCase cases[] = {
-        {4, "", 0, ""},
-        {5, QString::fromUtf8("Подключаемся"), 0, QString::fromUtf8("Подключаемся")},
-        {6, "", 42, QString::fromUtf8("буфферизация - 42%")},
-        {7, "", 41, "not playing - 41"},
-        {3, "Artist - Track", 0, "Artist - Track"},
+        {OpeningNotice, "", 0, ""},
+        {CreatedNotice, QString::fromUtf8("Подключаемся"), 0, QString::fromUtf8("Подключаемся")},
+        {BufferingNotice, "", 42, QString::fromUtf8("буфферизация - 42%")},
+        {FailedNotice, "", 41, "not playing - 41"},
+        {TitleNotice, "Artist - Track", 0, "Artist - Track"},
     };
     window->labelTitle->setText("previous");
     for (const NoticeCase& c : cases) {
@@ -103,7 +104,7 @@ TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
 // The catalogue loader writes its progress and "check the connection" into the title line; the
 // labels were sized for the last title (an empty one at start), and must grow to show it whole.
 TEST_F(TMainPlayerTest, LoaderStatusTextsShowWholeInTheTitleLine) {
-    window->MsgInfo(3, "A", 0);
+    window->MsgInfo(TitleNotice, "A", 0);
     for (const QString& status :
          {gs("ver_connect"), gs("status_addchannel") + " 42%", gs("status_loadradio")}) {
         SCOPED_TRACE(status.toStdString());
@@ -119,7 +120,7 @@ TEST_F(TMainPlayerTest, LoaderStatusTextsShowWholeInTheTitleLine) {
 // characters it is made of, never rendered (a 3000-pixel picture would push the label that wide).
 TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiterally) {
     const QString markup = R"(<h1>X</h1><img src="/usr/share/icons/x.png" width=3000>)";
-    window->MsgInfo(3, markup, 0);
+    window->MsgInfo(TitleNotice, markup, 0);
     window->fgenres->setText(markup);
     for (const QLabel* label : {window->labelTitle, window->labelTitle2, window->fgenres}) {
         SCOPED_TRACE(label->objectName().toStdString());
@@ -133,17 +134,17 @@ TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiteral
 
 TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
     window->title->Titlepos = -30;
-    window->MsgInfo(3, "Artist - Track", 0);
+    window->MsgInfo(TitleNotice, "Artist - Track", 0);
     EXPECT_TRUE(window->animateTitle->isActive());
     EXPECT_FALSE(window->labelTitle->isHidden());
 
-    window->MsgInfo(5, QString::fromUtf8("Подключаемся"), 0);
+    window->MsgInfo(CreatedNotice, QString::fromUtf8("Подключаемся"), 0);
     EXPECT_FALSE(window->animateTitle->isActive());
     EXPECT_EQ(window->labelTitle->x(), 20);
     EXPECT_EQ(window->labelTitle2->x(), 272);
 
-    window->MsgInfo(3, "Next Track", 0);
-    window->MsgInfo(8, "", 0);
+    window->MsgInfo(TitleNotice, "Next Track", 0);
+    window->MsgInfo(StoppedNotice, "", 0);
     EXPECT_FALSE(window->animateTitle->isActive());
     EXPECT_EQ(window->labelTitle->text(), "Next Track") << "a stopped title fades, it stays";
 
@@ -158,16 +159,16 @@ TEST_F(TMainPlayerTest, SwitchingStationsShowsNoUncknownBeforeTheConnectingText)
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
     window->drows->start();  // the spectrum's frames carry the title's steps
-    window->MsgInfo(3, "Artist - Track", 0);
+    window->MsgInfo(TitleNotice, "Artist - Track", 0);
     ASSERT_TRUE(window->titleScrolls());
 
-    window->MsgInfo(4, "", 0);
+    window->MsgInfo(OpeningNotice, "", 0);
     EXPECT_FALSE(window->titleScrolls());
     QTest::qWait(300);  // many title steps' worth of time, frames included
     EXPECT_EQ(window->labelTitle->text(), "");
 
-    window->MsgInfo(5, QString::fromUtf8("Подключаемся"), 0);
-    window->MsgInfo(3, "", 0);
+    window->MsgInfo(CreatedNotice, QString::fromUtf8("Подключаемся"), 0);
+    window->MsgInfo(TitleNotice, "", 0);
     EXPECT_TRUE(waitFor([&] { return window->labelTitle->text() == "Uncknown"; }));
 }
 
@@ -177,7 +178,7 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
     window->drows->start();  // the catalogue is ready
-    window->MsgInfo(3, "Artist - Track", 0);
+    window->MsgInfo(TitleNotice, "Artist - Track", 0);
     auto running = [&] { return window->drows->isActive() && window->titleScrolls(); };
     auto halted = [&] { return !window->drows->isActive() && !window->animateTitle->isActive(); };
     ASSERT_TRUE(running());
@@ -198,9 +199,9 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
     // A title that arrives while minimised starts no lasting ticks; one stopped meanwhile stays
     // stopped when the window shows again.
     window->showMinimized();
-    window->MsgInfo(3, "Another Track", 0);
+    window->MsgInfo(TitleNotice, "Another Track", 0);
     EXPECT_TRUE(waitFor([&] { return halted(); }));
-    window->MsgInfo(8, "", 0);
+    window->MsgInfo(StoppedNotice, "", 0);
     window->showNormal();
     ASSERT_TRUE(waitFor([&] { return window->drows->isActive(); }));
     EXPECT_FALSE(window->titleScrolls());
@@ -213,7 +214,7 @@ TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitche
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
     window->drows->start();
-    window->MsgInfo(3, "Artist - Track", 0);
+    window->MsgInfo(TitleNotice, "Artist - Track", 0);
     EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
     EXPECT_TRUE(window->titleScrolls());
     EXPECT_TRUE(waitFor([&] { return window->labelTitle->x() < 15; }));
@@ -228,7 +229,7 @@ TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitche
     window->spectrumSwitched(true);
     EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
     EXPECT_TRUE(window->titleScrolls());
-    window->MsgInfo(8, "", 0);
+    window->MsgInfo(StoppedNotice, "", 0);
     EXPECT_FALSE(window->titleScrolls());
 }
 
@@ -238,7 +239,7 @@ TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {
     playedItem = &row;
     window->BtnPlay->hide();
     window->BtnPause->show();
-    window->MsgInfo(3, "Artist - Track", 0);
+    window->MsgInfo(TitleNotice, "Artist - Track", 0);
 
     window->BtnStop->click();
     EXPECT_FALSE(row.Played);
@@ -405,40 +406,40 @@ TEST_F(TMainPlayerTest, FailedOpeningSaysWhyAfterItsNumberInTheActiveLanguage) {
         const char* en;
     } cases[] = {
         {{OpeningFailure::CertificateUntrusted, "radio.example"},
-         301,
+         EngineError::StreamBase + 1,
          "not playing - 301 - сертификату сервера нет доверия (выдан для «radio.example»)",
          "not playing - 301 - the server's certificate is not trusted (issued for "
          "\"radio.example\")"},
         {{OpeningFailure::Refused, {}},
-         201,
+         EngineError::ResourceBase + 1,
          "not playing - 201 - сервер отказал в соединении",
          "not playing - 201 - the server refused the connection"},
         {{OpeningFailure::NoServer, {}},
-         201,
+         EngineError::ResourceBase + 1,
          "not playing - 201 - сервер не найден",
          "not playing - 201 - the server was not found"},
         {{OpeningFailure::TimedOut, {}},
-         1,
+         EngineError::Timeout,
          "not playing - 1 - сервер не ответил вовремя",
          "not playing - 1 - the server did not answer in time"},
         {{OpeningFailure::HttpStatus, "404 Not Found"},
-         203,
+         EngineError::ResourceBase + 3,
          "not playing - 203 - ответ сервера: HTTP 404 Not Found",
          "not playing - 203 - the server answered HTTP 404 Not Found"},
         {{OpeningFailure::HttpStatus, "403 Forbidden"},
-         215,
+         EngineError::ResourceBase + 15,
          "not playing - 215 - ответ сервера: HTTP 403 Forbidden",
          "not playing - 215 - the server answered HTTP 403 Forbidden"},
         {{OpeningFailure::NotAudio, "text/html"},
-         4,
+         EngineError::NotSound,
          "not playing - 4 - по адресу нет аудиопотока",
          "not playing - 4 - the address is not an audio stream"},
         {{OpeningFailure::NoPlayableEntry, {}},
-         304,
+         EngineError::StreamBase + 4,
          "not playing - 304 - в плейлисте нет ни одной станции, которая открылась бы",
          "not playing - 304 - no station of the playlist opens"},
         {{OpeningFailure::NotWebAddress, {}},
-         3,
+         EngineError::RefusedAddress,
          "not playing - 3 - играть можно только адреса http:// и https://",
          "not playing - 3 - only http:// and https:// addresses can be played"},
         {{OpeningFailure::Unknown, {}}, 41, "not playing - 41", "not playing - 41"},
@@ -446,13 +447,13 @@ TEST_F(TMainPlayerTest, FailedOpeningSaysWhyAfterItsNumberInTheActiveLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.num);
         lang.changelang("ru");
-        window->MsgInfo(7, c.failure.noticeText(), c.num);
+        window->MsgInfo(FailedNotice, c.failure.noticeText(), c.num);
         EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.ru));
         lang.changelang("en");  // switched while the failure shows: its words follow
         EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.en));
         EXPECT_EQ(window->labelTitle2->text(), QString::fromUtf8(c.en));
     }
-    window->MsgInfo(4, QString(), 0);
+    window->MsgInfo(OpeningNotice, QString(), 0);
     lang.changelang("ru");  // once another notice replaced it, a switch leaves the title alone
     EXPECT_EQ(window->labelTitle->text(), QString());
 }

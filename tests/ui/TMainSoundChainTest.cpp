@@ -79,6 +79,7 @@ protected:
         window->windowsCreated();
         station.name = "Radio 1";
         playedItem = &station;
+        engine->model().setStationName(station.name);  // as playing its row does
     }
 
     void TearDown() override {

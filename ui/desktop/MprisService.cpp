@@ -2,13 +2,13 @@
 
 #include "catalogue/RowState.h"
 #include "platform/Environment.h"
-#include "playback/PlaybackState.h"
+#include "playback/PlayerControls.h"
+#include "playback/PlayerModel.h"
 #include "playback/StreamAddress.h"
 #include "ui/desktop/MprisPlayerAdaptor.h"
 #include "ui/desktop/MprisRootAdaptor.h"
 #include "ui/lists/TRowActions.h"
 #include "ui/lists/TView.h"
-#include "ui/mainwindow/TMain.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -18,9 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QSaveFile>
-#include <QSlider>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,23 +27,11 @@
 namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr int kVolumeMax = 100;
-const QString kTitleSeparator = QStringLiteral(" - ");
 }  // namespace
 
-MprisService::TitleParts MprisService::splitTitle(const QString& streamTitle) {
-    const qsizetype at = streamTitle.indexOf(kTitleSeparator);
-    if (at >= 0) {
-        const QString artist = streamTitle.left(at).trimmed();
-        const QString title = streamTitle.mid(at + kTitleSeparator.size()).trimmed();
-        if (!artist.isEmpty() && !title.isEmpty()) {
-            return {artist, title};
-        }
-    }
-    return {QString(), streamTitle};
-}
-
-MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void()> raise)
-    : main_(main), state_(state), raise_(std::move(raise)) {
+MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
+                           std::function<void()> raise)
+    : player_(player), controls_(controls), raise_(std::move(raise)) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -54,10 +40,11 @@ MprisService::MprisService(TMain& main, PlaybackState& state, std::function<void
     announced_ = playerProperties();
     // Queued also when the UI thread changes the state: the changes of one step (a stop clears
     // the title and stops) reach the desktop together.
-    connect(&state, &PlaybackState::changed, this, &MprisService::titleChanged);
-    connect(&state, &PlaybackState::changed, this, &MprisService::announceChanges,
+    connect(&player, &PlayerModel::changed, this, &MprisService::titleChanged);
+    connect(&player, &PlayerModel::changed, this, &MprisService::announceChanges,
             Qt::QueuedConnection);
-    connect(&main, &TMain::coverShown, this, &MprisService::coverShown);
+    connect(&player, &PlayerModel::coverChanged, this, &MprisService::coverFound,
+            Qt::QueuedConnection);
     if (View != nullptr) {
         followStationLists(*View);
     }
@@ -99,7 +86,7 @@ MprisService::~MprisService() {
 // A new title is a new track: the previous title's cover goes (this one's comes with its lookup).
 // Runs in order with the engine's notices, so before the new title's cover can arrive.
 void MprisService::titleChanged() {
-    const QString title = state_.title();
+    const QString title = player_.title();
     if (title != title_) {
         title_ = title;
         ++track_;
@@ -107,9 +94,9 @@ void MprisService::titleChanged() {
     }
 }
 
-// The desktop reads the cover from a file: the window's picture is saved in the cache folder. A
+// The desktop reads the cover from a file: the title's cover is saved in the cache folder. A
 // cover that cannot be saved is left out, as when none is known.
-void MprisService::coverShown(const QImage& picture) {
+void MprisService::coverFound(const QImage& picture) {
     dropCover();
     if (!picture.isNull()) {
         const QString folder = platform::Environment::cacheFolder();
@@ -141,13 +128,15 @@ QString MprisService::artFile() const {
 }
 
 QString MprisService::playbackStatus() const {
-    switch (state_.status()) {
-        case PlaybackState::Status::Opening:
-        case PlaybackState::Status::Playing:
+    switch (player_.state()) {
+        case PlayerModel::State::Opening:
+        case PlayerModel::State::Buffering:
+        case PlayerModel::State::Playing:
             return QStringLiteral("Playing");
-        case PlaybackState::Status::Paused:
+        case PlayerModel::State::Paused:
             return QStringLiteral("Paused");
-        case PlaybackState::Status::Stopped:
+        case PlayerModel::State::Stopped:
+        case PlayerModel::State::Failed:
             break;
     }
     return QStringLiteral("Stopped");
@@ -155,14 +144,14 @@ QString MprisService::playbackStatus() const {
 
 QVariantMap MprisService::metadata() const {
     QVariantMap map;
-    const QString title = state_.title();
+    const QString title = player_.title();
     if (playedItem == nullptr && title.isEmpty()) {
         return map;
     }
     map.insert(
         "mpris:trackid",
         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tunavox/Track/%1").arg(track_))));
-    const TitleParts parts = splitTitle(title);
+    const PlayerModel::TitleParts parts = PlayerModel::splitTitle(title);
     if (!parts.artist.isEmpty()) {
         map.insert("xesam:artist", QStringList{parts.artist});
     }
@@ -178,16 +167,15 @@ QVariantMap MprisService::metadata() const {
 }
 
 double MprisService::volume() const {
-    return double(state_.volume()) / kVolumeMax;
+    return double(player_.volume()) / kVolumeMax;
 }
 
 void MprisService::setVolume(double volume) {
-    // The slider applies the volume, as when the user moves it, so the window shows it too.
-    main_.VolumeSlide->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
+    controls_.setPlayerVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
 }
 
 bool MprisService::canPlay() const {
-    return playedItem != nullptr;
+    return controls_.canResume();
 }
 
 bool MprisService::canPause() const {
@@ -195,18 +183,18 @@ bool MprisService::canPause() const {
 }
 
 bool MprisService::canStep() const {
-    return View != nullptr && View->canStep();
+    return controls_.canStep();
 }
 
 void MprisService::play() {
     if (canPlay() && !canPause()) {
-        main_.BtnPlay->click();
+        controls_.resumePlaying();
     }
 }
 
 void MprisService::pause() {
     if (canPause()) {
-        main_.BtnPause->click();
+        controls_.pausePlaying();
     }
 }
 
@@ -219,18 +207,18 @@ void MprisService::playPause() {
 }
 
 void MprisService::stop() {
-    main_.BtnStop->click();
+    controls_.stopPlaying();
 }
 
 void MprisService::next() {
     if (canStep()) {
-        main_.btnnext->click();
+        controls_.playNext();
     }
 }
 
 void MprisService::previous() {
     if (canStep()) {
-        main_.btnprev->click();
+        controls_.playPrevious();
     }
 }
 
@@ -258,7 +246,7 @@ void MprisService::raise() {
 }
 
 void MprisService::quit() {
-    main_.close();
+    controls_.quitPlayer();
 }
 
 QVariantMap MprisService::playerProperties() const {

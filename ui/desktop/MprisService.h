@@ -10,8 +10,8 @@
 
 #include <functional>
 
-class PlaybackState;
-class TMain;
+class PlayerControls;
+class PlayerModel;
 class TView;
 
 // The player on the desktop's media-player interface (MPRIS 2): the keyboard's media keys, the
@@ -19,23 +19,23 @@ class TView;
 // "org.mpris.MediaPlayer2.tunavox" with the object "/org/mpris/MediaPlayer2" on the session bus;
 // without a session bus (or with the name taken) it stays silent and the player runs as before.
 //
-// What it reports comes from the engine's playback state and the played row:
+// What it reports comes from the player model and the played row:
 //  - PlaybackStatus: "Playing" while a station opens or plays, "Paused", or "Stopped" after a
 //    stop, a failed opening or before anything played;
 //  - Metadata: the stream title split at its first " - " into xesam:artist and xesam:title
 //    (the whole title as xesam:title without one; the station name while there is no title),
 //    xesam:album the station name, mpris:trackid one per title, and mpris:artUrl the picture to
-//    show: the title's cover once the window shows one (saved in the program's cache folder, a
+//    show: the title's cover once the model has one (saved in the program's cache folder, a
 //    new file name for every cover, also across runs, so the desktop never shows one it kept
 //    from before), else the station's cached logo; none when neither is known;
-//  - Volume: the engine's volume (0.0 to 1.0); set through the window's volume slider;
+//  - Volume: the model's volume (0.0 to 1.0);
 //  - CanPlay while there is a station to start or resume, CanPause while one opens or plays,
 //    CanGoNext/CanGoPrevious while the played station's list has another one (followed as the
 //    lists change).
-// Its actions run the window's own buttons, so the desktop's controls act exactly as they do.
+// Its actions go to the player's controls (the main window's, which do what its buttons do).
 // OpenUri plays an http or https address (the rule of own stations) as a station of its own.
 // A change is announced once, in one PropertiesChanged naming only what changed. UI thread
-// only; it drives the window's controls, so it must go before the window does.
+// only; it must go before the controls' owner does.
 // (The bus sets the call context on the object its adaptors serve, hence QDBusContext here.)
 class MprisService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -43,16 +43,8 @@ public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.tunavox";
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-    struct TitleParts {
-        QString artist;  // empty when the title names none
-        QString title;
-    };
-    // "Artist - Title" as its two parts; a title without the separator, or with nothing on one
-    // side of it, is all title.
-    static TitleParts splitTitle(const QString& streamTitle);
-
-    // `state` is the engine's; `raise` brings the window back, from the tray too.
-    MprisService(TMain& main, PlaybackState& state, std::function<void()> raise);
+    // `raise` brings the window back, from the tray too.
+    MprisService(PlayerModel& player, PlayerControls& controls, std::function<void()> raise);
     ~MprisService() override;
 
     bool registered() const { return registered_; }
@@ -81,14 +73,14 @@ public:
 private:
     void followStationLists(TView& view);
     void titleChanged();
-    void coverShown(const QImage& picture);
+    void coverFound(const QImage& picture);
     void dropCover();
     QString artFile() const;
     QVariantMap playerProperties() const;
     void announceChanges();
 
-    TMain& main_;
-    PlaybackState& state_;
+    PlayerModel& player_;
+    PlayerControls& controls_;
     std::function<void()> raise_;
     bool registered_ = false;
     QString title_;  // the engine's title the track id was counted for

@@ -1,8 +1,8 @@
 #include "ui/desktop/Tmenutray.h"
 
 #include "core/TMyLang.h"
+#include "playback/PlayerControls.h"
 #include "ui/dialogs/WindowRegistration.h"
-#include "ui/mainwindow/TMain.h"
 
 #include <QPushButton>
 
@@ -10,12 +10,12 @@ namespace {
 constexpr int kPointerInside = 10;
 }  // namespace
 
-Tmenutray::Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent)
+Tmenutray::Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray, QWidget* parent)
     : PopupMenu("Tmenutray", QSize(123, 120), parent) {
-    btnmPlay = addEntry("btnmPlay", [&main] { main.BtnPlay->click(); });
-    btnmPause = addEntry("btnmPause", [&main] { main.BtnPause->click(); });
+    btnmPlay = addEntry("btnmPlay", [&player] { player.resumePlaying(); });
+    btnmPause = addEntry("btnmPause", [&player] { player.pausePlaying(); });
     BtnRazvernut = addEntry("BtnRazvernut", std::move(restoreFromTray));
-    BtnClose = addEntry("BtnClose", [&main] { main.BtnClose->click(); });
+    BtnClose = addEntry("BtnClose", [&player] { player.quitPlayer(); });
     registerWindow(*this, [this] { setTexts(); });
 }
 

@@ -6,15 +6,17 @@
 
 #include <functional>
 
+class PlayerControls;
 class QPushButton;
-class TMain;
 
-// The menu of the tray icon: play, pause, restore the window, close the program. It opens with
+// The menu of the tray icon: play, pause, restore the window, close the program (the first two
+// and the last through the player's controls). It opens with
 // its bottom-right area at the pointer, since the tray usually sits at a screen edge.
 class Tmenutray : public PopupMenu {
     Q_OBJECT
 public:
-    Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent = nullptr);
+    Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray,
+              QWidget* parent = nullptr);
 
     void PopUp(QPoint globalPos);
     // The entries, top to bottom, for a desktop panel that draws the menu itself.

@@ -121,6 +121,9 @@ void TView::Play(TMainItem* row) {
     if (row->item_type == pmain || row->item_type == pfavorites) {
         url += qualitySuffix();
     }
+    if (Multimedia != nullptr) {
+        Multimedia->model().setStationName(row->name);
+    }
     if (engine_.playChannel) {
         engine_.playChannel(url);
     } else if (Multimedia != nullptr) {

@@ -7,7 +7,6 @@
 #include "core/ProcessState.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "platform/UiThread.h"
 #include "playback/SoundChain.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
@@ -55,22 +54,6 @@ StyleBook& sharedStyleBook() {
     return book;
 }
 
-// The name of the row that plays now, for whole-stream recording files. Rows belong to the UI
-// thread; the opening thread asks through the blocking hop, as it does for its notices.
-QString playedStationName() {
-    QString name;
-    try {
-        platform::runOnUiThread([&name] {
-            if (playedItem != nullptr) {
-                name = playedItem->name;
-            }
-        });
-    } catch (const std::exception&) {
-        // The program is ending before the question could be answered: no name.
-    }
-    return name;
-}
-
 }  // namespace
 
 std::optional<QString> browseFolder(const QString& title) {
@@ -98,9 +81,6 @@ TMain::~TMain() {
         Notifier::plainMessage(QString::fromUtf8(error.what()));
     }
     disconnectSoundChain();
-    if (Multimedia != nullptr) {
-        Multimedia->setMsgTarget(nullptr);
-    }
 }
 
 void TMain::setPlayedSource(PlayedSource source) {
@@ -127,7 +107,7 @@ void TMain::FormCreate() {
     }
     btnRandom->setChecked(RConfig->mRandom);
     if (Multimedia != nullptr) {
-        Multimedia->setMsgTarget(this);
+        followPlayer(Multimedia->model());
     }
 }
 
@@ -141,15 +121,14 @@ void TMain::createTheme() {
     }
 }
 
-// The spectrum picture draws what the sound chain hears; the chain names whole-stream files after
-// the played row and reports failed recordings to this window.
+// The spectrum picture draws what the sound chain hears; the chain reports failed recordings to
+// this window.
 void TMain::connectSoundChain() {
     if (soundChain == nullptr) {
         return;
     }
     spectrum = std::make_unique<TEqualaizer>(Equalaizer->size(), QColor::fromRgba(kSpectrumColour),
                                              *soundChain);
-    soundChain->setStationNameSource(&playedStationName);
     soundChain->setFailureHook([window = QPointer<TMain>(this)](const QString& message) {
         // Runs on the recorder thread. A queued call, not a blocking one: the UI thread may be
         // waiting for the recorder (flushing, stopping) at this very moment.
@@ -169,7 +148,6 @@ void TMain::disconnectSoundChain() {
         return;
     }
     soundChain->setFailureHook({});
-    soundChain->setStationNameSource({});
     spectrum.reset();
 }
 

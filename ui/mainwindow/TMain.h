@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/play_type.h"
-#include "playback/MsgInfoTarget.h"
+#include "playback/PlayerCodes.h"
+#include "playback/PlayerControls.h"
+#include "playback/PlayerModel.h"
 
 #include <QImage>
 #include <QString>
@@ -53,7 +55,7 @@ struct PlayedInfo {
 // The members are split by concern: TMain.cpp (life cycle), TMainLayout.cpp (building the
 // regions), TMainPlayer.cpp (player bar, notices, title, record, spectrum), TMainWindowing.cpp
 // (moving, resizing, collapsing, panels and pop-ups), TMainTexts.cpp (texts and hints).
-class TMain : public QWidget, public MsgInfoTarget {
+class TMain : public QWidget, public PlayerControls {
     Q_OBJECT
 public:
     // Where FormClose learns what is playing; empty or answering nothing means nothing plays.
@@ -84,15 +86,27 @@ public:
     // The start-up has created every window: quality changes from now on are the user's.
     void windowsCreated();
 
-    // Engine status notices: 3 title, 4 opening, 5 stream created, 6 buffering, 7 failed, 8
-    // stopped.
-    void MsgInfo(int id, const QString& str, int num) override;
+    // The window shows what `player` does: its notices reach MsgInfo, its cover the cover strip.
+    void followPlayer(PlayerModel& player);
+    // Status notices (ids of PlayerNotice), from the player model and the window's own Stop.
+    void MsgInfo(int id, const QString& str, int num);
     // The main window's text setter (registered with the language table).
     void setTexts();
     // The track title the window shows now, and the cover beside it (a null picture shows the
-    // default cover). Used by the cover lookups.
+    // default cover).
     QString shownTitle() const;
     void showCover(const QImage& picture);
+
+    // The player's controls, as its buttons and slider run them (for the desktop's controls).
+    bool canResume() const override;
+    bool canStep() const override;
+    void resumePlaying() override;
+    void pausePlaying() override;
+    void stopPlaying() override;
+    void playNext() override;
+    void playPrevious() override;
+    void setPlayerVolume(int volume) override;
+    void quitPlayer() override;
 
     // Handlers of the window's controls, callable as the buttons call them.
     void Stop();
@@ -214,8 +228,6 @@ public:
 Q_SIGNALS:
     // The window was closed (close button, a quit signal, later the tray menu): the program ends.
     void closed();
-    // The cover beside the title changed; a null picture: the default cover is shown.
-    void coverShown(const QImage& picture);
     // Opening a station failed and no reconnection goes on: the window shows the stopped state.
     void openingFailed();
 
@@ -261,6 +273,7 @@ private:
     void volumeChanged(int value);
     void showVolumeButton(bool speaker);
     void showDefaultPictures();
+    void showPlayPause(PlayerModel::State state);  // the state as the model has it now
     // Play shown, the played row unmarked (it stays the played one), default logo and cover.
     void showStopped();
     void stopAfterFailedOpening();

@@ -9,6 +9,8 @@
 #include "core/ProcessState.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "playback/PlayerModel.h"
+#include "playback/PlayerNotices.h"
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "ui/dialogs/PopupDismisser.h"
@@ -27,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -56,26 +59,10 @@ qint64 monotonicMs() {
 }  // namespace
 
 void TMain::connectPlayer() {
-    connect(btnprev, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->prevbtn();
-        }
-    });
-    connect(btnnext, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->nextbtn();
-        }
-    });
-    connect(BtnPlay, &QPushButton::clicked, this, [] {
-        if (View != nullptr && playedItem != nullptr) {
-            View->Resume();
-        }
-    });
-    connect(BtnPause, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->pause();
-        }
-    });
+    connect(btnprev, &QPushButton::clicked, this, &TMain::playPrevious);
+    connect(btnnext, &QPushButton::clicked, this, &TMain::playNext);
+    connect(BtnPlay, &QPushButton::clicked, this, &TMain::resumePlaying);
+    connect(BtnPause, &QPushButton::clicked, this, &TMain::pausePlaying);
     connect(BtnStop, &QPushButton::clicked, this, &TMain::Stop);
     connect(btnUpdate, &QPushButton::clicked, this, &TMain::reloadCatalogue);
     connect(BtnVolume, &QPushButton::clicked, this, &TMain::mute);
@@ -136,6 +123,79 @@ void TMain::connectPlayer() {
     connect(btnsearchinet, &QPushButton::clicked, this, &TMain::searchInternet);
     connect(btnsearchvideo, &QPushButton::clicked, this, &TMain::searchVideo);
     connect(btncopytitle, &QPushButton::clicked, this, &TMain::copyTitle);
+}
+
+void TMain::followPlayer(PlayerModel& player) {
+    PlayerNotices::follow(player, this,
+                          [this](int id, const QString& text, int num) { MsgInfo(id, text, num); });
+    connect(&player, &PlayerModel::coverChanged, this, &TMain::showCover, Qt::QueuedConnection);
+    // By the state the model has when this runs: a Stop made meanwhile is not undone.
+    connect(
+        &player, &PlayerModel::stateChanged, this,
+        [this, model = QPointer<PlayerModel>(&player)] {
+            if (model) {
+                showPlayPause(model->state());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Pause is offered while a station opens or plays, Play while nothing does. A failed opening
+// leaves them to the failure's handling: while a lost station is reopened Pause stays.
+void TMain::showPlayPause(PlayerModel::State state) {
+    using State = PlayerModel::State;
+    if (state == State::Failed) {
+        return;
+    }
+    const bool sounding =
+        state == State::Opening || state == State::Buffering || state == State::Playing;
+    BtnPlay->setVisible(!sounding);
+    BtnPause->setVisible(sounding);
+}
+
+bool TMain::canResume() const {
+    return playedItem != nullptr;
+}
+
+bool TMain::canStep() const {
+    return View != nullptr && View->canStep();
+}
+
+void TMain::resumePlaying() {
+    if (View != nullptr && playedItem != nullptr) {
+        View->Resume();
+    }
+}
+
+void TMain::pausePlaying() {
+    if (View != nullptr) {
+        View->pause();
+    }
+}
+
+void TMain::stopPlaying() {
+    Stop();
+}
+
+void TMain::playNext() {
+    if (View != nullptr) {
+        View->nextbtn();
+    }
+}
+
+void TMain::playPrevious() {
+    if (View != nullptr) {
+        View->prevbtn();
+    }
+}
+
+// The slider applies the volume, as when the user moves it, so the window shows it too.
+void TMain::setPlayerVolume(int volume) {
+    VolumeSlide->setValue(volume);
+}
+
+void TMain::quitPlayer() {
+    close();
 }
 
 void TMain::MsgInfo(int id, const QString& str, int num) {
@@ -230,7 +290,6 @@ QString TMain::shownTitle() const {
 
 void TMain::showCover(const QImage& picture) {
     cover->setPixmap(QPixmap::fromImage(picture.isNull() ? RConfig->defCover : picture));
-    Q_EMIT coverShown(picture);
 }
 
 // Refused only while the catalogue itself loads; a logo pass still running is stopped by the
