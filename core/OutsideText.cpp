@@ -55,4 +55,10 @@ QString isolated(const QString& text) {
     return QChar(kFirstStrongIsolate) + kept + QChar(kPopDirectionalIsolate);
 }
 
+QString oneLine(const QString& text) {
+    QString line = tamed(text).simplified();
+    line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return line;
+}
+
 }  // namespace OutsideText
