@@ -56,9 +56,11 @@ QString isolated(const QString& text) {
 }
 
 QString oneLine(const QString& text) {
-    QString line = tamed(text).simplified();
-    line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return line;
+    QString line = tamed(text);
+    std::replace_if(
+        line.begin(), line.end(), [](QChar c) { return c.category() == QChar::Other_Control; },
+        QChar(u' '));
+    return line.simplified();
 }
 
 }  // namespace OutsideText

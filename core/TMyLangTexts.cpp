@@ -289,6 +289,7 @@ const char* const russianLines[] = {
     "exp_empty~В этом списке нет станций для экспорта",
     "exp_done~Сохранено станций: %1\n%2",
     "exp_failed~Не удалось сохранить %1: %2",
+    "imp_nostations~в нём нет ни одной станции",
 };
 
 const char* const englishLines[] = {
@@ -553,7 +554,7 @@ const char* const englishLines[] = {
     "imp_summary~Station import",
     "imp_filter~Station lists",
     "imp_all~All files",
-    "imp_added~Added from %2: %1 stations",
+    "imp_added~Stations added from %2: %1",
     "imp_refused~Not added: %1",
     "imp_more~…and %1 more",
     "imp_toomany~Only the first %1 entries were read; %2 more were skipped",
@@ -573,6 +574,7 @@ const char* const englishLines[] = {
     "exp_empty~This list has no stations to export",
     "exp_done~%1 stations saved to\n%2",
     "exp_failed~%1 could not be saved: %2",
+    "imp_nostations~it holds no stations",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QSet>
 #include <QUrl>
@@ -22,6 +23,8 @@ namespace {
 
 // Refusals listed one by one in the summary; the rest are counted.
 constexpr qsizetype kListedRefusals = 15;
+// The largest side of an imported logo.
+constexpr int kPictureSide = 160;
 
 QString text(const char* key) {
     const QString name = QString::fromLatin1(key);
@@ -68,7 +71,12 @@ QImage pictureOf(const QString& image, const QDir& folder) {
     }
     QImageReader reader(path);
     reader.setAllocationLimit(64);  // MiB: a small file can still claim a huge picture
-    return reader.read();
+    const QImage picture = reader.read();
+    // A logo is shown small; a whole list of large pictures is not kept at full size.
+    return picture.width() > kPictureSide || picture.height() > kPictureSide
+               ? picture.scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation)
+               : picture;
 }
 
 struct Reading {
@@ -89,10 +97,17 @@ Reading readFile(const QString& path) {
         return {{}, text("imp_toolarge").arg(StationFileImport::maxFileBytes / 1024)};
     }
     const PlaylistKind::Kind kind = PlaylistKind::detect(typeOfName(path), body);
-    if (kind != PlaylistKind::M3u && kind != PlaylistKind::Pls && kind != PlaylistKind::Xspf) {
+    // A page saved under a list's name is markup, which no M3U holds.
+    const bool markup = kind == PlaylistKind::M3u && body.trimmed().startsWith('<');
+    if ((kind != PlaylistKind::M3u && kind != PlaylistKind::Pls && kind != PlaylistKind::Xspf) ||
+        markup) {
         return {{}, text("imp_notlist")};
     }
-    return {PlaylistReader::items(kind, body), {}};
+    QList<PlaylistEntry> entries = PlaylistReader::items(kind, body);
+    if (entries.isEmpty()) {
+        return {{}, text("imp_nostations")};
+    }
+    return {entries, {}};
 }
 
 // Why the entry cannot become an own station; empty when it can.
@@ -153,10 +168,17 @@ StationFileImport::Outcome StationFileImport::run(const QString& path, TControll
     // Each new own station goes to the top of the list: the last entry is added first, so the
     // list shows them in the file's order.
     const QDir folder = QFileInfo(path).absoluteDir();
+    QHash<QString, QImage> pictures;  // one decoding of a picture that many entries name
+    std::vector<TController::NewOwnStation> stations;
     std::for_each(accepted.crbegin(), accepted.crend(), [&](const Accepted& station) {
-        controller.addmy(station.name, QString(), station.address,
-                         pictureOf(station.image, folder));
+        if (!pictures.contains(station.image)) {
+            pictures.insert(station.image, pictureOf(station.image, folder));
+        }
+        stations.push_back({station.name, QString(), station.address, pictures[station.image]});
     });
+    if (!stations.empty()) {
+        controller.addmyAll(stations);
+    }
     for (const Accepted& station : accepted) {
         outcome.added.append(station.name);
     }
