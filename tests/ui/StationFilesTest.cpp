@@ -237,7 +237,7 @@ TEST_F(StationFilesTest, OwnStationsAndFavouritesTravelThroughM3uAndXspfAndBack)
     EXPECT_EQ(own[0].name, "A & \"B\"");
     EXPECT_EQ(own[0].logo,
               QUrl::fromLocalFile(RConfig->PathMyLogo + f.controller.itemsMychannel.back()->image)
-                  .toString());
+                  .toString(QUrl::FullyEncoded));
 
     for (const char* name : {"mine.m3u", "mine.xspf"}) {
         const QString path = files.filePath(name);
@@ -333,7 +333,7 @@ TEST_F(StationFilesTest, StationFilesDroppedOnTheOwnStationsListAreImportedWithO
                                     QUrl::fromLocalFile(xspf)}));
 
     ASSERT_TRUE(waitFor([&] { return menu->summary->isVisible(); }));
-    EXPECT_EQ(shown(), QStringList({"B http://127.0.0.1:8000/b", "A http://127.0.0.1:8000/a"}));
+    EXPECT_EQ(shown(), QStringList({"A http://127.0.0.1:8000/a", "B http://127.0.0.1:8000/b"}));
     EXPECT_EQ(menu->summary->report->toPlainText(),
               "Stations added from a.m3u: 1\n\nStations added from b.XSPF: 1");
     EXPECT_EQ(menu->summary->lTitle->text(), "Station import");

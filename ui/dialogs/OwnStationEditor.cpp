@@ -82,6 +82,7 @@ OwnStationEditor::OwnStationEditor(QWidget* parent) : QWidget(parent) {
     page->setSpacing(6);
     page->addLayout(top);
     page->addWidget(buildButtonRows());
+    page->addWidget(bfiles, 0, Qt::AlignLeft);
     setLogo(ImageControl1);
 }
 
@@ -152,13 +153,12 @@ QWidget* OwnStationEditor::buildButtonRows() {
     Ecancel = makeButton("Ecancel", rows);
     Button1 = makeButton("Button1", rows);
     Button2 = makeButton("Button2", rows);
-    bfiles = makeButton("bfiles", rows);
+    bfiles = makeButton("bfiles", this);  // on a row of its own, below
     lpaneladd = makeRow("lpaneladd", {bAdd, btneditchannel}, rows);
     lpaneledit = makeRow("lpaneledit", {ApplyEdit, Ecancel}, rows);
     lpaneledit->hide();
     layout->addWidget(lpaneladd);
     layout->addWidget(lpaneledit);
-    layout->addWidget(bfiles);
     layout->addStretch();
     layout->addWidget(makeRow("lpanelclear", {Button1, Button2}, rows));
     connect(bAdd, &QPushButton::clicked, this, &OwnStationEditor::bAddClick);

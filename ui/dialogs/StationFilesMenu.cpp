@@ -33,13 +33,14 @@ QString ownLogoAddress(const TMychannel& row) {
         return {};
     }
     const QString path = RConfig->PathMyLogo + row.image;
-    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString() : QString();
+    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                                   : QString();
 }
 
 }  // namespace
 
 StationFilesMenu::StationFilesMenu(TController& controller, const TView& view, QWidget* parent)
-    : PopupMenu("StationFilesMenu", QSize(230, 93), parent), controller_(controller), view_(view) {
+    : PopupMenu("StationFilesMenu", QSize(250, 93), parent), controller_(controller), view_(view) {
     ImportStations = addEntry("ImportStations", [this] { chooseImport(); });
     ExportMy = addEntry("ExportMy", [this] { exportOwnStations(); });
     ExportFavorites = addEntry("ExportFavorites", [this] { exportFavourites(); });
@@ -95,9 +96,11 @@ void StationFilesMenu::chooseImport() {
 }
 
 void StationFilesMenu::importFiles(const QStringList& paths) {
+    // Each file's stations go on top of the list: the last file is read first, so the list
+    // shows the stations in the order of the files.
     QStringList summaries;
-    for (const QString& path : paths) {
-        summaries << StationFileImport::summary(StationFileImport::run(path, controller_));
+    for (auto path = paths.crbegin(); path != paths.crend(); ++path) {
+        summaries.prepend(StationFileImport::summary(StationFileImport::run(*path, controller_)));
     }
     summary->showSummary(summaries.join(QStringLiteral("\n\n")));
 }

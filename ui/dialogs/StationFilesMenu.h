@@ -23,7 +23,8 @@ public:
     StationFilesMenu(TController& controller, const TView& view, QWidget* parent = nullptr);
 
     void popup(QPoint globalPos);
-    // Imports the files one after the other and shows one summary of all of them.
+    // Imports the files (their stations shown in the files' order) and shows one summary of
+    // all of them.
     void importFiles(const QStringList& paths);
 
     // The own stations and the favourites as the list shows them, with the addresses they play.
