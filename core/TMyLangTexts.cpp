@@ -290,6 +290,7 @@ const char* const russianLines[] = {
     "exp_done~Сохранено станций: %1\n%2",
     "exp_failed~Не удалось сохранить %1: %2",
     "imp_nostations~в нём нет ни одной станции",
+    "imp_notfile~это не обычный файл",
 };
 
 const char* const englishLines[] = {
@@ -575,6 +576,7 @@ const char* const englishLines[] = {
     "exp_done~%1 stations saved to\n%2",
     "exp_failed~%1 could not be saved: %2",
     "imp_nostations~it holds no stations",
+    "imp_notfile~it is not a plain file",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

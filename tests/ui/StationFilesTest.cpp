@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
 
 class StationFilesTest : public testing::Test {
@@ -216,6 +218,13 @@ TEST_F(StationFilesTest, HostileFilesAreRefusedOrCutToTheLimitsWithoutHarm) {
                                       QByteArray(5000, 'x') + "\nhttp://127.0.0.1:8000/long\n"));
     EXPECT_EQ(odd.added, QStringList({QString::fromUtf8("Caf\xEF\xBF\xBD Noir"),
                                       QString(StationFileImport::maxNameLength, 'x')}));
+
+    // A pipe named like a list is not read (reading it would wait for ever).
+    const QString pipe = files.filePath("pipe.m3u");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(import(pipe).failure, "the file cannot be opened (it is not a plain file)");
+    EXPECT_TRUE(
+        import(files.filePath("gone.m3u")).failure.startsWith("the file cannot be opened ("));
 
     QFile::remove(RConfig->Myfile);
     const auto nowhere = import(write("one.m3u", "http://127.0.0.1:8000/one\n"));

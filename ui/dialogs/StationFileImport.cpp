@@ -86,6 +86,10 @@ struct Reading {
 
 Reading readFile(const QString& path) {
     QFile file(path);
+    // Only a plain file: reading a pipe or a device named like a list would never end.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        return {{}, text("imp_unreadable").arg(text("imp_notfile"))};
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         return {{}, text("imp_unreadable").arg(file.errorString())};
     }
