@@ -244,9 +244,7 @@ TEST_F(StationFilesTest, OwnStationsAndFavouritesTravelThroughM3uAndXspfAndBack)
     const QList<StationListEntry> own = menu->ownStations();
     ASSERT_EQ(own.size(), 2);
     EXPECT_EQ(own[0].name, "A & \"B\"");
-    EXPECT_EQ(own[0].logo,
-              QUrl::fromLocalFile(RConfig->PathMyLogo + f.controller.itemsMychannel.back()->image)
-                  .toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(own[0].logo.isEmpty());
 
     for (const char* name : {"mine.m3u", "mine.xspf"}) {
         const QString path = files.filePath(name);

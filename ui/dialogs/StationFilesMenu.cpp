@@ -6,7 +6,6 @@
 #include "catalogue/Tchannel.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
-#include "core/TRConfig.h"
 #include "ui/dialogs/StationFileImport.h"
 #include "ui/dialogs/StationFilesSummary.h"
 #include "ui/dialogs/WindowRegistration.h"
@@ -17,7 +16,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <exception>
 
@@ -26,15 +24,6 @@ namespace {
 QString text(const char* key) {
     const QString name = QString::fromLatin1(key);
     return MyLang != nullptr ? MyLang->gs(name) : name;
-}
-
-QString ownLogoAddress(const TMychannel& row) {
-    if (RConfig == nullptr || row.image.isEmpty()) {
-        return {};
-    }
-    const QString path = RConfig->PathMyLogo + row.image;
-    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
-                                   : QString();
 }
 
 }  // namespace
@@ -61,8 +50,7 @@ QList<StationListEntry> StationFilesMenu::ownStations() const {
     // The newest station is shown first.
     for (auto row = controller_.itemsMychannel.crbegin(); row != controller_.itemsMychannel.crend();
          ++row) {
-        stations.append(
-            {(*row)->name, QString::fromLocal8Bit(view_.addressOf(**row)), ownLogoAddress(**row)});
+        stations.append({(*row)->name, QString::fromLocal8Bit(view_.addressOf(**row)), {}});
     }
     return stations;
 }

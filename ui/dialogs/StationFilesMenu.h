@@ -13,10 +13,10 @@ class TView;
 
 // The menu of station-list files, opened from the own-stations panel: import own stations from
 // an M3U, PLS or XSPF file, export the own stations or the favourites as M3U or XSPF. The file
-// dialogs are the toolkit's, opened in the user's home folder (or the folder used last) with a
-// file name ready for an export. An import ends with the summary window; an export with a
-// message that says how many stations were written where, or why the file could not be written.
-// UI thread only.
+// dialogs are the toolkit's, opened in the folder used last (at first the user's music folder,
+// or home) with a file name ready for an export. An import ends with the summary window; an export
+// with a message that says how many stations were written where, or why the file could not be
+// written. UI thread only.
 class StationFilesMenu : public PopupMenu {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     void importFiles(const QStringList& paths);
 
     // The own stations and the favourites as the list shows them, with the addresses they play.
+    // A favourite's logo is the catalogue's web address. An own station's picture is a file of
+    // the data folder, deleted with the station and of no use elsewhere: its path (which names
+    // the user's home) is not written into a list meant to travel.
     QList<StationListEntry> ownStations() const;
     QList<StationListEntry> favourites() const;
 
