@@ -6,14 +6,18 @@
 #include <QXmlStreamWriter>
 
 #include <stdexcept>
+#include <utility>
 
 QByteArray StationListWriter::m3u(const QList<StationListEntry>& stations) {
     QByteArray out = "#EXTM3U\n";
     for (const StationListEntry& station : stations) {
         out += "#EXTINF:-1";
-        const QString logo = OutsideText::oneLine(station.logo).remove(QLatin1Char('"'));
-        if (!logo.isEmpty()) {
-            out += " tvg-logo=\"" + logo.toUtf8() + '"';
+        for (const auto& [attribute, value] :
+             {std::pair{"tvg-logo", &station.logo}, std::pair{"group-title", &station.genre}}) {
+            const QString text = OutsideText::oneLine(*value).remove(QLatin1Char('"'));
+            if (!text.isEmpty()) {
+                out += QByteArray(" ") + attribute + "=\"" + text.toUtf8() + '"';
+            }
         }
         out += ',' + OutsideText::oneLine(station.name).toUtf8() + '\n';
         out += OutsideText::oneLine(station.address).toUtf8() + '\n';

@@ -7,9 +7,10 @@
 #include <QString>
 
 // Writes stations as a playlist file that other players read: extended M3U ("#EXTINF:-1" with
-// the name, the logo as the widely read "tvg-logo" attribute) or XSPF (a track each with
-// title, location and image, escaped as XML). Both in UTF-8; a name or logo is written on one
-// line, and in M3U a logo address loses the quotes the attribute cannot hold.
+// the name, the logo and the genre as the widely read "tvg-logo" and "group-title" attributes)
+// or XSPF (a track each with title, location and image, escaped as XML; XSPF has no place for a
+// genre). Both in UTF-8; every text is written on one line, and in M3U an attribute's value
+// loses the quotes it cannot hold.
 class StationListWriter {
 public:
     enum Format { M3u, Xspf };

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The title and picture of an "#EXTINF:" line (after the tag).
+// The title, picture and genre of an "#EXTINF:" line (after the tag).
 PlaylistEntry described(const QString& info) {
     PlaylistEntry entry;
     bool quoted = false;
@@ -24,7 +24,10 @@ PlaylistEntry described(const QString& info) {
     entry.title = OutsideText::oneLine(info.mid(comma + 1));
     static const QRegularExpression logo(QStringLiteral(R"re(\btvg-logo\s*=\s*"([^"]*)")re"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression group(QStringLiteral(R"re(\bgroup-title\s*=\s*"([^"]*)")re"),
+                                          QRegularExpression::CaseInsensitiveOption);
     entry.image = OutsideText::oneLine(logo.match(info.left(comma)).captured(1));
+    entry.genre = OutsideText::oneLine(group.match(info.left(comma)).captured(1));
     return entry;
 }
 

@@ -15,7 +15,8 @@ namespace {
 const QList<StationListEntry> kStations{
     {"Jazz & <Blues> \"FM\"", "http://127.0.0.1:8000/a?x=1&y=2", "http://127.0.0.1/l\".png"},
     {QString::fromUtf8("Радио\nДва\t \x01"), "https://127.0.0.1:8443/b", ""},
-    {"  Spaced  ", " http://127.0.0.1:8000/c ", "file:///home/u/.local/share/Tunavox/mylogo/c.jpg"},
+    {"  Spaced  ", " http://127.0.0.1:8000/c ", "file:///home/u/.local/share/Tunavox/mylogo/c.jpg",
+     "Jazz \"Bebop\""},
 };
 
 QByteArray readAll(const QString& path) {
@@ -26,14 +27,15 @@ QByteArray readAll(const QString& path) {
 }  // namespace
 
 TEST(StationListWriterTest, M3uHoldsOneLineOfTextPerNameAndAddress) {
-    EXPECT_EQ(StationListWriter::m3u(kStations),
-              QString::fromUtf8("#EXTM3U\n"
-                                "#EXTINF:-1 tvg-logo=\"http://127.0.0.1/l.png\",Jazz & <Blues> "
-                                "\"FM\"\nhttp://127.0.0.1:8000/a?x=1&y=2\n"
-                                "#EXTINF:-1,Радио Два\nhttps://127.0.0.1:8443/b\n"
-                                "#EXTINF:-1 tvg-logo=\"file:///home/u/.local/share/Tunavox/mylogo/"
-                                "c.jpg\",Spaced\nhttp://127.0.0.1:8000/c\n")
-                  .toUtf8());
+    EXPECT_EQ(
+        StationListWriter::m3u(kStations),
+        QString::fromUtf8("#EXTM3U\n"
+                          "#EXTINF:-1 tvg-logo=\"http://127.0.0.1/l.png\",Jazz & <Blues> "
+                          "\"FM\"\nhttp://127.0.0.1:8000/a?x=1&y=2\n"
+                          "#EXTINF:-1,Радио Два\nhttps://127.0.0.1:8443/b\n"
+                          "#EXTINF:-1 tvg-logo=\"file:///home/u/.local/share/Tunavox/mylogo/"
+                          "c.jpg\" group-title=\"Jazz Bebop\",Spaced\nhttp://127.0.0.1:8000/c\n")
+            .toUtf8());
     EXPECT_EQ(StationListWriter::m3u({}), "#EXTM3U\n");
 }
 

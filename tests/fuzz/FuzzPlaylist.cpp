@@ -38,7 +38,7 @@ void checkItems(const QList<PlaylistEntry>& items, const QList<QByteArray>& entr
         std::abort();
     }
     for (const PlaylistEntry& item : items) {
-        for (const QString& text : {item.title, item.image}) {
+        for (const QString& text : {item.title, item.image, item.genre}) {
             if (text != text.trimmed() || text.contains(QLatin1Char('\n')) ||
                 text.contains(QLatin1Char('\r'))) {
                 std::abort();

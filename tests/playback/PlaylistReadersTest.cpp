@@ -95,9 +95,9 @@ TEST(PlaylistReadersTest, EachReaderGivesTheTitleAndPictureOfItsEntries) {
          "\xEF\xBB\xBF#EXTM3U\r\n# saved by a player\r\n"
          "#EXTINF:-1 tvg-logo=\"http://l/a.png\" group-title=\"x, y\",Jazz, Blues & More\r\n"
          "http://a/\r\n#extinf:123,  Second \r\nhttps://b/\r\nrelative.mp3\r\n#EXTINF:-1,Lost\r\n",
-         {{"http://a/", "Jazz, Blues & More", "http://l/a.png"},
-          {"https://b/", "Second", ""},
-          {"relative.mp3", "", ""}}},
+         {{"http://a/", "Jazz, Blues & More", "http://l/a.png", "x, y"},
+          {"https://b/", "Second", "", ""},
+          {"relative.mp3", "", "", ""}}},
         {"M3U title not valid UTF-8",
          &M3uPlaylist::items,
          "#EXTM3U\n#EXTINF:-1,Caf\xE9\nhttp://a/\n",
@@ -123,6 +123,7 @@ TEST(PlaylistReadersTest, EachReaderGivesTheTitleAndPictureOfItsEntries) {
             EXPECT_EQ(items[i].address, c.items[i].address) << c.name << " " << i;
             EXPECT_EQ(items[i].title, c.items[i].title) << c.name << " " << i;
             EXPECT_EQ(items[i].image, c.items[i].image) << c.name << " " << i;
+            EXPECT_EQ(items[i].genre, c.items[i].genre) << c.name << " " << i;
         }
     }
 }

@@ -111,6 +111,7 @@ TEST_F(StationFilesTest, FilesOfOtherPlayersAddTheirStationsAndRefuseWhatTheEdit
          "#EXTINF:-1,Windows path\r\nC:\\Music\\a.mp3\r\n"
          "#EXTINF:-1,Ftp\r\nftp://127.0.0.1/a\r\n"
          "#EXTINF:-1,Pipe | name\r\nhttp://127.0.0.1:8000/pipe\r\n"
+         "#EXTINF:-1 group-title=\"Jazz|Blues\",Bad genre\r\nhttp://127.0.0.1:8000/genre\r\n"
          "#EXTINF:-1,Mine again\r\nHTTP://127.0.0.1:8000/mine\r\n"
          "#EXTINF:-1,Jazz again\r\nhttp://127.0.0.1:8000/./jazz\r\n"
          "https://127.0.0.1:8443/untitled\r\n",
@@ -120,6 +121,7 @@ TEST_F(StationFilesTest, FilesOfOtherPlayersAddTheirStationsAndRefuseWhatTheEdit
           QString("C:\\Music\\a.mp3 -> ") + kRelative,
           QString("ftp://127.0.0.1/a -> ") + kBadAddress,
           QString("http://127.0.0.1:8000/pipe -> ") + kBadChar,
+          QString("http://127.0.0.1:8000/genre -> ") + kBadChar,
           QString("HTTP://127.0.0.1:8000/mine -> ") + kDuplicate,
           QString("http://127.0.0.1:8000/./jazz -> ") + kDuplicate}},
         {"radio.PLS",
@@ -238,6 +240,7 @@ TEST_F(StationFilesTest, OwnStationsAndFavouritesTravelThroughM3uAndXspfAndBack)
               "[playlist]\nFile1=http://127.0.0.1:8000/a?x=1&y=2\nTitle1=A & \"B\"\n"
               "File2=https://127.0.0.1:8443/b\nTitle2=\xD0\x91 <i>\n");
     ASSERT_EQ(import(pls).added.size(), 2);
+    f.controller.itemsMychannel.back()->genre = "Jazz";  // as the editor would change it
     const QStringList stations{"A & \"B\" http://127.0.0.1:8000/a?x=1&y=2",
                                QString::fromUtf8("\xD0\x91 <i> https://127.0.0.1:8443/b")};
     ASSERT_EQ(shown(), stations);
@@ -254,6 +257,10 @@ TEST_F(StationFilesTest, OwnStationsAndFavouritesTravelThroughM3uAndXspfAndBack)
         const auto back = import(path);
         EXPECT_TRUE(back.refused.isEmpty()) << name;
         EXPECT_EQ(shown(), stations) << name;
+        // M3U has a place for the genre, XSPF none.
+        EXPECT_EQ(f.controller.itemsMychannel.back()->genre,
+                  QString(name).endsWith(".m3u") ? "Jazz" : "")
+            << name;
     }
 
     // Favourites play with the chosen quality, and carry the catalogue's logo addresses.

@@ -115,7 +115,8 @@ Reading readFile(const QString& path) {
 }
 
 // Why the entry cannot become an own station; empty when it can.
-QString refusalOf(const QString& name, const QString& address, const QSet<QString>& known) {
+QString refusalOf(const QString& name, const QString& genre, const QString& address,
+                  const QSet<QString>& known) {
     const QUrl url(address);
     if (url.isRelative() || (url.scheme().size() == 1 && !address.contains(QLatin1String("://")))) {
         return text("imp_relative");  // "C:\..." reads as the scheme "c"
@@ -123,7 +124,7 @@ QString refusalOf(const QString& name, const QString& address, const QSet<QStrin
     if (name.isEmpty()) {
         return text("imp_noname");
     }
-    if (const auto problem = OwnStationCheck::problemOf(name, QString(), address)) {
+    if (const auto problem = OwnStationCheck::problemOf(name, genre, address)) {
         return text(problem->textKey);
     }
     return known.contains(sameStationKey(address)) ? text("imp_duplicate") : QString();
@@ -155,19 +156,20 @@ StationFileImport::Outcome StationFileImport::run(const QString& path, TControll
         known.insert(sameStationKey(QString::fromLocal8Bit(row->stream)));
     }
     struct Accepted {
-        QString name, address, image;
+        QString name, genre, address, image;
     };
     QList<Accepted> accepted;
     for (const PlaylistEntry& entry : reading.entries) {
         const QString address = QString::fromUtf8(entry.address).trimmed();
         const QString name = nameOf(entry, address);
-        const QString reason = refusalOf(name, address, known);
+        const QString genre = entry.genre.left(maxNameLength);
+        const QString reason = refusalOf(name, genre, address, known);
         if (!reason.isEmpty()) {
             outcome.refused.append({name, address, reason});
             continue;
         }
         known.insert(sameStationKey(address));
-        accepted.append({name, address, entry.image});
+        accepted.append({name, genre, address, entry.image});
     }
     // Each new own station goes to the top of the list: the last entry is added first, so the
     // list shows them in the file's order.
@@ -178,7 +180,7 @@ StationFileImport::Outcome StationFileImport::run(const QString& path, TControll
         if (!pictures.contains(station.image)) {
             pictures.insert(station.image, pictureOf(station.image, folder));
         }
-        stations.push_back({station.name, QString(), station.address, pictures[station.image]});
+        stations.push_back({station.name, station.genre, station.address, pictures[station.image]});
     });
     if (!stations.empty()) {
         controller.addmyAll(stations);

@@ -9,12 +9,13 @@ class TController;
 // Imports own stations from a station-list file (M3U or M3U8, PLS, XSPF, told by the content
 // and, where that is plain text, by the name), as if each entry had been typed into the
 // own-station editor: the entry's title is the name (the address's host when it has none), its
-// address is kept to the editor's rules, and an entry whose address is already an own station
-// (or came earlier in the file) is skipped. A local picture the entry names becomes its logo;
-// others get the default picture. The entries appear in the list in the file's order. Outside
-// input throughout: the file, its count of entries and a named picture are limited in size,
-// text that is not UTF-8 is read with replacement characters, and names are plain text tamed
-// like every outside text. UI thread only (it adds through the catalogue controller).
+// genre (M3U's "group-title") the genre, both kept with its address to the editor's rules, and an
+// entry whose address is already an own station (or came earlier in the file) is skipped. A local
+// picture the entry names becomes its logo; others get the default picture. The entries appear in
+// the list in the file's order. Outside input throughout: the file, its count of entries and a
+// named picture are limited in size, text that is not UTF-8 is read with replacement characters,
+// and names are plain text tamed like every outside text. UI thread only (it adds through the
+// catalogue controller).
 class StationFileImport {
 public:
     static constexpr qint64 maxFileBytes = 1024 * 1024;

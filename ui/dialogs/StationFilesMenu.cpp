@@ -50,7 +50,8 @@ QList<StationListEntry> StationFilesMenu::ownStations() const {
     // The newest station is shown first.
     for (auto row = controller_.itemsMychannel.crbegin(); row != controller_.itemsMychannel.crend();
          ++row) {
-        stations.append({(*row)->name, QString::fromLocal8Bit(view_.addressOf(**row)), {}});
+        stations.append(
+            {(*row)->name, QString::fromLocal8Bit(view_.addressOf(**row)), {}, (*row)->genre});
     }
     return stations;
 }
@@ -59,7 +60,8 @@ QList<StationListEntry> StationFilesMenu::favourites() const {
     QList<StationListEntry> stations;
     for (auto row = controller_.itemsFavChannel.crbegin();
          row != controller_.itemsFavChannel.crend(); ++row) {
-        stations.append({(*row)->name, QString::fromUtf8(view_.addressOf(**row)), (*row)->logo()});
+        stations.append({(*row)->name, QString::fromUtf8(view_.addressOf(**row)), (*row)->logo(),
+                         (*row)->Fgenretxt});
     }
     return stations;
 }
