@@ -22,6 +22,9 @@
 #include "ui/desktop/MprisService.h"
 #include "ui/desktop/Tmenutray.h"
 #include "ui/desktop/TrayIcon.h"
+#include "ui/dialogs/OwnStationEditor.h"
+#include "ui/dialogs/StationFileDrop.h"
+#include "ui/dialogs/StationFilesMenu.h"
 #include "ui/dialogs/TEqualForm.h"
 #include "ui/dialogs/THotKeys.h"
 #include "ui/dialogs/TInfo.h"
@@ -39,6 +42,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QIcon>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -296,6 +300,12 @@ void TStartup::connectMenusAndTray() {
     };
     Main->later.titleMenu = [this](QPoint at) { toolWindows().titleMenu->PopUp(at); };
     Main->later.favouritesMenu = [this](QPoint at) { toolWindows().favouritesMenu->popup(at); };
+    Main->cfgMainMy->openFilesMenu = [this](QPoint at) {
+        toolWindows().stationFilesMenu->popup(at);
+    };
+    new StationFileDrop(*Main->ListMy, [this](const QStringList& files) {
+        toolWindows().stationFilesMenu->importFiles(files);
+    });
 }
 
 // The information window, the shortcut list, the four menus and the equalizer window, in that
@@ -315,6 +325,7 @@ TStartup::ToolWindows& TStartup::toolWindows() {
         new TEqualForm(Multimedia, Main, [] { Main->BtnShowEqual->setChecked(false); });
     tools_->titleMenu = new Tmenutitle(*Main, Main);
     tools_->favouritesMenu = new Tmenufavorite(rows, Main);
+    tools_->stationFilesMenu = new StationFilesMenu(*Controller, *View, Main);
     return *tools_;
 }
 

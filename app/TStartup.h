@@ -5,6 +5,7 @@
 class CoverLookups;
 class MprisService;
 class QApplication;
+class StationFilesMenu;
 class TEqualForm;
 class THotKeys;
 class TInfo;
@@ -58,6 +59,7 @@ private:
         TEqualForm* equalizer = nullptr;
         Tmenutitle* titleMenu = nullptr;
         Tmenufavorite* favouritesMenu = nullptr;
+        StationFilesMenu* stationFilesMenu = nullptr;
     };
 
     void connectMenusAndTray();

@@ -13,7 +13,7 @@
 #include <vector>
 
 class LoaderView;
-class QImage;
+#include <QImage>
 
 // The catalogue controller: the current catalogue document and every row built from it, the
 // favourites copies and the own stations. It owns all rows; list models only point at them.
@@ -118,6 +118,13 @@ public:
     // or a copy of the default picture when `img` is empty). Returns the new row.
     TMychannel* addmy(const QString& name, const QString& genre, const QString& url,
                       const QImage& img);
+    struct NewOwnStation {
+        QString name, genre, url;
+        QImage img;
+    };
+    // Adds the stations in their order as addmy adds one, writing the file once (an imported
+    // list). Returns the new rows.
+    std::vector<TMychannel*> addmyAll(const std::vector<NewOwnStation>& stations);
     void clearmy();     // deletes the ticked own stations that have a line in the file
     void clearmyall();  // deletes every own station
     void replacemychannel(TMychannel* tmp, const QString& name, const QString& genre,

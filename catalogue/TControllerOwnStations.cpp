@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,10 +48,12 @@ void showError(const std::exception& error) {
 QString uniqueOwnStationId(const std::vector<std::unique_ptr<TMychannel>>& stations,
                            const QDateTime& now) {
     const QString base = OwnStationLine::newOwnStationId(now);
+    QSet<QString> taken;  // a set: a whole imported list may be added within one second
+    for (const auto& row : stations) {
+        taken.insert(row->id);
+    }
     QString id = base;
-    for (int n = 2; std::any_of(stations.begin(), stations.end(),
-                                [&](const auto& row) { return row->id == id; });
-         ++n) {
+    for (int n = 2; taken.contains(id); ++n) {
         id = base + QLatin1Char('-') + QString::number(n);
     }
     return id;
@@ -63,10 +66,12 @@ QString uniquePictureName(const std::vector<std::unique_ptr<TMychannel>>& statio
                           const QString& name, const QDateTime& now) {
     const QString base = OwnStationLine::pictureName(name, now);
     const QString stem = base.chopped(QStringLiteral(".jpg").size());
+    QSet<QString> pictures;
+    for (const auto& row : stations) {
+        pictures.insert(row->image);
+    }
     const auto taken = [&](const QString& picture) {
-        return std::any_of(stations.begin(), stations.end(),
-                           [&](const auto& row) { return row->image == picture; }) ||
-               QFile::exists(RConfig->PathMyLogo + picture);
+        return pictures.contains(picture) || QFile::exists(RConfig->PathMyLogo + picture);
     };
     QString picture = base;
     for (int n = 2; taken(picture); ++n) {
@@ -79,31 +84,42 @@ QString uniquePictureName(const std::vector<std::unique_ptr<TMychannel>>& statio
 
 TMychannel* TController::addmy(const QString& typedName, const QString& typedGenre,
                                const QString& url, const QImage& img) {
-    const QString name = OutsideText::tamed(typedName);
-    const QString genre = OutsideText::tamed(typedGenre);
+    return addmyAll({{typedName, typedGenre, url, img}}).front();
+}
+
+std::vector<TMychannel*> TController::addmyAll(const std::vector<NewOwnStation>& stations) {
     const QDateTime now = QDateTime::currentDateTime();
-    itemsMychannel.push_back(std::make_unique<TMychannel>(
-        uniqueOwnStationId(itemsMychannel, now), name, uniquePictureName(itemsMychannel, name, now),
-        genre, url.toLocal8Bit()));
-    TMychannel* row = itemsMychannel.back().get();
+    std::vector<TMychannel*> rows;
+    for (const NewOwnStation& station : stations) {
+        const QString name = OutsideText::tamed(station.name);
+        itemsMychannel.push_back(std::make_unique<TMychannel>(
+            uniqueOwnStationId(itemsMychannel, now), name,
+            uniquePictureName(itemsMychannel, name, now), OutsideText::tamed(station.genre),
+            station.url.toLocal8Bit()));
+        rows.push_back(itemsMychannel.back().get());
+    }
     if (!ownStationsFileExists("File not found - ")) {
-        return row;
+        return rows;
     }
     try {
         DataFileLines file = DataFileLines::read(RConfig->Myfile);
-        file.lines << OwnStationLine::ownStationLine(*row);
+        for (const TMychannel* row : rows) {
+            file.lines << OwnStationLine::ownStationLine(*row);
+        }
         file.write(RConfig->Myfile);
     } catch (const std::exception& error) {
         showError(error);
-        return row;
+        return rows;
     }
-    storePicture(row->image, img);
     LoaderView& list = view();
     list.beginUpdate(LoaderView::List::My);
-    list.AddMy(row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        storePicture(rows[i]->image, stations[i].img);
+        list.AddMy(rows[i]);
+    }
     list.endUpdate(LoaderView::List::My);
     showMyBorders();
-    return row;
+    return rows;
 }
 
 void TController::clearmy() {

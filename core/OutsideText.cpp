@@ -55,4 +55,12 @@ QString isolated(const QString& text) {
     return QChar(kFirstStrongIsolate) + kept + QChar(kPopDirectionalIsolate);
 }
 
+QString oneLine(const QString& text) {
+    QString line = tamed(text);
+    std::replace_if(
+        line.begin(), line.end(), [](QChar c) { return c.category() == QChar::Other_Control; },
+        QChar(u' '));
+    return line.simplified();
+}
+
 }  // namespace OutsideText

@@ -33,5 +33,8 @@ QString tamed(const QString& text);
 QString fromUtf8(std::string_view text);
 // `text` tamed and, when it holds right-to-left letters, wrapped in FSI ... PDI.
 QString isolated(const QString& text);
+// `text` as one line of a list file: tamed, runs of white space (line breaks too) as one blank,
+// none around it, and no other control characters.
+QString oneLine(const QString& text);
 
 }  // namespace OutsideText

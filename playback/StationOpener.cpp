@@ -1,12 +1,9 @@
 #include "playback/StationOpener.h"
 
 #include "platform/HttpClient.h"
-#include "playback/AsxPlaylist.h"
-#include "playback/M3uPlaylist.h"
 #include "playback/PlaylistKind.h"
-#include "playback/PlsPlaylist.h"
+#include "playback/PlaylistReader.h"
 #include "playback/StreamAddress.h"
-#include "playback/XspfPlaylist.h"
 
 #include <QUrl>
 
@@ -19,18 +16,7 @@ constexpr long kFetchIdleMs = 5000;
 constexpr long kFetchTotalMs = 10000;
 
 QList<QByteArray> entriesOf(PlaylistKind::Kind kind, const QByteArray& body) {
-    switch (kind) {
-        case PlaylistKind::Pls:
-            return PlsPlaylist::entries(body);
-        case PlaylistKind::M3u:
-            return M3uPlaylist::entries(body);
-        case PlaylistKind::Xspf:
-            return XspfPlaylist::entries(body);
-        case PlaylistKind::Asx:
-            return AsxPlaylist::entries(body);
-        default:
-            return {};
-    }
+    return PlaylistEntry::addresses(PlaylistReader::items(kind, body));
 }
 
 // An entry relative to its playlist ("stream.mp3", "/live") is read against the playlist's address.

@@ -1,10 +1,12 @@
 // A station address's answer on any bytes, as the engine reads it when the sound library could
 // not play it: the playlist kind told from a content type (chosen by the first byte) and the
 // body, and the entries of every playlist reader. No input is a crash or a read out of bounds;
-// every entry is a non-empty line of the body without surrounding white space.
+// every entry is a non-empty line of the body without surrounding white space, and the entries
+// each reader gives with titles and pictures are its addresses, with one-line texts.
 #include "playback/AsxPlaylist.h"
 #include "playback/M3uPlaylist.h"
 #include "playback/PlaylistKind.h"
+#include "playback/PlaylistReader.h"
 #include "playback/PlsPlaylist.h"
 #include "playback/XspfPlaylist.h"
 
@@ -27,6 +29,20 @@ void checkText(const QList<QByteArray>& entries) {
     for (const QByteArray& entry : entries) {
         if (entry.isEmpty() || entry != entry.trimmed()) {
             std::abort();
+        }
+    }
+}
+
+void checkItems(const QList<PlaylistEntry>& items, const QList<QByteArray>& entries) {
+    if (PlaylistEntry::addresses(items) != entries) {
+        std::abort();
+    }
+    for (const PlaylistEntry& item : items) {
+        for (const QString& text : {item.title, item.image, item.genre}) {
+            if (text != text.trimmed() || text.contains(QLatin1Char('\n')) ||
+                text.contains(QLatin1Char('\r'))) {
+                std::abort();
+            }
         }
     }
 }
@@ -55,5 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkText(PlsPlaylist::entries(body));
     checkText(XspfPlaylist::entries(body));
     checkText(AsxPlaylist::entries(body));
+    checkItems(M3uPlaylist::items(body), M3uPlaylist::entries(body));
+    checkItems(PlsPlaylist::items(body), PlsPlaylist::entries(body));
+    checkItems(XspfPlaylist::items(body), XspfPlaylist::entries(body));
+    checkItems(PlaylistReader::items(kind, body),
+               PlaylistEntry::addresses(PlaylistReader::items(kind, body)));
     return 0;
 }

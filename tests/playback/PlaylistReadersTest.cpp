@@ -1,6 +1,7 @@
 #include "playback/AsxPlaylist.h"
 #include "playback/M3uPlaylist.h"
 #include "playback/PlaylistKind.h"
+#include "playback/PlaylistReader.h"
 #include "playback/PlsPlaylist.h"
 #include "playback/XspfPlaylist.h"
 
@@ -79,4 +80,60 @@ TEST(PlaylistReadersTest, EachReaderListsItsEntriesInOrder) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.read(c.body), c.entries) << c.name;
     }
+}
+
+TEST(PlaylistReadersTest, EachReaderGivesTheTitleAndPictureOfItsEntries) {
+    using Items = QList<PlaylistEntry>;
+    const struct {
+        const char* name;
+        Items (*read)(const QByteArray&);
+        QByteArray body;
+        Items items;
+    } cases[] = {
+        {"extended M3U from another player",
+         &M3uPlaylist::items,
+         "\xEF\xBB\xBF#EXTM3U\r\n# saved by a player\r\n"
+         "#EXTINF:-1 tvg-logo=\"http://l/a.png\" group-title=\"x, y\",Jazz, Blues & More\r\n"
+         "http://a/\r\n#extinf:123,  Second \r\nhttps://b/\r\nrelative.mp3\r\n#EXTINF:-1,Lost\r\n",
+         {{"http://a/", "Jazz, Blues & More", "http://l/a.png", "x, y"},
+          {"https://b/", "Second", "", ""},
+          {"relative.mp3", "", "", ""}}},
+        {"M3U title not valid UTF-8",
+         &M3uPlaylist::items,
+         "#EXTM3U\n#EXTINF:-1,Caf\xE9\nhttp://a/\n",
+         {{"http://a/", QString::fromUtf8("Caf\xEF\xBF\xBD"), ""}}},
+        {"PLS with gaps, odd case and a title without a file",
+         &PlsPlaylist::items,
+         "[Playlist]\r\nnumberofentries=3\r\nFILE7=http://c/\r\ntitle7=Seven\r\nFile2=http://b/\r\n"
+         "Title9=Nine\r\nTitle2=Two\r\nTitle2=Again\r\n",
+         {{"http://b/", "Two", ""}, {"http://c/", "Seven", ""}}},
+        {"XSPF with titles, pictures and extensions",
+         &XspfPlaylist::items,
+         "<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+         "<title>List</title><trackList><track><title>A &amp; &lt;b&gt;\n B</title>"
+         "<image> http://l/a.png </image><location>http://a/</location>"
+         "<extension application=\"x\"><location>http://no/</location></extension></track>"
+         "<track><location>http://b/</location></track></trackList></playlist>",
+         {{"http://a/", "A & <b> B", "http://l/a.png"}, {"http://b/", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        const Items items = c.read(c.body);
+        ASSERT_EQ(items.size(), c.items.size()) << c.name;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].address, c.items[i].address) << c.name << " " << i;
+            EXPECT_EQ(items[i].title, c.items[i].title) << c.name << " " << i;
+            EXPECT_EQ(items[i].image, c.items[i].image) << c.name << " " << i;
+            EXPECT_EQ(items[i].genre, c.items[i].genre) << c.name << " " << i;
+        }
+    }
+}
+
+TEST(PlaylistReadersTest, TheReaderOfAKindGivesThatReadersEntries) {
+    const QByteArray pls = "[playlist]\nFile1=http://a/\nTitle1=A\n";
+    EXPECT_EQ(PlaylistReader::items(PlaylistKind::Pls, pls).value(0).title, "A");
+    EXPECT_EQ(PlaylistEntry::addresses(PlaylistReader::items(
+                  PlaylistKind::Asx, "<asx><entry><ref href=\"http://x/\"/></entry></asx>")),
+              QList<QByteArray>{"http://x/"});
+    EXPECT_TRUE(PlaylistReader::items(PlaylistKind::Hls, "#EXTM3U\nhttp://a/\n").isEmpty());
+    EXPECT_TRUE(PlaylistReader::items(PlaylistKind::None, pls).isEmpty());
 }

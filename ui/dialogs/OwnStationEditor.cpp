@@ -1,13 +1,12 @@
 #include "ui/dialogs/OwnStationEditor.h"
 
-#include "catalogue/OwnStationLine.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMychannel.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "playback/StreamAddress.h"
+#include "ui/dialogs/OwnStationCheck.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/lists/TRowActions.h"
 #include "ui/style/StyleSheetBuilder.h"
@@ -83,6 +82,7 @@ OwnStationEditor::OwnStationEditor(QWidget* parent) : QWidget(parent) {
     page->setSpacing(6);
     page->addLayout(top);
     page->addWidget(buildButtonRows());
+    page->addWidget(bfiles, 0, Qt::AlignLeft);
     setLogo(ImageControl1);
 }
 
@@ -153,6 +153,7 @@ QWidget* OwnStationEditor::buildButtonRows() {
     Ecancel = makeButton("Ecancel", rows);
     Button1 = makeButton("Button1", rows);
     Button2 = makeButton("Button2", rows);
+    bfiles = makeButton("bfiles", this);  // on a row of its own, below
     lpaneladd = makeRow("lpaneladd", {bAdd, btneditchannel}, rows);
     lpaneledit = makeRow("lpaneledit", {ApplyEdit, Ecancel}, rows);
     lpaneledit->hide();
@@ -166,6 +167,11 @@ QWidget* OwnStationEditor::buildButtonRows() {
     connect(Ecancel, &QPushButton::clicked, this, &OwnStationEditor::EcancelClick);
     connect(Button1, &QPushButton::clicked, this, &OwnStationEditor::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &OwnStationEditor::Button2Click);
+    connect(bfiles, &QPushButton::clicked, this, [this] {
+        if (openFilesMenu) {
+            openFilesMenu(bfiles->mapToGlobal(QPoint(0, bfiles->height())));
+        }
+    });
     return rows;
 }
 
@@ -211,25 +217,22 @@ void OwnStationEditor::refuse(QLineEdit* field, const char* textKey) {
 
 bool OwnStationEditor::checkFields() {
     lcheck->clear();
-    if (eName->text().trimmed().isEmpty()) {
-        refuse(eName, "my_need_name");
-        return false;
+    const auto problem = OwnStationCheck::problemOf(eName->text(), Egenrem->text(), eUrl->text());
+    if (!problem) {
+        return true;
     }
-    if (eUrl->text().trimmed().isEmpty()) {
-        refuse(eUrl, "my_need_url");
-        return false;
+    switch (problem->field) {
+        case OwnStationCheck::Field::Name:
+            refuse(eName, problem->textKey);
+            break;
+        case OwnStationCheck::Field::Genre:
+            refuse(Egenrem, problem->textKey);
+            break;
+        case OwnStationCheck::Field::Address:
+            refuse(eUrl, problem->textKey);
+            break;
     }
-    for (QLineEdit* field : {eName, Egenrem, eUrl}) {
-        if (!OwnStationLine::fitsInLine(field->text())) {
-            refuse(field, "my_bad_char");
-            return false;
-        }
-    }
-    if (!StreamAddress::isWebAddress(eUrl->text())) {
-        refuse(eUrl, "my_bad_url");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void OwnStationEditor::bAddClick() {

@@ -43,6 +43,9 @@ public:
     QWidget *lpaneladd = nullptr, *lpaneledit = nullptr;
     QPushButton *bAdd = nullptr, *btneditchannel = nullptr, *ApplyEdit = nullptr,
                 *Ecancel = nullptr, *Button1 = nullptr, *Button2 = nullptr;
+    // Opens the menu of station-list files (import, export) under itself.
+    QPushButton* bfiles = nullptr;
+    std::function<void(QPoint globalPos)> openFilesMenu;
     QImage ImageControl1;  // the empty logo shown when the editor is reset
 
 protected:

@@ -124,6 +124,8 @@ public:
     // Whether Next and Previous have another station to go to from the one played.
     bool canStep();
     void Play(TMainItem* row);
+    // The address `row` plays: a catalogue station's and a favourite's with the chosen quality.
+    QByteArray addressOf(const TMainItem& row) const;
     void Resume();
     void pause();
     void opacititleOn();

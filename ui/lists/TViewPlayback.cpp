@@ -115,12 +115,17 @@ void TView::showPlayButton(bool play) {
     setVisible(c_.BtnPause, !play);
 }
 
-void TView::Play(TMainItem* row) {
-    opacititleOn();
-    QByteArray url = row->stream;
-    if (row->item_type == pmain || row->item_type == pfavorites) {
+QByteArray TView::addressOf(const TMainItem& row) const {
+    QByteArray url = row.stream;
+    if (row.item_type == pmain || row.item_type == pfavorites) {
         url += qualitySuffix();
     }
+    return url;
+}
+
+void TView::Play(TMainItem* row) {
+    opacititleOn();
+    const QByteArray url = addressOf(*row);
     if (Multimedia != nullptr) {
         Multimedia->model().setStationName(row->name);
     }

@@ -126,6 +126,7 @@ void TMain::orderTabs() {
                               e.Ecancel,
                               e.Button1,
                               e.Button2,
+                              e.bfiles,
                               MainList,
                               ListFavorit,
                               ListMy,

@@ -58,8 +58,9 @@ void TMain::setTexts() {
     for (const auto& [label, key] : captions) {
         label->setText(gs(key));
     }
-    const std::array<std::pair<QPushButton*, const char*>, 6> buttons{
-        {{e.Button1, "Button1"},
+    const std::array<std::pair<QPushButton*, const char*>, 7> buttons{
+        {{e.bfiles, "imp_files"},
+         {e.Button1, "Button1"},
          {e.Button2, "Button2"},
          {e.bAdd, "bAdd"},
          {e.btneditchannel, "btneditchannel"},
