@@ -33,7 +33,7 @@
 #include "ui/mainwindow/MainShortcuts.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/mainwindow/Tmenutitle.h"
-#include "ui/style/TStyle.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -177,7 +177,7 @@ int TStartup::exec() {
         AfterFirstFrame::run(*Main, [this] {
             if (!ending_) {
                 toolWindows();
-                Style->dressAllWaiting();
+                theme_->manager().dressAllWaiting();
             }
         });
         if (quitRequested_) {  // asked for while a start-up box was open
@@ -256,9 +256,11 @@ bool TStartup::createSingletons() {
 }
 
 void TStartup::createWindows() {
-    Main = new TMain();
-    fUpdate = new TfUpdate();
-    Messager = new TMessager(Main);
+    theme_ = std::make_unique<ShippedTheme>();
+    TStyle& theme = theme_->manager();
+    Main = new TMain(theme);
+    fUpdate = new TfUpdate(&theme);
+    Messager = new TMessager(&theme, Main);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
     // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
@@ -267,7 +269,7 @@ void TStartup::createWindows() {
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
     settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    Config = new TConfig(std::move(settingsHooks));
+    Config = new TConfig(theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -304,16 +306,17 @@ TStartup::ToolWindows& TStartup::toolWindows() {
         return *tools_;
     }
     TRowActions& rows = View->rowActions();
+    TStyle* theme = &theme_->manager();
     tools_ = std::make_unique<ToolWindows>();
-    tools_->info = new TInfo(rows, Main);
-    tools_->hotKeys = new THotKeys(Main);
+    tools_->info = new TInfo(rows, theme, Main);
+    tools_->hotKeys = new THotKeys(theme, Main);
     tools_->trayMenu = new Tmenutray(
-        *Main, [tray = tray_] { tray->restoreFromTray(); }, Main);
-    tools_->stationMenu = new Tmenuchan(rows, Main);
+        *Main, [tray = tray_] { tray->restoreFromTray(); }, theme, Main);
+    tools_->stationMenu = new Tmenuchan(rows, theme, Main);
     tools_->equalizer =
-        new TEqualForm(Multimedia, Main, [] { Main->BtnShowEqual->setChecked(false); });
-    tools_->titleMenu = new Tmenutitle(*Main, Main);
-    tools_->favouritesMenu = new Tmenufavorite(rows, Main);
+        new TEqualForm(Multimedia, theme, Main, [] { Main->BtnShowEqual->setChecked(false); });
+    tools_->titleMenu = new Tmenutitle(*Main, theme, Main);
+    tools_->favouritesMenu = new Tmenufavorite(rows, theme, Main);
     return *tools_;
 }
 
@@ -336,7 +339,8 @@ void TStartup::startOnlineServices() {
     Multimedia->setTitleHook(
         [covers = covers_.get()](const QString& title) { covers->start(title); });
 
-    new TNewsBanner(Main->bgNews, *News, [] { return Main->ClientPanel->currentIndex() == 0; });
+    new TNewsBanner(Main->bgNews, *News, &theme_->manager(),
+                    [] { return Main->ClientPanel->currentIndex() == 0; });
     View->newsClosed = [] { return News->Closed; };
     Main->later.refreshNews = [] { News->inits(); };
     News->inits();

@@ -5,6 +5,7 @@
 class CoverLookups;
 class MprisService;
 class QApplication;
+class ShippedTheme;
 class TEqualForm;
 class THotKeys;
 class TInfo;
@@ -70,6 +71,7 @@ private:
     void releaseSoundChain();
 
     QApplication& app_;
+    std::unique_ptr<ShippedTheme> theme_;  // outlives every window it dresses
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
     TrayIcon* tray_ = nullptr;             // child of the main window

@@ -38,8 +38,9 @@ constexpr int kBottomHeight = 30;
 
 }  // namespace
 
-TfUpdate::TfUpdate()
-    : ask_([](const QString& question) { return Messager->ShowM(question) == 1; }),
+TfUpdate::TfUpdate(TStyle* theme)
+    : theme_(theme),
+      ask_([](const QString& question) { return Messager->ShowM(question) == 1; }),
       closeProgram_([] {
           if (Main != nullptr) {
               Main->close();
@@ -50,8 +51,8 @@ TfUpdate::TfUpdate()
     setFixedSize(kWidth, kHeight);
     buildWindow();
     showBottom(btndownload);
-    if (Style != nullptr) {
-        Style->addformUndressed(this);
+    if (theme_ != nullptr) {
+        theme_->addformUndressed(this);
     }
     if (MyLang != nullptr) {
         MyLang->addform([this] { setTexts(); });
@@ -60,8 +61,8 @@ TfUpdate::TfUpdate()
 }
 
 void TfUpdate::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible && theme_ != nullptr) {
+        theme_->dressWaiting(this);
     }
     QWidget::setVisible(visible);
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class TStyle;
 
 // The update window: borderless, 383 x 291, centred on the desktop, not modal. It shows a newer
 // published version with the installer's size and the release notes; at the bottom, one at a
@@ -24,7 +25,8 @@ public:
     static constexpr int kWidth = 383;
     static constexpr int kHeight = 291;
 
-    TfUpdate();
+    // `theme` (may be null: the window keeps its own look) dresses the window.
+    explicit TfUpdate(TStyle* theme);
     ~TfUpdate() override;
     // Made hidden, the window is dressed by the theme before it first shows at the latest.
     void setVisible(bool visible) override;
@@ -69,6 +71,7 @@ private:
     void downloadFinished(const QString& failure);
 
     QString versionPrefix_;
+    TStyle* theme_;
     std::function<bool(const QString&)> ask_;
     std::function<void()> closeProgram_;
     std::function<bool(const QString&)> starter_;

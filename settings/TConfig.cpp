@@ -19,8 +19,9 @@
 
 TConfig* Config = nullptr;
 
-TConfig::TConfig(TConfigHooks hooks)
+TConfig::TConfig(TStyle& theme, TConfigHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      theme_(theme),
       hooks_(std::move(hooks)) {
     setObjectName("Config");
     setWindowTitle(QStringLiteral("Tunavox"));
@@ -35,8 +36,8 @@ TConfig::TConfig(TConfigHooks hooks)
 TConfig::~TConfig() = default;
 
 void TConfig::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible) {
+        theme_.dressWaiting(this);
     }
     QWidget::setVisible(visible);
 }

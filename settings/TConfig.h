@@ -18,6 +18,7 @@ class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class TPlanner;
+class TStyle;
 
 // What the settings window reaches outside itself. Start-up fills what it has; every member left
 // empty gets its desktop default in the constructor, so each call has one path.
@@ -56,7 +57,8 @@ public:
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 500;
 
-    explicit TConfig(TConfigHooks hooks = {});
+    // `theme` dresses the window and the main window after a change of its own picture.
+    explicit TConfig(TStyle& theme, TConfigHooks hooks = {});
     ~TConfig() override;
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
@@ -163,6 +165,7 @@ private:
 
     QAbstractButton* mainWindowButtonOf(QAbstractButton* pageSwitch) const;
 
+    TStyle& theme_;
     TConfigHooks hooks_;
     // The folder the record page offers while none is set ("<music folder>/Tunavox/"); empty once
     // a folder is set.

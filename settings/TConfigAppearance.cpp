@@ -116,11 +116,11 @@ bool TConfig::applyOwnPicture() {
         Notifier::Shows(missing + path);
         return false;
     }
-    if (Main == nullptr || Style == nullptr || Style->addrbook == nullptr) {
+    if (Main == nullptr || theme_.addrbook == nullptr) {
         return false;
     }
-    Style->addrbook->setImage(kOwnPictureStyle, picture, path);
-    Style->addform(Main);
+    theme_.addrbook->setImage(kOwnPictureStyle, picture, path);
+    theme_.addform(Main);
     applyTopPanelStyle(kOwnPictureStyle);
     return true;
 }

@@ -114,7 +114,7 @@ void TConfig::FormCreate() {
     }
     restoreListPanel();
     registerWindow(
-        *this, [this] { setTexts(); }, Dressing::WhenAsked);
+        *this, &theme_, [this] { setTexts(); }, Dressing::WhenAsked);
     restoreAppearance();
     if (View != nullptr) {
         View->fastenApp();

@@ -108,7 +108,7 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
 
 }  // namespace
 
-TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
+TPlanner::TPlanner(TStyle* theme, QWidget* parent) : QWidget(parent) {
     setObjectName("panelPlaner");
     tones_ = new AlarmToneServer(this);
     hooks_ = programHooks(*tones_);
@@ -126,7 +126,7 @@ TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
     alarmWatch = new QTimer(this);
     alarmWatch->setSingleShot(true);
     alarmWatch->setInterval(kAlarmFallbackMs);
-    picker_ = new Tradiobud(this);
+    picker_ = new Tradiobud(theme, this);
     installEventFilter(this);
     connectControls();
     if (Main != nullptr) {

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class Tchannel;
+class TStyle;
 class Tradiobud;
 
 // The planner page of the settings window: the alarm clock, which starts a chosen catalogue
@@ -41,7 +42,8 @@ public:
         std::function<QString()> powerOffCommand;
     };
 
-    explicit TPlanner(QWidget* parent = nullptr);
+    // `theme` (may be null) dresses the station picker.
+    explicit TPlanner(TStyle* theme, QWidget* parent = nullptr);
     ~TPlanner() override;
 
     // Replaces the given members; the others keep what they act on in the running program

@@ -17,6 +17,7 @@
 #include "ui/lists/StationNameModel.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,11 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             Multimedia = &engine;
             TView view(&controller);
             View = &view;
-            TMain window;
+            ShippedTheme theme;
+            TMain window(theme.manager());
             Main = &window;
             window.windowsCreated();
-            TPlanner planner;
+            TPlanner planner(&theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
             planner.setTexts();
             planner.picker()->names()->append(controller.itemsChannel.front()->name);

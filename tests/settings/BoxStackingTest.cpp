@@ -13,6 +13,7 @@
 #include "tests/support/WaitFor.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,14 @@ protected:
         config->cFolderRec.clear();
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
-        box = new TMessager(main.get());
+        box = new TMessager(&theme.manager(), main.get());
         Messager = box;
         Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(TConfigHooks{.devices = [] { return QStringList{}; }});
+        settings = std::make_unique<TConfig>(theme.manager(),
+                                             TConfigHooks{.devices = [] { return QStringList{}; }});
         Config = settings.get();
         main->later.showSettings = [](const QString& page) { Config->showPage(page); };
         main->show();
@@ -111,6 +113,7 @@ protected:
     TempHome home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     TMessager* box = nullptr;  // the main window's child
     std::unique_ptr<TConfig> settings;

@@ -23,6 +23,7 @@
 #include "ui/desktop/MprisService.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,13 @@ protected:
                          .pause = [] {},
                          .resume = [] {},
                          .isActive = [] { return true; }});
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         main->windowsCreated();
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
-        settingsWindow = std::make_unique<TConfig>(std::move(hooks));
+        settingsWindow = std::make_unique<TConfig>(theme.manager(), std::move(hooks));
         Config = settingsWindow.get();
         waitForLoad();
     }
@@ -166,6 +167,7 @@ protected:
     std::unique_ptr<TMyLang> lang;
     std::unique_ptr<TController> controller;
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settingsWindow;
 };

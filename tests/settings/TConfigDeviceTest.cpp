@@ -14,6 +14,7 @@
 #include "tests/support/WaitFor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,10 @@ protected:
         view = std::make_unique<TView>(nullptr);
         View = view.get();
         loaderView = View;
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(theme.manager());
         Config = settings.get();
         settings->showPage("switchMain");
         station.name = "Tone FM";
@@ -82,6 +83,7 @@ protected:
     static StreamFeeder* tone;
     TMyLang lang{"en"};
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     TMainItem station{"itemmychannel", pmy};

@@ -13,6 +13,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -62,7 +63,7 @@ protected:
         RConfig = config.get();
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         if (betweenWindows) {
             betweenWindows();
@@ -73,7 +74,7 @@ protected:
         if (!hooks.reopenOnDevice) {
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
-        settings = std::make_unique<TConfig>(std::move(hooks));
+        settings = std::make_unique<TConfig>(theme.manager(), std::move(hooks));
         Config = settings.get();
         Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
     }
@@ -96,6 +97,7 @@ protected:
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     QStringList messages;
@@ -138,8 +140,8 @@ TEST_F(TConfigTest, WindowIsDressedByTheThemeWhenAskedOrElseBeforeItFirstShows) 
         {"shown", [](TConfig& window) { window.show(); }},
         {"a page shown", [](TConfig& window) { window.showPage("switchRecord"); }},
         {"dressed, then shown",
-         [](TConfig& window) {
-             Style->dressAllWaiting();
+         [this](TConfig& window) {
+             theme.manager().dressAllWaiting();
              EXPECT_FALSE(window.styleSheet().isEmpty());
              window.show();
          }},
@@ -198,7 +200,7 @@ TEST_F(TConfigTest, SaveBarSitsAtTheBottomOfEveryPageInBothLanguagesAndEnglishPa
         SCOPED_TRACE(language);
         store.writeText("lang", language);
         open();
-        Style->dressAllWaiting();
+        theme.manager().dressAllWaiting();
         for (const char* page : {"switchMain", "switchSkins", "switchEqual", "switchRecord"}) {
             SCOPED_TRACE(page);
             settings->showPage(page);

@@ -22,6 +22,7 @@
 #include "ui/lists/SpokenListView.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +122,13 @@ protected:
         View = view.get();
         loaderView = View;
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(theme.manager());
         Config = settings.get();
-        equalizer = new TEqualForm(nullptr, main.get(), [] {});
-        info = new TInfo(view->rowActions(), main.get());
+        equalizer = new TEqualForm(nullptr, &theme.manager(), main.get(), [] {});
+        info = new TInfo(view->rowActions(), &theme.manager(), main.get());
         load();
     }
 
@@ -168,6 +169,7 @@ protected:
     TMyLang lang{QStringLiteral("ru")};
     TController controller;
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     TEqualForm* equalizer = nullptr;  // children of the main window

@@ -47,7 +47,7 @@ protected:
     MainShortcutsTest() : MainWindowFixture("en") {
         textInputActive = false;
         openWindow();
-        hotKeys = new THotKeys(window.get());
+        hotKeys = new THotKeys(&theme.manager(), window.get());
         new MainShortcuts(*window, [this] { hotKeys->showCentred(); });
         window->show();
         window->activateWindow();

@@ -17,6 +17,7 @@
 #include "tests/support/WaitFor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ protected:
         view = std::make_unique<TView>(nullptr);
         View = view.get();
         loaderView = View;
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         service = std::make_unique<MprisService>(*window, engine->state(), [this] { ++raised; });
         station.name = "Loopback FM";
@@ -129,6 +130,7 @@ protected:
     TMyLang lang{"en"};
     IcyMp3Server radio{"Artist - Song"};
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     std::unique_ptr<MprisService> service;
     TMainItem station{"itemmychannel", pmy};
@@ -373,7 +375,8 @@ TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
     TMyLang lang("en");
     MyLang = &lang;
     {
-        TMain window;
+        ShippedTheme theme;
+        TMain window(theme.manager());
         PlaybackState state;
         MprisService service(window, state, {});
         EXPECT_FALSE(service.registered());

@@ -320,7 +320,7 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
 
 TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {
     config.mQuality = 2;
-    TMain starting;
+    TMain starting(theme.manager());
     starting.ComboBoxQuality->setCurrentIndex(0);
     EXPECT_EQ(config.mQuality, 2);
     starting.windowsCreated();
@@ -590,7 +590,7 @@ protected:
     }
 
     TController controller;
-    TMessager box{nullptr};
+    TMessager box{&theme.manager(), nullptr};
     OwnStationEditor& editor;
 };
 

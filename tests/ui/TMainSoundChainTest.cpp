@@ -18,6 +18,7 @@
 #include "tests/support/WaitFor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/SpectrumView.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
         chain = std::make_unique<SoundChain>(*engine);
         soundChain = chain.get();
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         station.name = "Radio 1";
         playedItem = &station;
@@ -115,6 +116,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<SoundChain> chain;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     TMainItem station{"itemchans", pmain};
     std::vector<QString> shown;
@@ -147,7 +149,7 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     window.reset();
     TView view(nullptr);
     View = &view;
-    window = std::make_unique<TMain>();
+    window = std::make_unique<TMain>(theme.manager());
     window->windowsCreated();
     window->show();
     TMainItem playing{"itemchans", pmy};

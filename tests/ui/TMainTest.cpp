@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "tests/support/TempHome.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     void open() {
         config = std::make_unique<TRConfig>();
         RConfig = config.get();
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
     }
     // Program end: the window's destruction writes its state and saves every setting.
     void destroy() { window.reset(); }
@@ -40,6 +41,7 @@ protected:
     TempHome home;
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
     std::unique_ptr<TRConfig> config;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
 };
 

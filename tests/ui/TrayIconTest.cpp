@@ -13,6 +13,7 @@
 #include "ui/desktop/Tmenutray.h"
 #include "ui/desktop/TrayMenuExporter.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,14 @@ protected:
         ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
         RConfig = &config;
         MyLang = &lang;
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         tray = new TrayIcon(*window);
         window->later.hideToTray = [this] { tray->hideToTray(); };
         tray->setMenu([this]() -> Tmenutray& {
             if (menu == nullptr) {
                 menu = new Tmenutray(
-                    *window, [this] { tray->restoreFromTray(); }, window.get());
+                    *window, [this] { tray->restoreFromTray(); }, &theme.manager(), window.get());
             }
             return *menu;
         });
@@ -147,6 +148,7 @@ protected:
     TempHome home;
     TRConfig config;
     TMyLang lang{"en"};
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     TrayIcon* tray = nullptr;   // owned by the window
     Tmenutray* menu = nullptr;  // made when first wanted, owned by the window
@@ -348,7 +350,8 @@ TEST(TrayWithoutPanel, ChildMinimisesNormally) {
     TMyLang lang("en");
     MyLang = &lang;
     {
-        TMain window;
+        ShippedTheme theme;
+        TMain window(theme.manager());
         window.windowsCreated();
         auto* tray = new TrayIcon(window);
         window.later.hideToTray = [tray] { tray->hideToTray(); };

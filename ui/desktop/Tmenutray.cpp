@@ -1,7 +1,6 @@
 #include "ui/desktop/Tmenutray.h"
 
 #include "core/TMyLang.h"
-#include "ui/dialogs/WindowRegistration.h"
 #include "ui/mainwindow/TMain.h"
 
 #include <QPushButton>
@@ -10,13 +9,14 @@ namespace {
 constexpr int kPointerInside = 10;
 }  // namespace
 
-Tmenutray::Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent)
-    : PopupMenu("Tmenutray", QSize(123, 120), parent) {
+Tmenutray::Tmenutray(TMain& main, std::function<void()> restoreFromTray, TStyle* theme,
+                     QWidget* parent)
+    : PopupMenu("Tmenutray", QSize(123, 120), theme, parent) {
     btnmPlay = addEntry("btnmPlay", [&main] { main.BtnPlay->click(); });
     btnmPause = addEntry("btnmPause", [&main] { main.BtnPause->click(); });
     BtnRazvernut = addEntry("BtnRazvernut", std::move(restoreFromTray));
     BtnClose = addEntry("BtnClose", [&main] { main.BtnClose->click(); });
-    registerWindow(*this, [this] { setTexts(); });
+    registerMenu([this] { setTexts(); });
 }
 
 void Tmenutray::setTexts() {

@@ -14,7 +14,8 @@ class TMain;
 class Tmenutray : public PopupMenu {
     Q_OBJECT
 public:
-    Tmenutray(TMain& main, std::function<void()> restoreFromTray, QWidget* parent = nullptr);
+    Tmenutray(TMain& main, std::function<void()> restoreFromTray, TStyle* theme,
+              QWidget* parent = nullptr);
 
     void PopUp(QPoint globalPos);
     // The entries, top to bottom, for a desktop panel that draws the menu itself.

@@ -53,8 +53,9 @@ QPushButton* makeRowButton(const char* name, int fontPx, QWidget* parent) {
 
 }  // namespace
 
-TMessager::TMessager(QWidget* mainWindow)
+TMessager::TMessager(TStyle* theme, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      theme_(theme),
       mainWindow_(mainWindow) {
     setObjectName("Messager");
     setWindowTitle("Tunavox");
@@ -65,15 +66,15 @@ TMessager::TMessager(QWidget* mainWindow)
 }
 
 void TMessager::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible && theme_ != nullptr) {
+        theme_->dressWaiting(this);
     }
     QDialog::setVisible(visible);
 }
 
 void TMessager::FormCreate() {
-    if (Style != nullptr) {
-        Style->addformUndressed(this);
+    if (theme_ != nullptr) {
+        theme_->addformUndressed(this);
     }
     // No text setter is registered: the buttons keep the language that was active at start-up.
     BtnCancel->setText(MyLang->gs("mess_cancel"));

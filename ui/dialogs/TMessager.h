@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TStyle;
 
 // The program's own message box: notices and errors (Shows, non-modal) and the few yes/no
 // questions (ShowM, modal). One window for the whole run, hidden between uses and centred on
@@ -17,8 +18,9 @@ class QWidget;
 class TMessager : public QDialog {
     Q_OBJECT
 public:
-    // `mainWindow` (may be null) is the window it is centred on and stays with.
-    explicit TMessager(QWidget* mainWindow);
+    // `mainWindow` (may be null) is the window it is centred on and stays with; `theme` (may be
+    // null: the box keeps its own look) dresses it.
+    TMessager(TStyle* theme, QWidget* mainWindow);
 
     // Shows a notice and returns at once. A notice already on screen gets the new text.
     void Shows(const QString& str);
@@ -38,6 +40,7 @@ public:
 
 private:
     void FormCreate();
+    TStyle* theme_;
     void buildWindow();
     QWidget* buildTopBar();
     QWidget* buildNoticeRow();

@@ -18,7 +18,6 @@
 #include "ui/mainwindow/SpectrumView.h"
 #include "ui/mainwindow/TitlePace.h"
 #include "ui/mainwindow/TitleScroller.h"
-#include "ui/style/StyleBook.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -48,13 +47,6 @@ bool isRememberedKind(play_type kind) {
     return kind == pmain || kind == pfavorites || kind == pmy;
 }
 
-// The window's style book, shared with every window through the theme manager; it lives as long
-// as the program.
-StyleBook& sharedStyleBook() {
-    static StyleBook book = StyleBook::shipped();
-    return book;
-}
-
 // The name of the row that plays now, for whole-stream recording files. Rows belong to the UI
 // thread; the opening thread asks through the blocking hop, as it does for its notices.
 QString playedStationName() {
@@ -81,7 +73,8 @@ std::optional<QString> browseFolder(const QString& title) {
     return folder;
 }
 
-TMain::TMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TMain::TMain(TStyle& theme)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), theme_(theme) {
     setObjectName("Main");
     setWindowTitle("Tunavox");
     setAttribute(Qt::WA_TranslucentBackground);
@@ -113,7 +106,7 @@ void TMain::setStreamPlayingProbe(std::function<bool()> probe) {
 
 void TMain::FormCreate() {
     logosLoaded = false;
-    createTheme();
+    lendStyleBookToView();
     bindView();
     connectSoundChain();
     initMainWindow();
@@ -131,13 +124,9 @@ void TMain::FormCreate() {
     }
 }
 
-void TMain::createTheme() {
-    if (Style == nullptr) {
-        Style = new TStyle;
-        Style->create(sharedStyleBook());
-    }
+void TMain::lendStyleBookToView() {
     if (View != nullptr) {
-        View->setStyleBook(Style->addrbook);
+        View->setStyleBook(theme_.addrbook);
     }
 }
 
@@ -224,9 +213,7 @@ void TMain::bindView() {
 }
 
 void TMain::initMainWindow() {
-    if (Style != nullptr) {
-        Style->addform(this);
-    }
+    theme_.addform(this);
     if (MyLang != nullptr) {
         MyLang->addform([window = QPointer<TMain>(this)] {
             if (window) {

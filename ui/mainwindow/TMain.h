@@ -28,6 +28,7 @@ class QStackedWidget;
 class QTimer;
 class TController;
 class TEqualaizer;
+class TStyle;
 class TitlePace;
 class TitleScroller;
 class SpectrumView;
@@ -65,7 +66,8 @@ public:
     static constexpr int kCollapsedHeight = 135;
     static constexpr int kFilterPopupHeight = 270;  // at most; lower when the window is low
 
-    TMain();
+    // The window registers with `theme`, which dresses it and the windows made after it.
+    explicit TMain(TStyle& theme);
     ~TMain() override;
 
     void setPlayedSource(PlayedSource source);
@@ -250,7 +252,7 @@ private:
     void bindView();
 
     // Life cycle (TMain.cpp).
-    void createTheme();
+    void lendStyleBookToView();
     void connectSoundChain();
     void disconnectSoundChain();
     void restoreCompactMode();
@@ -277,6 +279,7 @@ private:
     void filterRightClick(QObject* watched, const QMouseEvent& mouse);
     void switchPanel(QAbstractButton* button);
 
+    TStyle& theme_;
     PlayedSource playedSource_;
     std::function<bool()> streamPlayingProbe_;
     bool collapsed_ = false;

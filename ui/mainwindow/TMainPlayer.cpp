@@ -405,8 +405,8 @@ void TMain::drowsTimer() {
     if (spectrum == nullptr) {
         return;
     }
-    if (Style != nullptr && Style->c_equalc != 0) {
-        spectrum->c_equalc = QColor::fromRgba(Style->c_equalc);
+    if (theme_.c_equalc != 0) {
+        spectrum->c_equalc = QColor::fromRgba(theme_.c_equalc);
     }
     try {
         spectrum->draw();
