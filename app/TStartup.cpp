@@ -259,7 +259,7 @@ void TStartup::createWindows() {
     theme_ = std::make_unique<ShippedTheme>();
     TStyle& theme = theme_->manager();
     Main = new TMain(theme);
-    fUpdate = new TfUpdate(&theme);
+    fUpdate = new TfUpdate(&theme, Main);
     Messager = new TMessager(&theme, Main);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
@@ -269,7 +269,7 @@ void TStartup::createWindows() {
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
     settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    Config = new TConfig(theme, std::move(settingsHooks));
+    Config = new TConfig(*Main, theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the

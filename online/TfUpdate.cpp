@@ -8,7 +8,6 @@
 #include "ui/dialogs/StyledWidgets.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/dialogs/WindowDrag.h"
-#include "ui/mainwindow/TMain.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -17,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -38,12 +38,12 @@ constexpr int kBottomHeight = 30;
 
 }  // namespace
 
-TfUpdate::TfUpdate(TStyle* theme)
+TfUpdate::TfUpdate(TStyle* theme, QWidget* mainWindow)
     : theme_(theme),
       ask_([](const QString& question) { return Messager->ShowM(question) == 1; }),
-      closeProgram_([] {
-          if (Main != nullptr) {
-              Main->close();
+      closeProgram_([mainWindow = QPointer<QWidget>(mainWindow)] {
+          if (mainWindow) {
+              mainWindow->close();
           }
       }) {
     setObjectName("fUpdate");

@@ -25,8 +25,9 @@ public:
     static constexpr int kWidth = 383;
     static constexpr int kHeight = 291;
 
-    // `theme` (may be null: the window keeps its own look) dresses the window.
-    explicit TfUpdate(TStyle* theme);
+    // `theme` (may be null: the window keeps its own look) dresses the window; closing
+    // `mainWindow` (may be null) ends the program once the installer runs.
+    TfUpdate(TStyle* theme, QWidget* mainWindow);
     ~TfUpdate() override;
     // Made hidden, the window is dressed by the theme before it first shows at the latest.
     void setVisible(bool visible) override;
@@ -47,7 +48,7 @@ public:
     void setTexts();
 
     // How the window asks a yes/no question (true for Ok) and ends the program after starting
-    // the installer; by default the message box and closing the main window.
+    // the installer; by default the message box and closing the main window given.
     void setQuestion(std::function<bool(const QString&)> ask);
     void setProgramCloser(std::function<void()> close);
     // How the installer is started (tests start a harmless script their own way).

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
+class TMain;
 class TPlanner;
 class TStyle;
 
@@ -34,7 +35,7 @@ struct TConfigHooks {
     std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
     std::function<std::optional<QString>(QWidget* parent)> pickPicture;
     std::function<void(const QString& address)> openAddress;  // the desktop's browser
-    // The language switch's catalogue reload (the main window's update button).
+    // The language switch's catalogue reload (by default the main window's, keeping the choice).
     std::function<void()> reloadCatalogue;
 };
 
@@ -57,8 +58,9 @@ public:
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 500;
 
-    // `theme` dresses the window and the main window after a change of its own picture.
-    explicit TConfig(TStyle& theme, TConfigHooks hooks = {});
+    // `main` is the main window whose look, list panel and page buttons the window sets;
+    // `theme` dresses both.
+    TConfig(TMain& main, TStyle& theme, TConfigHooks hooks = {});
     ~TConfig() override;
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
@@ -163,8 +165,7 @@ private:
     void applyTopPanelStyle(const QString& styleName);
     bool applyOwnPicture();
 
-    QAbstractButton* mainWindowButtonOf(QAbstractButton* pageSwitch) const;
-
+    TMain& main_;
     TStyle& theme_;
     TConfigHooks hooks_;
     // The folder the record page offers while none is set ("<music folder>/Tunavox/"); empty once

@@ -8,7 +8,6 @@
 #include "core/TRConfig.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/style/StyleBook.h"
-#include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
 #include <QButtonGroup>
@@ -40,9 +39,7 @@ void TConfig::restoreAppearance() {
         const QSignalBlocker quiet(buffOpacy);
         buffOpacy->setValue(RConfig->ReadInteger(QStringLiteral("opacitym"), 100));
     }
-    if (Main != nullptr) {
-        Main->setWindowOpacity(buffOpacy->value() / 100.0);
-    }
+    main_.setWindowOpacity(buffOpacy->value() / 100.0);
     ePathCover->setText(RConfig->ReadString(QStringLiteral("myCoverskin"), QString()));
     applyTopPanelStyle(storedSkinStyle());
     for (QRadioButton* button : skinButtons) {
@@ -60,10 +57,7 @@ void TConfig::restoreAppearance() {
 }
 
 void TConfig::applyTopPanelStyle(const QString& styleName) {
-    if (Main != nullptr) {
-        StyleSheetBuilder::setStyleName(Main->staticTopPanel, styleName);
-        Main->staticTopPanel->update();
-    }
+    main_.setTopPanelStyle(styleName);
 }
 
 void TConfig::skinChosen(QRadioButton* button) {
@@ -74,9 +68,7 @@ void TConfig::skinChosen(QRadioButton* button) {
 }
 
 void TConfig::opacityChanged(int percent) {
-    if (Main != nullptr) {
-        Main->setWindowOpacity(percent / 100.0);
-    }
+    main_.setWindowOpacity(percent / 100.0);
     RConfig->WriteInteger(QStringLiteral("opacitym"), percent);
 }
 
@@ -116,18 +108,16 @@ bool TConfig::applyOwnPicture() {
         Notifier::Shows(missing + path);
         return false;
     }
-    if (Main == nullptr || theme_.addrbook == nullptr) {
+    if (theme_.addrbook == nullptr) {
         return false;
     }
     theme_.addrbook->setImage(kOwnPictureStyle, picture, path);
-    theme_.addform(Main);
+    theme_.addform(&main_);
     applyTopPanelStyle(kOwnPictureStyle);
     return true;
 }
 
 void TConfig::offEqualToggled(bool ticked) {
     RConfig->cchOffEqual = ticked;
-    if (Main != nullptr) {
-        Main->spectrumSwitched(!ticked);
-    }
+    main_.spectrumSwitched(!ticked);
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ int numberIn(const QComboBox* box) {
 
 // The alarm tone reaches the engine as a web stream from the loopback. An opening that is still
 // running (a dead station buffering) drops the request: the engine is stopped and asked again.
-void playAlarmToneOnEngine(AlarmToneServer& tones) {
+void playAlarmToneOnEngine(AlarmToneServer& tones, QPointer<TMain> mainWindow) {
     if (Multimedia == nullptr) {
         return;
     }
@@ -69,18 +70,19 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
     }
     if (!Multimedia->playChannel(url)) {
         Multimedia->stop();
-        QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });
+        QTimer::singleShot(kTickMs, &tones,
+                           [&tones, mainWindow] { playAlarmToneOnEngine(tones, mainWindow); });
         return;
     }
     // The window offers Pause, which silences the tone, as for any sound playing.
-    if (Main != nullptr) {
-        Main->BtnPlay->hide();
-        Main->BtnPause->show();
+    if (mainWindow) {
+        mainWindow->showPlaying();
     }
 }
 
 // What the planner acts on in the running program: the main window, the view and the engine.
-TPlanner::Hooks programHooks(AlarmToneServer& tones) {
+TPlanner::Hooks programHooks(AlarmToneServer& tones, TMain* main) {
+    const QPointer<TMain> mainWindow(main);
     TPlanner::Hooks hooks;
     hooks.now = [] { return QTime::currentTime(); };
     hooks.playStation = [](Tchannel* row) {
@@ -89,15 +91,15 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
         }
     };
     hooks.stationPlaying = [] { return Multimedia != nullptr && Multimedia->isPlaying(); };
-    hooks.playAlarmTone = [&tones] { playAlarmToneOnEngine(tones); };
-    hooks.stopPlayback = [] {
-        if (Main != nullptr) {
-            Main->Stop();
+    hooks.playAlarmTone = [&tones, mainWindow] { playAlarmToneOnEngine(tones, mainWindow); };
+    hooks.stopPlayback = [mainWindow] {
+        if (mainWindow) {
+            mainWindow->Stop();
         }
     };
-    hooks.endProgram = [] {
-        if (Main != nullptr) {
-            Main->close();
+    hooks.endProgram = [mainWindow] {
+        if (mainWindow) {
+            mainWindow->close();
         }
     };
     hooks.powerOffCommand = [] {
@@ -108,10 +110,10 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
 
 }  // namespace
 
-TPlanner::TPlanner(TStyle* theme, QWidget* parent) : QWidget(parent) {
+TPlanner::TPlanner(TMain* mainWindow, TStyle* theme, QWidget* parent) : QWidget(parent) {
     setObjectName("panelPlaner");
     tones_ = new AlarmToneServer(this);
-    hooks_ = programHooks(*tones_);
+    hooks_ = programHooks(*tones_, mainWindow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);
@@ -129,8 +131,8 @@ TPlanner::TPlanner(TStyle* theme, QWidget* parent) : QWidget(parent) {
     picker_ = new Tradiobud(theme, this);
     installEventFilter(this);
     connectControls();
-    if (Main != nullptr) {
-        connect(Main, &TMain::openingFailed, this, &TPlanner::stationFailed);
+    if (mainWindow != nullptr) {
+        connect(mainWindow, &TMain::openingFailed, this, &TPlanner::stationFailed);
     }
 }
 

@@ -90,7 +90,7 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             TMain window(theme.manager());
             Main = &window;
             window.windowsCreated();
-            TPlanner planner(&theme.manager());
+            TPlanner planner(&window, &theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
             planner.setTexts();
             planner.picker()->names()->append(controller.itemsChannel.front()->name);

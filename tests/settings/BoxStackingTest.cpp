@@ -83,7 +83,7 @@ protected:
         Messager = box;
         Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(theme.manager(),
+        settings = std::make_unique<TConfig>(*main, theme.manager(),
                                              TConfigHooks{.devices = [] { return QStringList{}; }});
         Config = settings.get();
         main->later.showSettings = [](const QString& page) { Config->showPage(page); };

@@ -121,7 +121,7 @@ protected:
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
-        settingsWindow = std::make_unique<TConfig>(theme.manager(), std::move(hooks));
+        settingsWindow = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
         Config = settingsWindow.get();
         waitForLoad();
     }

@@ -51,7 +51,7 @@ protected:
         main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(theme.manager());
+        settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
         settings->showPage("switchMain");
         station.name = "Tone FM";

@@ -74,7 +74,7 @@ protected:
         if (!hooks.reopenOnDevice) {
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
-        settings = std::make_unique<TConfig>(theme.manager(), std::move(hooks));
+        settings = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
         Config = settings.get();
         Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
     }
@@ -363,10 +363,10 @@ TEST_F(TConfigTest, TextFieldsTurnTheMainWindowShortcutsOffWhileFocused) {
     settings->showPage("switchEqual");
     QApplication::setActiveWindow(settings.get());
     settings->EditServer->setFocus();
-    ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+    ASSERT_TRUE(waitFor([this] { return main->typingInField(); }, 5000));
     settings->switchEqual->setFocus();
     settings->checkProxy->setFocus();
-    EXPECT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+    EXPECT_TRUE(waitFor([this] { return !main->typingInField(); }, 5000));
 }
 
 TEST_F(TConfigTest, FolderPickerStoresTheChosenFolderWithASeparatorAndACancelChangesNothing) {

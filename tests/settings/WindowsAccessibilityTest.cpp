@@ -125,7 +125,7 @@ protected:
         main = std::make_unique<TMain>(theme.manager());
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(theme.manager());
+        settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
         equalizer = new TEqualForm(nullptr, &theme.manager(), main.get(), [] {});
         info = new TInfo(view->rowActions(), &theme.manager(), main.get());

@@ -45,7 +45,6 @@ QByteArray station(int id, const char* name) {
 class MainShortcutsTest : public MainWindowFixture {
 protected:
     MainShortcutsTest() : MainWindowFixture("en") {
-        textInputActive = false;
         openWindow();
         hotKeys = new THotKeys(&theme.manager(), window.get());
         new MainShortcuts(*window, [this] { hotKeys->showCentred(); });
@@ -57,11 +56,11 @@ protected:
     // Types into the search box, which then has the focus, as the user does.
     void focusSearch() {
         window->EditSerch->setFocus();
-        ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+        ASSERT_TRUE(waitFor([this] { return window->typingInField(); }, 5000));
     }
     void focusList() {
         window->MainList->setFocus();
-        ASSERT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+        ASSERT_TRUE(waitFor([this] { return !window->typingInField(); }, 5000));
     }
     // The stream plays: the player bar shows Pause instead of Play.
     void showPlaying() {

@@ -556,7 +556,7 @@ TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     editor.eUrl->setText("http://127.0.0.1:1/stream");
     editor.bAdd->click();
     EXPECT_TRUE(editor.eName->hasFocus());
-    EXPECT_TRUE(textInputActive);
+    EXPECT_TRUE(window->typingInField());
     EXPECT_TRUE(shown.empty());
 }
 

@@ -33,7 +33,7 @@ bool MainShortcuts::eventFilter(QObject* watched, QEvent* event) {
         rememberCtrlChord(keyEvent);
         // The release plays, pauses or mutes; the press must not also reach the focused control,
         // where a list would jump to a station whose name starts with that character.
-        return !textInputActive && isTypedCommand(keyEvent);
+        return !window_.typingInField() && isTypedCommand(keyEvent);
     }
     return keyReleased(keyEvent);
 }
@@ -47,7 +47,8 @@ void MainShortcuts::rememberCtrlChord(const QKeyEvent& press) {
 }
 
 bool MainShortcuts::keyReleased(const QKeyEvent& event) {
-    const bool answered = functionKey(event.key()) || (!textInputActive && typingKey(event));
+    const bool answered =
+        functionKey(event.key()) || (!window_.typingInField() && typingKey(event));
     if (event.key() == ctrlChordKey_ && !event.isAutoRepeat()) {
         ctrlChordKey_ = 0;
     }

@@ -36,7 +36,6 @@
 #include <algorithm>
 
 TMain* Main = nullptr;
-bool textInputActive = false;
 
 namespace {
 

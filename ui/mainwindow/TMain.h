@@ -7,9 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class OwnStationEditor;
 class PopupDismisser;
@@ -126,6 +128,26 @@ public:
     // height); Escape or a press outside closes it without choosing anything.
     void openFilterPopup(QWidget* popup, QWidget* label);
     void closeFilterPopups();
+
+    // What the settings, planner and update windows ask of the window (they are given it at
+    // start-up). The catalogue reloads keeping the station playing and the filters, as the
+    // update button reloads it (nothing happens while that button is off).
+    void reloadCatalogueKeepingChoice();
+    // The settings window shows its page `page`: the top bar's button of that page stays pressed
+    // ("switchMain", "switchPlaner", "switchSkins"); any other page, or none (the settings window
+    // closed), leaves all three up.
+    void settingsPageShown(const QString& page);
+    // Switches to the list of the switch bar's button `buttonName` ("BtnShowMain",
+    // "BtnShowFavorites", "BtnShowMy"; any other name: the catalogue), as a click on it does.
+    void showListPanel(const QString& buttonName);
+    // The top panel's picture: a style object of the book ("zskin0"..., or the user's own).
+    void setTopPanelStyle(const QString& styleName);
+    // A sound the window did not start plays (the alarm tone): Pause is offered, as for a station.
+    void showPlaying();
+    // A text field of the program's windows took (true) or lost the focus: while one has it, the
+    // window's typing shortcuts stay off.
+    void textFieldFocused(bool focused) { typingInField_ = focused; }
+    bool typingInField() const { return typingInField_; }
 
     bool isCollapsed() const { return collapsed_; }
     void setCollapsed(bool collapse);
@@ -278,6 +300,8 @@ private:
     bool filterTextInput(QObject* watched, QEvent* event);
     void filterRightClick(QObject* watched, const QMouseEvent& mouse);
     void switchPanel(QAbstractButton* button);
+    // The top bar's buttons of the settings pages, each with its page's switch name.
+    std::array<std::pair<QPushButton*, QString>, 3> settingsPageButtons() const;
 
     TStyle& theme_;
     PlayedSource playedSource_;
@@ -293,15 +317,13 @@ private:
     // The spectrum's frames stopped because the display is switched off.
     bool spectrumAsleep_ = false;
     bool keepChoice_ = false;
+    bool typingInField_ = false;
     // Lets the spectrum's frames take the title's steps while they run.
     std::unique_ptr<TitlePace> titlePace_;
 };
 
 // The process-wide main window, created first among the windows at start-up.
 extern TMain* Main;
-// The catalogue controller, created at start-up after the language table.
-// True while one of the window's text fields has the focus: keyboard shortcuts then stay off.
-extern bool textInputActive;
 
 // Shows the folder browser with `title`; the chosen folder, or nothing when cancelled.
 std::optional<QString> browseFolder(const QString& title);

@@ -18,6 +18,7 @@
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/EdgeSnapper.h"
 #include "ui/style/HintPopup.h"
+#include "ui/style/StyleSheetBuilder.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -61,12 +62,8 @@ void TMain::connectControls() {
         RConfig->mFasten = pressed;
     });
     connect(btnslider, &QPushButton::clicked, this, &TMain::slidePanel);
-    const std::array<std::pair<QPushButton*, const char*>, 3> settingsPages{
-        {{btnshowconfig, "switchMain"},
-         {btnshowplaner, "switchPlaner"},
-         {btnshowskins, "switchSkins"}}};
-    for (const auto& [button, page] : settingsPages) {
-        connect(button, &QPushButton::clicked, this, [this, page = QString::fromLatin1(page)] {
+    for (const auto& [button, page] : settingsPageButtons()) {
+        connect(button, &QPushButton::clicked, this, [this, page = page] {
             if (later.showSettings) {
                 later.showSettings(page);
             }
@@ -116,6 +113,36 @@ void TMain::switchPanel(QAbstractButton* button) {
     if (View != nullptr) {
         View->SwitchMainPanels(button);
     }
+}
+
+std::array<std::pair<QPushButton*, QString>, 3> TMain::settingsPageButtons() const {
+    return {{{btnshowconfig, QStringLiteral("switchMain")},
+             {btnshowplaner, QStringLiteral("switchPlaner")},
+             {btnshowskins, QStringLiteral("switchSkins")}}};
+}
+
+void TMain::settingsPageShown(const QString& page) {
+    for (const auto& [button, buttonPage] : settingsPageButtons()) {
+        button->setChecked(false);
+    }
+    for (const auto& [button, buttonPage] : settingsPageButtons()) {
+        if (buttonPage == page) {
+            button->setChecked(true);
+        }
+    }
+}
+
+void TMain::showListPanel(const QString& buttonName) {
+    QPushButton* button = buttonName == QLatin1String("BtnShowFavorites") ? BtnShowFavorites
+                          : buttonName == QLatin1String("BtnShowMy")      ? BtnShowMy
+                                                                          : BtnShowMain;
+    button->setChecked(true);
+    Q_EMIT button->clicked(true);
+}
+
+void TMain::setTopPanelStyle(const QString& styleName) {
+    StyleSheetBuilder::setStyleName(staticTopPanel, styleName);
+    staticTopPanel->update();
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
@@ -202,9 +229,9 @@ bool TMain::filterTextInput(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
-        textInputActive = true;
+        textFieldFocused(true);
     } else if (event->type() == QEvent::FocusOut) {
-        textInputActive = false;
+        textFieldFocused(false);
     }
     return false;
 }
