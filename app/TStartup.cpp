@@ -313,8 +313,7 @@ TStartup::ToolWindows& TStartup::toolWindows() {
     tools_->trayMenu = new Tmenutray(
         *Main, [tray = tray_] { tray->restoreFromTray(); }, theme, Main);
     tools_->stationMenu = new Tmenuchan(rows, theme, Main);
-    tools_->equalizer =
-        new TEqualForm(Multimedia, theme, Main, [] { Main->BtnShowEqual->setChecked(false); });
+    tools_->equalizer = new TEqualForm(Multimedia, theme, Main, [] { Main->equalizerClosed(); });
     tools_->titleMenu = new Tmenutitle(*Main, theme, Main);
     tools_->favouritesMenu = new Tmenufavorite(rows, theme, Main);
     return *tools_;
@@ -339,8 +338,8 @@ void TStartup::startOnlineServices() {
     Multimedia->setTitleHook(
         [covers = covers_.get()](const QString& title) { covers->start(title); });
 
-    new TNewsBanner(Main->bgNews, *News, &theme_->manager(),
-                    [] { return Main->ClientPanel->currentIndex() == 0; });
+    new TNewsBanner(&Main->newsStrip(), *News, &theme_->manager(),
+                    [] { return Main->showsCatalogue(); });
     View->newsClosed = [] { return News->Closed; };
     Main->later.refreshNews = [] { News->inits(); };
     News->inits();

@@ -183,7 +183,7 @@ double MprisService::volume() const {
 
 void MprisService::setVolume(double volume) {
     // The slider applies the volume, as when the user moves it, so the window shows it too.
-    main_.VolumeSlide->setValue(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
+    main_.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * kVolumeMax)));
 }
 
 bool MprisService::canPlay() const {
@@ -200,13 +200,13 @@ bool MprisService::canStep() const {
 
 void MprisService::play() {
     if (canPlay() && !canPause()) {
-        main_.BtnPlay->click();
+        main_.play();
     }
 }
 
 void MprisService::pause() {
     if (canPause()) {
-        main_.BtnPause->click();
+        main_.pause();
     }
 }
 
@@ -219,18 +219,18 @@ void MprisService::playPause() {
 }
 
 void MprisService::stop() {
-    main_.BtnStop->click();
+    main_.stopPlayback();
 }
 
 void MprisService::next() {
     if (canStep()) {
-        main_.btnnext->click();
+        main_.next();
     }
 }
 
 void MprisService::previous() {
     if (canStep()) {
-        main_.btnprev->click();
+        main_.previous();
     }
 }
 

@@ -12,10 +12,10 @@ constexpr int kPointerInside = 10;
 Tmenutray::Tmenutray(TMain& main, std::function<void()> restoreFromTray, TStyle* theme,
                      QWidget* parent)
     : PopupMenu("Tmenutray", QSize(123, 120), theme, parent) {
-    btnmPlay = addEntry("btnmPlay", [&main] { main.BtnPlay->click(); });
-    btnmPause = addEntry("btnmPause", [&main] { main.BtnPause->click(); });
+    btnmPlay = addEntry("btnmPlay", [&main] { main.play(); });
+    btnmPause = addEntry("btnmPause", [&main] { main.pause(); });
     BtnRazvernut = addEntry("BtnRazvernut", std::move(restoreFromTray));
-    BtnClose = addEntry("BtnClose", [&main] { main.BtnClose->click(); });
+    BtnClose = addEntry("BtnClose", [&main] { main.close(); });
     registerMenu([this] { setTexts(); });
 }
 

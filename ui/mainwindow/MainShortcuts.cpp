@@ -5,8 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QSlider>
 
 namespace {
 constexpr int kVolumeStep = 5;
@@ -74,10 +72,10 @@ bool MainShortcuts::functionKey(int key) {
             }
             return true;
         case Qt::Key_F2:
-            window_.btnprev->click();
+            window_.previous();
             return true;
         case Qt::Key_F3:
-            window_.btnnext->click();
+            window_.next();
             return true;
         default:
             return false;
@@ -88,10 +86,10 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     const bool ctrl =
         event.modifiers().testFlag(Qt::ControlModifier) || event.key() == ctrlChordKey_;
     if (ctrl && event.key() == Qt::Key_P) {
-        window_.btnshowconfig->click();
+        window_.openSettings();
     } else if (ctrl && event.key() == Qt::Key_F) {
-        // Pressing the panel button switches the list, its title and its filters.
-        window_.BtnShowFavorites->click();
+        // As the panel button, which switches the list, its title and its filters.
+        window_.showFavourites();
     } else if (event.key() == Qt::Key_Up) {
         moveVolume(kVolumeStep);
     } else if (event.key() == Qt::Key_Down) {
@@ -99,9 +97,9 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     } else if (event.isAutoRepeat()) {
         return false;  // a held Space or "v" toggles once
     } else if (event.text() == QLatin1String(" ")) {
-        (window_.BtnPlay->isHidden() ? window_.BtnPause : window_.BtnPlay)->click();
+        window_.playOrPause();
     } else if (event.text() == QLatin1String("v")) {
-        window_.BtnVolume->isHidden() ? window_.unmute() : window_.mute();
+        window_.toggleMute();
     } else {
         return false;
     }
@@ -109,5 +107,5 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
 }
 
 void MainShortcuts::moveVolume(int step) {
-    window_.VolumeSlide->setValue(window_.VolumeSlide->value() + step);
+    window_.setVolume(window_.volume() + step);
 }

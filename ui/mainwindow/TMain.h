@@ -55,7 +55,8 @@ struct PlayedInfo {
 //
 // The members are split by concern: TMain.cpp (life cycle), TMainLayout.cpp (building the
 // regions), TMainPlayer.cpp (player bar, notices, title, record, spectrum), TMainWindowing.cpp
-// (moving, resizing, collapsing, panels and pop-ups), TMainTexts.cpp (texts and hints).
+// (moving, resizing, collapsing, panels and pop-ups), TMainTexts.cpp (texts and hints),
+// TMainControls.cpp (what the rest of the program asks of the window).
 class TMain : public QWidget, public MsgInfoTarget {
     Q_OBJECT
 public:
@@ -128,6 +129,31 @@ public:
     // height); Escape or a press outside closes it without choosing anything.
     void openFilterPopup(QWidget* popup, QWidget* label);
     void closeFilterPopups();
+
+    // The player's actions, each as its button does it (TMainControls.cpp): refused while that
+    // button is off, as a click is.
+    void play();
+    void pause();
+    void playOrPause();  // Pause while the window offers it, else Play
+    void stopPlayback();
+    void next();
+    void previous();
+    // The volume slider's value, 0..100; setting it applies the volume as the slider does.
+    int volume() const;
+    void setVolume(int percent);
+    void toggleMute();
+    // The settings window on its general page, as the top bar's settings button opens it.
+    void openSettings();
+    // The favourites list, as the switch bar's favourites button shows it.
+    void showFavourites();
+    // The equalizer window closed: its button in the player bar is up again.
+    void equalizerClosed();
+
+    // The news strip above the lists, for the news banner to fill; hidden while no
+    // announcement shows.
+    QWidget& newsStrip();
+    // Whether the catalogue list is the list on show (the news banner appears only there).
+    bool showsCatalogue() const;
 
     // What the settings, planner and update windows ask of the window (they are given it at
     // start-up). The catalogue reloads keeping the station playing and the filters, as the

@@ -264,16 +264,6 @@ void TMain::reloadCatalogue() {
     }
 }
 
-void TMain::reloadCatalogueKeepingChoice() {
-    keepChoiceAtNextReload();
-    btnUpdate->click();
-}
-
-void TMain::showPlaying() {
-    BtnPlay->hide();
-    BtnPause->show();
-}
-
 // The loader's progress texts take the title line meanwhile: the title comes back with the station.
 void TMain::reloadKeepingChoice() {
     const QString shownBefore = labelTitle->text();

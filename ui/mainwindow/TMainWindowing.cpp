@@ -18,7 +18,6 @@
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/EdgeSnapper.h"
 #include "ui/style/HintPopup.h"
-#include "ui/style/StyleSheetBuilder.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -113,36 +112,6 @@ void TMain::switchPanel(QAbstractButton* button) {
     if (View != nullptr) {
         View->SwitchMainPanels(button);
     }
-}
-
-std::array<std::pair<QPushButton*, QString>, 3> TMain::settingsPageButtons() const {
-    return {{{btnshowconfig, QStringLiteral("switchMain")},
-             {btnshowplaner, QStringLiteral("switchPlaner")},
-             {btnshowskins, QStringLiteral("switchSkins")}}};
-}
-
-void TMain::settingsPageShown(const QString& page) {
-    for (const auto& [button, buttonPage] : settingsPageButtons()) {
-        button->setChecked(false);
-    }
-    for (const auto& [button, buttonPage] : settingsPageButtons()) {
-        if (buttonPage == page) {
-            button->setChecked(true);
-        }
-    }
-}
-
-void TMain::showListPanel(const QString& buttonName) {
-    QPushButton* button = buttonName == QLatin1String("BtnShowFavorites") ? BtnShowFavorites
-                          : buttonName == QLatin1String("BtnShowMy")      ? BtnShowMy
-                                                                          : BtnShowMain;
-    button->setChecked(true);
-    Q_EMIT button->clicked(true);
-}
-
-void TMain::setTopPanelStyle(const QString& styleName) {
-    StyleSheetBuilder::setStyleName(staticTopPanel, styleName);
-    staticTopPanel->update();
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
