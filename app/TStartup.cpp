@@ -173,15 +173,15 @@ int TStartup::exec() {
         createWindows();
         connectWindows(instance);
         startOnlineServices();
-        Main->show();
-        AfterFirstFrame::run(*Main, [this] {
+        main_->show();
+        AfterFirstFrame::run(*main_, [this] {
             if (!ending_) {
                 toolWindows();
                 theme_->manager().dressAllWaiting();
             }
         });
         if (quitRequested_) {  // asked for while a start-up box was open
-            QMetaObject::invokeMethod(Main, &QWidget::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(main_, &QWidget::close, Qt::QueuedConnection);
         }
         exitCode = app_.exec();
     } catch (const std::exception& error) {
@@ -202,8 +202,8 @@ int TStartup::exec() {
 void TStartup::quit() {
     quitRequested_ = true;
     closeOpenBoxes();
-    if (Main != nullptr) {
-        Main->close();
+    if (main_ != nullptr) {
+        main_->close();
     }
 }
 
@@ -258,18 +258,18 @@ bool TStartup::createSingletons() {
 void TStartup::createWindows() {
     theme_ = std::make_unique<ShippedTheme>();
     TStyle& theme = theme_->manager();
-    Main = new TMain(theme);
-    fUpdate = new TfUpdate(&theme, Main);
-    Messager = new TMessager(&theme, Main);
+    main_ = new TMain(theme);
+    fUpdate = new TfUpdate(&theme, main_);
+    Messager = new TMessager(&theme, main_);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
     // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
     // step waits for the event loop.
-    Main->windowsCreated();
+    main_->windowsCreated();
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
     settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    Config = new TConfig(*Main, theme, std::move(settingsHooks));
+    Config = new TConfig(*main_, theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -281,22 +281,23 @@ void TStartup::connectMenusAndTray() {
     rows.hooks.info = [this](Tchannel* row, const QImage& logo) {
         toolWindows().info->popup(row, logo);
     };
-    new MainShortcuts(*Main, [this] { toolWindows().hotKeys->showCentred(); });
+    new MainShortcuts(*main_, [this] { toolWindows().hotKeys->showCentred(); });
 
-    tray_ = new TrayIcon(*Main);
+    tray_ = new TrayIcon(*main_);
     tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
-    Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
-    mpris_ =
-        std::make_unique<MprisService>(*Main, Multimedia->state(), [] { Main->bringToFront(); });
+    main_->setHideToTray([tray = tray_] { tray->hideToTray(); });
+    mpris_ = std::make_unique<MprisService>(*main_, Multimedia->state(),
+                                            [main = main_] { main->bringToFront(); });
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);
     };
-    Main->later.showEqualizer = [this](bool show) {
-        toolWindows().equalizer->showOverMainWindow(show);
-    };
-    Main->later.titleMenu = [this](QPoint at) { toolWindows().titleMenu->PopUp(at); };
-    Main->later.favouritesMenu = [this](QPoint at) { toolWindows().favouritesMenu->popup(at); };
+    QObject::connect(main_, &TMain::equalizerWanted, main_,
+                     [this](bool shown) { toolWindows().equalizer->showOverMainWindow(shown); });
+    QObject::connect(main_, &TMain::titleMenuWanted, main_,
+                     [this](QPoint at) { toolWindows().titleMenu->PopUp(at); });
+    QObject::connect(main_, &TMain::favouritesMenuWanted, main_,
+                     [this](QPoint at) { toolWindows().favouritesMenu->popup(at); });
 }
 
 // The information window, the shortcut list, the four menus and the equalizer window, in that
@@ -308,23 +309,25 @@ TStartup::ToolWindows& TStartup::toolWindows() {
     TRowActions& rows = View->rowActions();
     TStyle* theme = &theme_->manager();
     tools_ = std::make_unique<ToolWindows>();
-    tools_->info = new TInfo(rows, theme, Main);
-    tools_->hotKeys = new THotKeys(theme, Main);
+    tools_->info = new TInfo(rows, theme, main_);
+    tools_->hotKeys = new THotKeys(theme, main_);
     tools_->trayMenu = new Tmenutray(
-        *Main, [tray = tray_] { tray->restoreFromTray(); }, theme, Main);
-    tools_->stationMenu = new Tmenuchan(rows, theme, Main);
-    tools_->equalizer = new TEqualForm(Multimedia, theme, Main, [] { Main->equalizerClosed(); });
-    tools_->titleMenu = new Tmenutitle(*Main, theme, Main);
-    tools_->favouritesMenu = new Tmenufavorite(rows, theme, Main);
+        *main_, [tray = tray_] { tray->restoreFromTray(); }, theme, main_);
+    tools_->stationMenu = new Tmenuchan(rows, theme, main_);
+    tools_->equalizer =
+        new TEqualForm(Multimedia, theme, main_, [main = main_] { main->equalizerClosed(); });
+    tools_->titleMenu = new Tmenutitle(*main_, theme, main_);
+    tools_->favouritesMenu = new Tmenufavorite(rows, theme, main_);
     return *tools_;
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {
     Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
-    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, Main,
+    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, main_,
                      &TMain::bringToFront);
-    QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    QObject::connect(main_, &TMain::closed, &app_, &QCoreApplication::quit);
+    QObject::connect(main_, &TMain::settingsWanted, main_,
+                     [](const QString& page) { Config->showPage(page); });
 }
 
 // Each published title starts a cover lookup, whose picture goes beside the title it was found
@@ -333,15 +336,15 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
 void TStartup::startOnlineServices() {
     covers_ = std::make_unique<CoverLookups>(
         RConfig->service(QStringLiteral("cover")),
-        CoverLookups::Window{[] { return Main->shownTitle(); },
-                             [](const QImage& cover) { Main->showCover(cover); }});
+        CoverLookups::Window{[main = main_] { return main->shownTitle(); },
+                             [main = main_](const QImage& cover) { main->showCover(cover); }});
     Multimedia->setTitleHook(
         [covers = covers_.get()](const QString& title) { covers->start(title); });
 
-    new TNewsBanner(&Main->newsStrip(), *News, &theme_->manager(),
-                    [] { return Main->showsCatalogue(); });
+    new TNewsBanner(&main_->newsStrip(), *News, &theme_->manager(),
+                    [main = main_] { return main->showsCatalogue(); });
     View->newsClosed = [] { return News->Closed; };
-    Main->later.refreshNews = [] { News->inits(); };
+    QObject::connect(main_, &TMain::newsRefreshDue, main_, [] { News->inits(); });
     News->inits();
 }
 
@@ -374,8 +377,8 @@ void TStartup::destroyWindows() {
     delete fUpdate;
     fUpdate = nullptr;
     mpris_.reset();
-    delete Main;
-    Main = nullptr;
+    delete main_;
+    main_ = nullptr;
 }
 
 // After the windows that draw from it. A recording still running is closed here, so its file is

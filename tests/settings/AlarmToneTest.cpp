@@ -88,7 +88,6 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             View = &view;
             ShippedTheme theme;
             TMain window(theme.manager());
-            Main = &window;
             window.windowsCreated();
             TPlanner planner(&window, &theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
@@ -114,7 +113,6 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();
             EXPECT_EQ(notices.first(), lang.gs("alarm_failed").arg("Morning Radio"));
             engine.stop();
-            Main = nullptr;
             View = nullptr;
             playedItem = selectedItem = lastChannel = nullptr;
         }

@@ -78,7 +78,6 @@ protected:
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
         main = std::make_unique<TMain>(theme.manager());
-        Main = main.get();
         box = new TMessager(&theme.manager(), main.get());
         Messager = box;
         Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
@@ -86,7 +85,8 @@ protected:
         settings = std::make_unique<TConfig>(*main, theme.manager(),
                                              TConfigHooks{.devices = [] { return QStringList{}; }});
         Config = settings.get();
-        main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                         [](const QString& page) { Config->showPage(page); });
         main->show();
         ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));
     }
@@ -96,7 +96,6 @@ protected:
         settings.reset();
         Config = nullptr;
         main.reset();  // the box with it
-        Main = nullptr;
         playedItem = nullptr;
         MyLang = nullptr;
         RConfig = nullptr;

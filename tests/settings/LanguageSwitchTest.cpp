@@ -116,7 +116,6 @@ protected:
                          .resume = [] {},
                          .isActive = [] { return true; }});
         main = std::make_unique<TMain>(theme.manager());
-        Main = main.get();
         main->windowsCreated();
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
@@ -131,7 +130,6 @@ protected:
         settingsWindow.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
         loaderView = nullptr;
         view.reset();

@@ -49,7 +49,6 @@ protected:
         View = view.get();
         loaderView = View;
         main = std::make_unique<TMain>(theme.manager());
-        Main = main.get();
         main->windowsCreated();
         settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
@@ -66,7 +65,6 @@ protected:
             engine->freeStream();
         }
         main.reset();
-        Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
         loaderView = nullptr;
         View = nullptr;

@@ -64,7 +64,6 @@ protected:
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
         main = std::make_unique<TMain>(theme.manager());
-        Main = main.get();
         if (betweenWindows) {
             betweenWindows();
         }
@@ -76,7 +75,8 @@ protected:
         }
         settings = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
         Config = settings.get();
-        Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                         [](const QString& page) { Config->showPage(page); });
     }
 
     // Program end: the windows go, the main window saving every setting.
@@ -84,7 +84,6 @@ protected:
         settings.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         lang.reset();
         MyLang = nullptr;
         config.reset();
@@ -331,15 +330,15 @@ TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
 // The spectrum's switch: ticked, the main window's spectrum runs no frames; unticked, they run.
 TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
     open();
-    Main->show();
-    ASSERT_TRUE(waitFor([&] { return Main->windowHandle()->isExposed(); }));
-    Main->drows->start();  // the catalogue is ready
+    main->show();
+    ASSERT_TRUE(waitFor([&] { return main->windowHandle()->isExposed(); }));
+    main->drows->start();  // the catalogue is ready
     settings->chbOffEqual->click();
     EXPECT_TRUE(RConfig->cchOffEqual);
-    EXPECT_TRUE(waitFor([&] { return !Main->drows->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return !main->drows->isActive(); }));
     settings->chbOffEqual->click();
     EXPECT_FALSE(RConfig->cchOffEqual);
-    EXPECT_TRUE(Main->drows->isActive());
+    EXPECT_TRUE(main->drows->isActive());
 }
 
 TEST_F(TConfigTest, ClosingTheWindowSavesTheSettings) {

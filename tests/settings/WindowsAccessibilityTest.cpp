@@ -123,7 +123,6 @@ protected:
         loaderView = View;
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
         main = std::make_unique<TMain>(theme.manager());
-        Main = main.get();
         main->windowsCreated();
         settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
@@ -137,7 +136,6 @@ protected:
         settings.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         loaderView = nullptr;
         View = nullptr;
         view.reset();
@@ -306,7 +304,8 @@ TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
 
 // A screen reader presses a button that stays pressed as the mouse does: its window hears of it.
 TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                     [](const QString& page) { Config->showPage(page); });
     main->show();
     const auto press = [](QWidget* button) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);

@@ -210,7 +210,7 @@ TEST_F(MainShortcutsTest, SpaceAndVOnTheListActWithoutJumpingToAStationNamedLike
 TEST_F(MainShortcutsTest, MinimiseWithoutANotificationAreaOrWithTheTraySettingOffMinimises) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     auto* tray = new TrayIcon(*window);
-    window->later.hideToTray = [tray] { tray->hideToTray(); };
+    window->setHideToTray([tray] { tray->hideToTray(); });
     for (const bool trayOn : {false, true}) {
         SCOPED_TRACE(trayOn ? "tray on" : "tray off");
         config.cCheckTray = trayOn;

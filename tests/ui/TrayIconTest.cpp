@@ -81,7 +81,7 @@ protected:
         window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         tray = new TrayIcon(*window);
-        window->later.hideToTray = [this] { tray->hideToTray(); };
+        window->setHideToTray([this] { tray->hideToTray(); });
         tray->setMenu([this]() -> Tmenutray& {
             if (menu == nullptr) {
                 menu = new Tmenutray(
@@ -354,7 +354,7 @@ TEST(TrayWithoutPanel, ChildMinimisesNormally) {
         TMain window(theme.manager());
         window.windowsCreated();
         auto* tray = new TrayIcon(window);
-        window.later.hideToTray = [tray] { tray->hideToTray(); };
+        window.setHideToTray([tray] { tray->hideToTray(); });
         window.show();
         ASSERT_TRUE(waitFor([&] { return window.isVisible(); }, 5000));
         config.cCheckTray = true;

@@ -35,8 +35,6 @@
 
 #include <algorithm>
 
-TMain* Main = nullptr;
-
 namespace {
 
 // The spectrum's colour until the theme gives its own.

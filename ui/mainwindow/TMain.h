@@ -180,16 +180,9 @@ public:
     // The full height to return to when a collapsed window expands (the view's when it exists).
     int& mainStateMinimize();
 
-    // Hooks of windows that come later (settings, planner, skins, equalizer, menus, news,
-    // update); each does nothing until its window exists.
-    struct LaterWindows {
-        std::function<void(const QString& page)> showSettings;  // "switchMain", "switchRecord"...
-        std::function<void(bool show)> showEqualizer;
-        std::function<void(QPoint globalPos)> titleMenu;
-        std::function<void(QPoint globalPos)> favouritesMenu;
-        std::function<void()> refreshNews;
-        std::function<void()> hideToTray;
-    } later;
+    // The tray's hiding of the window, once the program has a tray icon: with the tray option
+    // on, the minimise button hides the window to the tray instead of minimising it.
+    void setHideToTray(std::function<void()> hide) { hideToTray_ = std::move(hide); }
 
     // Controls, named as the theme and the view controller know them.
     QFrame* bg = nullptr;
@@ -268,6 +261,15 @@ Q_SIGNALS:
     void coverShown(const QImage& picture);
     // Opening a station failed and no reconnection goes on: the window shows the stopped state.
     void openingFailed();
+    // Requests for the windows the main window opens but does not own; each does nothing until
+    // the start-up connects it. The settings window on page `page` ("switchMain",
+    // "switchRecord"...); the equalizer window shown or hidden; the title's and the logo's
+    // menus at `globalPos`; the news fetched again (every 30 minutes).
+    void settingsWanted(const QString& page);
+    void equalizerWanted(bool shown);
+    void titleMenuWanted(QPoint globalPos);
+    void favouritesMenuWanted(QPoint globalPos);
+    void newsRefreshDue();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -331,6 +333,7 @@ private:
 
     TStyle& theme_;
     PlayedSource playedSource_;
+    std::function<void()> hideToTray_;
     std::function<bool()> streamPlayingProbe_;
     bool collapsed_ = false;
     bool creatingWindows_ = true;
@@ -347,9 +350,6 @@ private:
     // Lets the spectrum's frames take the title's steps while they run.
     std::unique_ptr<TitlePace> titlePace_;
 };
-
-// The process-wide main window, created first among the windows at start-up.
-extern TMain* Main;
 
 // Shows the folder browser with `title`; the chosen folder, or nothing when cancelled.
 std::optional<QString> browseFolder(const QString& title);

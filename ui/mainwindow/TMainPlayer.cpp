@@ -83,11 +83,7 @@ void TMain::connectPlayer() {
     connect(VolumeSlide, &QSlider::valueChanged, this, &TMain::volumeChanged);
     connect(btnRandom, &QPushButton::clicked, this,
             [](bool pressed) { RConfig->mRandom = pressed; });
-    connect(BtnShowEqual, &QPushButton::clicked, this, [this](bool pressed) {
-        if (later.showEqualizer) {
-            later.showEqualizer(pressed);
-        }
-    });
+    connect(BtnShowEqual, &QPushButton::clicked, this, &TMain::equalizerWanted);
     connect(ComboBoxQuality, &QComboBox::currentIndexChanged, this, &TMain::qualityChanged);
     connect(selectquality, &QPushButton::clicked, this, [this] {
         if (pselectq->isVisible()) {
@@ -128,11 +124,7 @@ void TMain::connectPlayer() {
             animateTitleTimer();
         }
     });
-    connect(Upnews, &QTimer::timeout, this, [this] {
-        if (later.refreshNews) {
-            later.refreshNews();
-        }
-    });
+    connect(Upnews, &QTimer::timeout, this, &TMain::newsRefreshDue);
     connect(btnsearchinet, &QPushButton::clicked, this, &TMain::searchInternet);
     connect(btnsearchvideo, &QPushButton::clicked, this, &TMain::searchVideo);
     connect(btncopytitle, &QPushButton::clicked, this, &TMain::copyTitle);
@@ -352,9 +344,7 @@ void TMain::btnRecClick() {
     // An empty folder setting would name the working directory: it counts as no folder.
     const QString& folder = RConfig->cFolderRec;
     if (folder.isEmpty() || !QDir(folder).exists()) {
-        if (later.showSettings) {
-            later.showSettings(QStringLiteral("switchRecord"));
-        }
+        Q_EMIT settingsWanted(QStringLiteral("switchRecord"));
         Notifier::Shows(text("all_folderrec"));
         return;
     }

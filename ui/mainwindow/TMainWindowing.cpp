@@ -47,8 +47,8 @@ void TMain::connectControls() {
     BtnResize->installEventFilter(this);
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BtnSvernut, &QPushButton::clicked, this, [this] {
-        if (RConfig->cCheckTray && later.hideToTray) {
-            later.hideToTray();
+        if (RConfig->cCheckTray && hideToTray_) {
+            hideToTray_();
         } else {
             showMinimized();
         }
@@ -62,11 +62,8 @@ void TMain::connectControls() {
     });
     connect(btnslider, &QPushButton::clicked, this, &TMain::slidePanel);
     for (const auto& [button, page] : settingsPageButtons()) {
-        connect(button, &QPushButton::clicked, this, [this, page = page] {
-            if (later.showSettings) {
-                later.showSettings(page);
-            }
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, page = page] { Q_EMIT settingsWanted(page); });
     }
     for (QLineEdit* field : {EditSerch, cfgMainMy->eName, cfgMainMy->eUrl, cfgMainMy->Egenrem}) {
         field->installEventFilter(this);
@@ -147,14 +144,14 @@ void TMain::filterRightClick(QObject* watched, const QMouseEvent& mouse) {
         return;
     }
     const QPoint at = mouse.globalPosition().toPoint();
-    if (watched == bganimatetitle && later.titleMenu) {
-        later.titleMenu(at);
+    if (watched == bganimatetitle) {
+        Q_EMIT titleMenuWanted(at);
     }
     // The favourites menu offers to add the last double-clicked catalogue station.
     const auto* station = dynamic_cast<const Tchannel*>(lastChannel);
     if (watched == Logotype && station != nullptr && station->item_type == pmain &&
-        !station->InFavorites && later.favouritesMenu) {
-        later.favouritesMenu(at);
+        !station->InFavorites) {
+        Q_EMIT favouritesMenuWanted(at);
     }
 }
 
