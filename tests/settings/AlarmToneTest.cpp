@@ -12,6 +12,7 @@
 #include "settings/Tradiobud.h"
 #include "tests/playback/PulseSinks.h"
 #include "tests/support/ClosingListener.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/lists/StationNameModel.h"
@@ -106,8 +107,9 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
                 10000))
                 << "the tone plays well before the 20 s wait is over";
             EXPECT_FALSE(engine.currentUrl().contains("/morning"));
-            EXPECT_FALSE(window.BtnPause->isHidden()) << "Pause silences the tone";
-            EXPECT_TRUE(window.BtnPlay->isHidden());
+            EXPECT_FALSE(part<QPushButton>(window, "BtnPause")->isHidden())
+                << "Pause silences the tone";
+            EXPECT_TRUE(part<QPushButton>(window, "BtnPlay")->isHidden());
             EXPECT_FALSE(planner.alarmWatch->isActive());
             ASSERT_EQ(notices.size(), 1);
             EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();

@@ -9,6 +9,7 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/dialogs/TMessager.h"
@@ -123,7 +124,8 @@ QProcess* BoxStackingTest::windowManager = nullptr;
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
     playedItem = &station;
-    main->btnRec->click();  // no folder: the settings window opens on its record page and asks
+    part<QPushButton>(*main, "btnRec")
+        ->click();  // no folder: the settings window opens on its record page and asks
     ASSERT_TRUE(settings->isVisible());
     ASSERT_TRUE(box->isVisible());
     const WId settingsWindow = settings->winId();
@@ -165,7 +167,7 @@ TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderIsAnsweredFromTheKeybo
     const QStringList answers[] = {{"Return"}, {"space"}, {"KP_Enter"}, {"Tab", "space"}};
     for (const QStringList& keys : answers) {
         SCOPED_TRACE(keys.join('+').toStdString());
-        main->btnRec->click();
+        part<QPushButton>(*main, "btnRec")->click();
         ASSERT_TRUE(box->isVisible());
         ASSERT_TRUE(waitFor([&] { return box->isActiveWindow(); }, 10000))
             << "the settings window kept the keyboard";

@@ -17,6 +17,7 @@
 #include "tests/catalogue/LoopbackServer.h"
 #include "tests/settings/MediaControls.h"
 #include "tests/settings/UserChoice.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/publisher/ZipWriter.h"
@@ -172,14 +173,14 @@ protected:
 
 TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch) {
     ASSERT_EQ(stationNames(), QStringList({"Alpha", "Bravo"}));
-    chooseFilter(main->genre, 2);      // Rock: "all", Ambient, Rock
-    chooseFilter(main->subgenres, 1);  // Indie
-    ASSERT_EQ(main->fgenres->text(), "Rock");
+    chooseFilter(part<QListView>(*main, "genre"), 2);      // Rock: "all", Ambient, Rock
+    chooseFilter(part<QListView>(*main, "subgenres"), 1);  // Indie
+    ASSERT_EQ(part<QLabel>(*main, "fgenres")->text(), "Rock");
     TMainItem* bravo = view->mainModel().at(2);
     ASSERT_EQ(bravo->name, "Bravo");
     view->rowActions().TwoClick(bravo);
     ASSERT_EQ(opened.size(), 1);
-    ASSERT_TRUE(main->BtnPause->isVisibleTo(main.get()));
+    ASSERT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get()));
 
     settingsWindow->showPage("switchMain");
     chooseFromList(settingsWindow->selectLang, 0);  // Русский
@@ -187,12 +188,12 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
 
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(opened.size(), 1) << "nothing was opened again";
-    EXPECT_TRUE(main->BtnPause->isVisibleTo(main.get())) << "nor stopped";
+    EXPECT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get())) << "nor stopped";
     ASSERT_NE(playedItem, nullptr);
     EXPECT_EQ(playedItem->name, QStringLiteral("Браво"));
     EXPECT_TRUE(playedItem->Played);
-    EXPECT_EQ(main->fgenres->text(), QStringLiteral("Рок"));
-    EXPECT_EQ(main->fsubgenres->text(), QStringLiteral("Инди"));
+    EXPECT_EQ(part<QLabel>(*main, "fgenres")->text(), QStringLiteral("Рок"));
+    EXPECT_EQ(part<QLabel>(*main, "fsubgenres")->text(), QStringLiteral("Инди"));
     EXPECT_EQ(view->indexgenchan, 1);  // "all", Рок, Эмбиент
     EXPECT_EQ(stationNames(), QStringList({QStringLiteral("Альфа"), QStringLiteral("Браво")}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();

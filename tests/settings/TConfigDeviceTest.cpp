@@ -9,6 +9,7 @@
 #include "settings/ChoiceBox.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/settings/UserChoice.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/WaitFor.h"
@@ -96,7 +97,7 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
     View->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
     ASSERT_TRUE(soundWithin(sinks->first(), 4000));
-    main->BtnPause->click();
+    part<QPushButton>(*main, "BtnPause")->click();
     ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 
     chooseDevice(second);
@@ -105,9 +106,9 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
     EXPECT_FALSE(engine->StartTHREAD.load()) << "no opening started";
     EXPECT_LT(PulseSinks::level(sinks->second(), 1500), kSilence);
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
-    EXPECT_FALSE(main->BtnPlay->isHidden()) << "the window still offers Play";
+    EXPECT_FALSE(part<QPushButton>(*main, "BtnPlay")->isHidden()) << "the window still offers Play";
 
-    main->BtnPlay->click();
+    part<QPushButton>(*main, "BtnPlay")->click();
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->second(), 4000));
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);

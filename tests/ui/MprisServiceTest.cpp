@@ -12,6 +12,7 @@
 #include "playback/PlaybackState.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/EngineFixture.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/IcyMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -322,7 +323,8 @@ TEST_F(MprisServiceTest, OpenUriPlaysAWebStreamAddressAndRefusesOthers) {
     ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
     EXPECT_EQ(client->metadata().value("xesam:album").toString(), address);
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
-    EXPECT_FALSE(window->BtnPause->isHidden()) << "the window shows it playing";
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnPause")->isHidden())
+        << "the window shows it playing";
     client->call(kPlayer, "Stop");
     EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 }
@@ -353,11 +355,12 @@ TEST(MprisTitle, AStreamTitleSplitsIntoArtistAndTitleAtItsFirstSeparator) {
 }
 
 TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
-    window->VolumeSlide->setValue(40);
+    part<QSlider>(*window, "VolumeSlide")->setValue(40);
     EXPECT_DOUBLE_EQ(client->property(kPlayer, "Volume").toDouble(), 0.4);
     client->call("org.freedesktop.DBus.Properties", "Set",
                  {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.75))});
-    EXPECT_TRUE(waitFor([&] { return window->VolumeSlide->value() == 75; }, 5000));
+    EXPECT_TRUE(
+        waitFor([&] { return part<QSlider>(*window, "VolumeSlide")->value() == 75; }, 5000));
     EXPECT_EQ(config.mVolume, 75);
 
     client->call("org.mpris.MediaPlayer2", "Raise");
@@ -380,7 +383,8 @@ TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
         PlaybackState state;
         MprisService service(window, state, {});
         EXPECT_FALSE(service.registered());
-        window.VolumeSlide->setValue(30);  // announcing without a bus does nothing
+        part<QSlider>(window, "VolumeSlide")
+            ->setValue(30);  // announcing without a bus does nothing
     }
     MyLang = nullptr;
     RConfig = nullptr;

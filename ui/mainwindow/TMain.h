@@ -184,65 +184,11 @@ public:
     // on, the minimise button hides the window to the tray instead of minimising it.
     void setHideToTray(std::function<void()> hide) { hideToTray_ = std::move(hide); }
 
-    // Controls, named as the theme and the view controller know them.
-    QFrame* bg = nullptr;
-    QFrame* staticTopPanel = nullptr;
-    QFrame* lTop = nullptr;
-    QWidget* barmenu = nullptr;
-    QPushButton *BtnClose = nullptr, *BtnSvernut = nullptr, *BtnMinimize = nullptr,
-                *BtnFasten = nullptr, *btnslider = nullptr;
-    QWidget* lsliding = nullptr;
-    QWidget* bgslidele = nullptr;
-    QPushButton *btnshowconfig = nullptr, *btnshowplaner = nullptr, *btnshowskins = nullptr,
-                *btnUpdate = nullptr;
-    QPropertyAnimation* FloatAnimation1 = nullptr;
-
-    QFrame* bgshadow = nullptr;
-    QLabel* cover = nullptr;
-    QWidget* bganimatetitle = nullptr;
-    QLabel *labelTitle = nullptr, *labelTitle2 = nullptr;
-    QPushButton *btnsearchvideo = nullptr, *btnsearchinet = nullptr, *btncopytitle = nullptr,
-                *btnRec = nullptr;
+    // The record button's state (1 while recording), its blink phase, and the volume a mute
+    // keeps for its end.
     int btnRecTag = 0;
     int timerRecTag = 0;
-
-    SpectrumView* Equalaizer = nullptr;
-    QFrame* bgmultibar = nullptr;
-    QLabel* Logotype = nullptr;
-    QPushButton *btnprev = nullptr, *BtnPlay = nullptr, *BtnPause = nullptr, *btnnext = nullptr,
-                *BtnStop = nullptr, *BtnVolume = nullptr, *BtnVolumeOff = nullptr,
-                *btnRandom = nullptr, *BtnShowEqual = nullptr;
-    QProgressBar* Volumebar = nullptr;
-    QSlider* VolumeSlide = nullptr;
     int savedVolume = 100;
-    QComboBox* ComboBoxQuality = nullptr;
-    QPushButton* selectquality = nullptr;
-    QFrame* pselectq = nullptr;
-    QPushButton *pq1 = nullptr, *pq2 = nullptr, *pq3 = nullptr;
-
-    QFrame* bgswitchpanel = nullptr;
-    QPushButton* btnShowDopcfg = nullptr;
-    QLabel* swTitle = nullptr;
-    QPushButton *BtnShowMain = nullptr, *BtnShowFavorites = nullptr, *BtnShowMy = nullptr,
-                *BtnShowSearchNew = nullptr;
-
-    QFrame* cfgpanel = nullptr;
-    QStackedWidget* cfgpanelPages = nullptr;
-    QWidget* cfgMainFav = nullptr;
-    QLabel *fgenres = nullptr, *fsubgenres = nullptr, *fCountries = nullptr;
-    QPushButton* btnclearfav = nullptr;
-    OwnStationEditor* cfgMainMy = nullptr;
-
-    QFrame* bgNews = nullptr;
-    QStackedWidget* ClientPanel = nullptr;
-    QListView *MainList = nullptr, *ListFavorit = nullptr, *ListMy = nullptr;
-    QFrame *pgenre = nullptr, *psubgenres = nullptr, *pCountries = nullptr;
-    QListView *genre = nullptr, *subgenres = nullptr, *countries = nullptr;
-    QFrame* staticsearchpanel = nullptr;
-    QLineEdit* EditSerch = nullptr;
-    QFrame* BtnResize = nullptr;
-
-    QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
     std::unique_ptr<TitleScroller> title;
     // The "opening failed" notice on show (number and reason), shown again when the language
     // changes; `shown` false once another notice replaced it.
@@ -332,6 +278,63 @@ private:
     std::array<std::pair<QPushButton*, QString>, 3> settingsPageButtons() const;
 
     TStyle& theme_;
+    // Controls, named as the theme and the view controller know them (and as tests find them).
+    QFrame* bg = nullptr;
+    QFrame* staticTopPanel = nullptr;
+    QFrame* lTop = nullptr;
+    QWidget* barmenu = nullptr;
+    QPushButton *BtnClose = nullptr, *BtnSvernut = nullptr, *BtnMinimize = nullptr,
+                *BtnFasten = nullptr, *btnslider = nullptr;
+    QWidget* lsliding = nullptr;
+    QWidget* bgslidele = nullptr;
+    QPushButton *btnshowconfig = nullptr, *btnshowplaner = nullptr, *btnshowskins = nullptr,
+                *btnUpdate = nullptr;
+    QPropertyAnimation* FloatAnimation1 = nullptr;
+
+    QFrame* bgshadow = nullptr;
+    QLabel* cover = nullptr;
+    QWidget* bganimatetitle = nullptr;
+    QLabel *labelTitle = nullptr, *labelTitle2 = nullptr;
+    QPushButton *btnsearchvideo = nullptr, *btnsearchinet = nullptr, *btncopytitle = nullptr,
+                *btnRec = nullptr;
+
+    SpectrumView* Equalaizer = nullptr;
+    QFrame* bgmultibar = nullptr;
+    QLabel* Logotype = nullptr;
+    QPushButton *btnprev = nullptr, *BtnPlay = nullptr, *BtnPause = nullptr, *btnnext = nullptr,
+                *BtnStop = nullptr, *BtnVolume = nullptr, *BtnVolumeOff = nullptr,
+                *btnRandom = nullptr, *BtnShowEqual = nullptr;
+    QProgressBar* Volumebar = nullptr;
+    QSlider* VolumeSlide = nullptr;
+    QComboBox* ComboBoxQuality = nullptr;
+    QPushButton* selectquality = nullptr;
+    QFrame* pselectq = nullptr;
+    QPushButton *pq1 = nullptr, *pq2 = nullptr, *pq3 = nullptr;
+
+    QFrame* bgswitchpanel = nullptr;
+    QPushButton* btnShowDopcfg = nullptr;
+    QLabel* swTitle = nullptr;
+    QPushButton *BtnShowMain = nullptr, *BtnShowFavorites = nullptr, *BtnShowMy = nullptr,
+                *BtnShowSearchNew = nullptr;
+
+    QFrame* cfgpanel = nullptr;
+    QStackedWidget* cfgpanelPages = nullptr;
+    QWidget* cfgMainFav = nullptr;
+    QLabel *fgenres = nullptr, *fsubgenres = nullptr, *fCountries = nullptr;
+    QPushButton* btnclearfav = nullptr;
+    OwnStationEditor* cfgMainMy = nullptr;
+
+    QFrame* bgNews = nullptr;
+    QStackedWidget* ClientPanel = nullptr;
+    QListView *MainList = nullptr, *ListFavorit = nullptr, *ListMy = nullptr;
+    QFrame *pgenre = nullptr, *psubgenres = nullptr, *pCountries = nullptr;
+    QListView *genre = nullptr, *subgenres = nullptr, *countries = nullptr;
+    QFrame* staticsearchpanel = nullptr;
+    QLineEdit* EditSerch = nullptr;
+    QFrame* BtnResize = nullptr;
+
+    QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
+
     PlayedSource playedSource_;
     std::function<void()> hideToTray_;
     std::function<bool()> streamPlayingProbe_;

@@ -100,6 +100,7 @@ QWidget* TMain::buildPanelBar() {
     column->addWidget(btnclearfav, 0, Qt::AlignLeft);
     column->addStretch();
     cfgMainMy = new OwnStationEditor;
+    cfgMainMy->setObjectName("cfgMainMy");
     cfgpanelPages->addWidget(cfgMainFav);
     cfgpanelPages->addWidget(cfgMainMy);
     return cfgpanel;
