@@ -437,7 +437,7 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
         EXPECT_EQ(settings->focusWidget(), settings->editPathRecDirecory);
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
-        EXPECT_EQ(main->btnRecTag, 0);
+        EXPECT_FALSE(main->recording());
         messages.clear();
         close();
     }
@@ -499,7 +499,7 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
         EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
-        EXPECT_EQ(main->btnRecTag, 0);
+        EXPECT_FALSE(main->recording());
         EXPECT_TRUE(RConfig->cFolderRec.isEmpty());
         EXPECT_FALSE(QDir(offered).exists());
 

@@ -350,7 +350,7 @@ TEST_F(TMainPlayerTest, RecordButtonDoesNothingWithoutARowAndRefusesWithoutAFold
     part<QPushButton>(*window, "btnRec")->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], gs("all_folderrec"));
-    EXPECT_EQ(window->btnRecTag, 0);
+    EXPECT_FALSE(window->recording());
     EXPECT_FALSE(part<QTimer>(*window, "TimerRec")->isActive());
 }
 

@@ -111,7 +111,7 @@ protected:
         return part<QPushButton>(*window, "btnRec")->property("styleName").toString();
     }
     bool blinking() const {
-        return window->btnRecTag == 1 && part<QTimer>(*window, "TimerRec")->isActive();
+        return window->recording() && part<QTimer>(*window, "TimerRec")->isActive();
     }
 
     static IcecastServer* icecast;
@@ -131,11 +131,11 @@ IcecastServer* TMainSoundChainTest::icecast = nullptr;
 StreamFeeder* TMainSoundChainTest::feeder = nullptr;
 
 TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) {
-    ASSERT_NE(window->spectrum, nullptr) << "the window draws from the sound chain";
+    ASSERT_NE(window->spectrumBars(), nullptr) << "the window draws from the sound chain";
     play("Tone");
     window->drowsTimer();
-    EXPECT_EQ(window->spectrum->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
-    EXPECT_EQ(window->spectrum->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
+    EXPECT_EQ(window->spectrumBars()->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
+    EXPECT_EQ(window->spectrumBars()->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
     EXPECT_EQ(part<SpectrumView>(*window, "Equalaizer")->shownHeight(kToneBar),
               TEqualaizer::kMaxBarHeight);
 
@@ -144,7 +144,7 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
     for (int frame = 0; frame < 9; ++frame) {
         window->drowsTimer();
     }
-    EXPECT_EQ(window->spectrum->barHeight(kToneBar), 0);
+    EXPECT_EQ(window->spectrumBars()->barHeight(kToneBar), 0);
 }
 
 // After one station played, another that cannot be opened (no such mount on the server) leaves
@@ -271,7 +271,7 @@ TEST_F(TMainSoundChainTest, ARecordingThatFailsStopsTheBlinkingAndSaysWhyWhilePl
     ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     ASSERT_TRUE(icecast->setTitle("/tone.mp3", "After"));
 
-    ASSERT_TRUE(waitFor([&] { return window->btnRecTag == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !window->recording(); }));
     EXPECT_FALSE(part<QTimer>(*window, "TimerRec")->isActive());
     EXPECT_EQ(recordStyle(), "BtnRecordStyle1");
     EXPECT_FALSE(engine->activrecording.load());

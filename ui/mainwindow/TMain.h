@@ -184,11 +184,8 @@ public:
     // on, the minimise button hides the window to the tray instead of minimising it.
     void setHideToTray(std::function<void()> hide) { hideToTray_ = std::move(hide); }
 
-    // The record button's state (1 while recording), its blink phase, and the volume a mute
-    // keeps for its end.
-    int btnRecTag = 0;
-    int timerRecTag = 0;
-    int savedVolume = 100;
+    // Whether the record button records now.
+    bool recording() const { return btnRecTag != 0; }
     std::unique_ptr<TitleScroller> title;
     // The "opening failed" notice on show (number and reason), shown again when the language
     // changes; `shown` false once another notice replaced it.
@@ -198,7 +195,7 @@ public:
         QString reason;
     } shownFailure;
     // The spectrum picture's bars, drawn from the sound chain; none when no chain exists.
-    std::unique_ptr<TEqualaizer> spectrum;
+    const TEqualaizer* spectrumBars() const { return spectrum.get(); }
 
 Q_SIGNALS:
     // The window was closed (close button, a quit signal, later the tray menu): the program ends.
@@ -334,6 +331,13 @@ private:
     QFrame* BtnResize = nullptr;
 
     QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
+
+    // The record button's state (1 while recording), its blink phase, and the volume a mute
+    // keeps for its end.
+    int btnRecTag = 0;
+    int timerRecTag = 0;
+    int savedVolume = 100;
+    std::unique_ptr<TEqualaizer> spectrum;
 
     PlayedSource playedSource_;
     std::function<void()> hideToTray_;
