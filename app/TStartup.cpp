@@ -255,6 +255,8 @@ bool TStartup::createSingletons() {
     }
 }
 
+// The theme first: every window registers with its manager as it is made. Each window is given
+// what it uses (the main window, the theme manager) here.
 void TStartup::createWindows() {
     theme_ = std::make_unique<ShippedTheme>();
     TStyle& theme = theme_->manager();

@@ -26,8 +26,10 @@ class SingleInstance;
 //  2. the process-wide singletons, in their fixed order; a failure is shown in a plain message
 //     box ("Class_name - Exception - " + message) and ends the program before any window. Once
 //     the catalogue controller exists, the first catalogue load is prepared on its own thread;
-//  3. the windows, in their fixed order, then the event loop until the main window closes
-//     (its close button, or SIGTERM/SIGINT, which cancel any open box and close it the same way);
+//  3. the theme, then the windows in their fixed order, each given the main window and the theme
+//     manager it uses, and the main window's requests connected; then the event loop until the
+//     main window closes (its close button, or SIGTERM/SIGINT, which cancel any open box and
+//     close it the same way);
 //     the windows and menus that the main window opens are made, and the hidden settings, update
 //     and message windows dressed, after its first frame, or when one of them is wanted sooner;
 //  4. the online services stop and wait for their workers; the engine's workers are waited for,
