@@ -81,11 +81,6 @@ public:
     // to the front, and takes the focus.
     void bringToFront();
 
-    void FormCreate();
-    void initMainWindow();
-    void FormActivate();
-    void FormClose();
-    void FormDestroy();
     // The start-up has created every window: quality changes from now on are the user's.
     void windowsCreated();
 
@@ -102,33 +97,16 @@ public:
     // Handlers of the window's controls, callable as the buttons call them.
     void Stop();
     void reloadCatalogue();
-    // The next reload keeps the station playing and the filters where the new lists still hold
-    // them (the language switch reloads the catalogue of the new language).
-    void keepChoiceAtNextReload() { keepChoice_ = true; }
-    void mute();
-    void unmute();
-    void qualityChanged(int index);
-    void btnRecClick();
     void TimerrecTimer();
-    // A running recording ended with an error (folder gone, disk full): the button stops
-    // blinking and the message is shown. UI thread.
-    void recordingFailed(const QString& message);
     void drowsTimer();
-    void animateTitleTimer();
     // The spectrum display was switched on or off (the setting is already stored): switched off,
     // its bars go and its frames stop; switched on, frames that stopped for it run again.
     void spectrumSwitched(bool on);
     // The title moves, on its own timer or carried by the spectrum's frames.
     bool titleScrolls() const;
-    void collapseOrExpand();
-    void slidePanel();
     void searchInternet();
     void searchVideo();
     void copyTitle();
-    // Opens a filter pop-up under its label, as high as fits in the window (at most its full
-    // height); Escape or a press outside closes it without choosing anything.
-    void openFilterPopup(QWidget* popup, QWidget* label);
-    void closeFilterPopups();
 
     // The player's actions, each as its button does it (TMainControls.cpp): refused while that
     // button is off, as a click is.
@@ -222,6 +200,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Life cycle and the handlers of the window's own controls.
+    void FormCreate();
+    void initMainWindow();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+    // The next reload keeps the station playing and the filters where the new lists still hold
+    // them (the language switch reloads the catalogue of the new language).
+    void keepChoiceAtNextReload() { keepChoice_ = true; }
+    void mute();
+    void unmute();
+    void qualityChanged(int index);
+    void btnRecClick();
+    // A running recording ended with an error (folder gone, disk full): the button stops
+    // blinking and the message is shown. UI thread.
+    void recordingFailed(const QString& message);
+    void animateTitleTimer();
+    void collapseOrExpand();
+    void slidePanel();
+    // Opens a filter pop-up under its label, as high as fits in the window (at most its full
+    // height); Escape or a press outside closes it without choosing anything.
+    void openFilterPopup(QWidget* popup, QWidget* label);
+    void closeFilterPopups();
+
     // Building the regions (TMainLayout.cpp).
     void buildWindow();
     QWidget* buildTopBar();
