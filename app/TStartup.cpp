@@ -261,7 +261,7 @@ void TStartup::createWindows() {
     theme_ = std::make_unique<ShippedTheme>();
     TStyle& theme = theme_->manager();
     main_ = new TMain(theme);
-    fUpdate = new TfUpdate(&theme, main_);
+    update_ = new TfUpdate(&theme, main_);
     Messager = new TMessager(&theme, main_);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
@@ -270,7 +270,9 @@ void TStartup::createWindows() {
     main_->windowsCreated();
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
-    settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
+    settingsHooks.checkversionVX = [update = update_](bool manual) {
+        update->checkversionVX(manual);
+    };
     Config = new TConfig(*main_, theme, std::move(settingsHooks));
 }
 
@@ -360,8 +362,8 @@ void TStartup::stopOnlineServices() {
         covers_->stop();
     }
     News->stop();
-    if (fUpdate != nullptr) {
-        fUpdate->stop();
+    if (update_ != nullptr) {
+        update_->stop();
     }
 }
 
@@ -376,8 +378,8 @@ void TStartup::releaseMessager() {
 void TStartup::destroyWindows() {
     delete Config;
     Config = nullptr;
-    delete fUpdate;
-    fUpdate = nullptr;
+    delete update_;
+    update_ = nullptr;
     mpris_.reset();
     delete main_;
     main_ = nullptr;

@@ -9,6 +9,7 @@ class ShippedTheme;
 class TEqualForm;
 class THotKeys;
 class TInfo;
+class TfUpdate;
 class TMain;
 class Tmenuchan;
 class Tmenufavorite;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
     TMain* main_ = nullptr;                // the main window, made first among the windows
+    TfUpdate* update_ = nullptr;           // the update window, made second
     TrayIcon* tray_ = nullptr;             // child of the main window
     std::unique_ptr<ToolWindows> tools_;   // the windows themselves are the main window's children
     bool quitRequested_ = false;

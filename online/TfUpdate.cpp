@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <climits>
 
-TfUpdate* fUpdate = nullptr;
-
 namespace {
 
 QString text(const char* key) {

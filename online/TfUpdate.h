@@ -78,6 +78,3 @@ private:
     std::function<bool(const QString&)> starter_;
     OnlineWorkers workers_;  // last: stopped before the rest goes
 };
-
-// The process-wide update window, created second among the windows.
-extern TfUpdate* fUpdate;
