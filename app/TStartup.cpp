@@ -262,7 +262,7 @@ void TStartup::createWindows() {
     TStyle& theme = theme_->manager();
     main_ = new TMain(theme);
     update_ = new TfUpdate(&theme, main_);
-    Messager = new TMessager(&theme, main_);
+    messager_ = new TMessager(&theme, main_);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
     // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
@@ -326,7 +326,9 @@ TStartup::ToolWindows& TStartup::toolWindows() {
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {
-    Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
+    Notifier::setMessageBox([box = messager_](const QString& text) { box->Shows(text); });
+    Notifier::setQuestionBox(
+        [box = messager_](const QString& question) { return box->ShowM(question) == 1; });
     QObject::connect(&instance, &platform::SingleInstance::raiseRequested, main_,
                      &TMain::bringToFront);
     QObject::connect(main_, &TMain::closed, &app_, &QCoreApplication::quit);
@@ -369,8 +371,9 @@ void TStartup::stopOnlineServices() {
 
 void TStartup::releaseMessager() {
     Notifier::setMessageBox({});
-    delete Messager;
-    Messager = nullptr;
+    Notifier::setQuestionBox({});
+    delete messager_;
+    messager_ = nullptr;
 }
 
 // The main window's destruction writes the window state and saves every setting; it must run

@@ -11,6 +11,7 @@ class THotKeys;
 class TInfo;
 class TfUpdate;
 class TMain;
+class TMessager;
 class Tmenuchan;
 class Tmenufavorite;
 class Tmenutitle;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
     TMain* main_ = nullptr;                // the main window, made first among the windows
     TfUpdate* update_ = nullptr;           // the update window, made second
+    TMessager* messager_ = nullptr;        // the message box, made third
     TrayIcon* tray_ = nullptr;             // child of the main window
     std::unique_ptr<ToolWindows> tools_;   // the windows themselves are the main window's children
     bool quitRequested_ = false;

@@ -6,7 +6,6 @@
 #include "online/TStartUpdate.h"
 #include "online/UpdateInstaller.h"
 #include "ui/dialogs/StyledWidgets.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/dialogs/WindowDrag.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
@@ -38,7 +37,7 @@ constexpr int kBottomHeight = 30;
 
 TfUpdate::TfUpdate(TStyle* theme, QWidget* mainWindow)
     : theme_(theme),
-      ask_([](const QString& question) { return Messager->ShowM(question) == 1; }),
+      ask_(&Notifier::confirmed),
       closeProgram_([mainWindow = QPointer<QWidget>(mainWindow)] {
           if (mainWindow) {
               mainWindow->close();

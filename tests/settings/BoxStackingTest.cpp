@@ -80,8 +80,7 @@ protected:
         MyLang = lang.get();
         main = std::make_unique<TMain>(theme.manager());
         box = new TMessager(&theme.manager(), main.get());
-        Messager = box;
-        Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
+        Notifier::setMessageBox([this](const QString& text) { box->Shows(text); });
         main->windowsCreated();
         settings = std::make_unique<TConfig>(*main, theme.manager(),
                                              TConfigHooks{.devices = [] { return QStringList{}; }});
@@ -93,7 +92,6 @@ protected:
     }
     void TearDown() override {
         Notifier::setMessageBox({});
-        Messager = nullptr;
         settings.reset();
         Config = nullptr;
         main.reset();  // the box with it

@@ -597,7 +597,7 @@ protected:
     ~OwnStationEditorTest() override {
         View->clearList(LoaderView::List::My);  // the rows are the controller's
         Controller = nullptr;
-        Messager = nullptr;
+        Notifier::setQuestionBox({});
     }
 
     void fill(const char* name, const char* genre, const char* url) {
@@ -721,7 +721,7 @@ TEST_F(OwnStationEditorTest, ThePicturePreviewStaysInsideItsFrame) {
 }
 
 TEST_F(OwnStationEditorTest, DeletingAllOwnStationsAsksFirstAndActsOnlyOnOk) {
-    Messager = &box;
+    Notifier::setQuestionBox([this](const QString& question) { return box.ShowM(question) == 1; });
     fill("Mine", "", "http://127.0.0.1:1/stream");
     editor.bAdd->click();
     ASSERT_EQ(controller.itemsMychannel.size(), 1u);
@@ -737,7 +737,7 @@ TEST_F(OwnStationEditorTest, DeletingAllOwnStationsAsksFirstAndActsOnlyOnOk) {
 }
 
 TEST_F(OwnStationEditorTest, ClearingTheFavouritesAsksFirstAndActsOnlyOnOk) {
-    Messager = &box;
+    Notifier::setQuestionBox([this](const QString& question) { return box.ShowM(question) == 1; });
     controller.jsonChannel = CatalogueDocument::parse(
         R"({"genres": [], "subgenres": [], "countries": [], "genres_subgenres": {},
             "stations": [{"id": 1, "uid": 10, "recomended": 0, "name": "Alpha", "descr": "",

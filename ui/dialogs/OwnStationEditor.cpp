@@ -8,7 +8,6 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "playback/StreamAddress.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/lists/TRowActions.h"
 #include "ui/style/StyleSheetBuilder.h"
 
@@ -286,7 +285,7 @@ void OwnStationEditor::EcancelClick() {
 }
 
 void OwnStationEditor::Button1Click() {
-    if (controller_ != nullptr && confirmedByUser(text("ask_clearmy"))) {
+    if (controller_ != nullptr && Notifier::confirmed(text("ask_clearmy"))) {
         guarded(QStringLiteral("Clear all my channels "), [&] { controller_->clearmyall(); });
     }
 }

@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-TMessager* Messager = nullptr;
-
 namespace {
 
 constexpr int kWidth = 341;
@@ -232,8 +230,4 @@ void TMessager::placeOverMainWindow() {
     QRect box(QPoint(0, 0), size());
     box.moveCenter(area.center());
     move(box.topLeft());
-}
-
-bool confirmedByUser(const QString& question) {
-    return Messager != nullptr && Messager->ShowM(question) == 1;
 }

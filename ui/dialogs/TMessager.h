@@ -54,10 +54,3 @@ private:
     QWidget* mainWindow_;
     QWidget* noticeRow_ = nullptr;  // holds Button1
 };
-
-// The process-wide message box, created third at start-up.
-extern TMessager* Messager;
-
-// Asks `question` with the message box's Ok/Cancel form before something is wiped; true only
-// when the user answers Ok (without a message box nothing is wiped).
-bool confirmedByUser(const QString& question);

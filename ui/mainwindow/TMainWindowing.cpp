@@ -12,7 +12,6 @@
 #include "core/TRConfig.h"
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/dialogs/PopupDismisser.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/dialogs/WindowDrag.h"
 #include "ui/dialogs/WindowSystem.h"
 #include "ui/lists/TView.h"
@@ -88,7 +87,7 @@ void TMain::connectPanels() {
     });
     connect(btnclearfav, &QPushButton::clicked, this, [] {
         if (Controller == nullptr || MyLang == nullptr ||
-            !confirmedByUser(MyLang->gs("ask_clearfav"))) {
+            !Notifier::confirmed(MyLang->gs("ask_clearfav"))) {
             return;
         }
         try {
