@@ -242,7 +242,7 @@ bool TStartup::createSingletons() {
         // The catalogue is read and its records built while the windows are made; the settings
         // window's creation then lets the load go on to the lists.
         TTController::prepareFirst(*Controller);
-        News = new TNews();
+        news_ = std::make_unique<TNews>();
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
@@ -347,11 +347,11 @@ void TStartup::startOnlineServices() {
     Multimedia->setTitleHook(
         [covers = covers_.get()](const QString& title) { covers->start(title); });
 
-    new TNewsBanner(&main_->newsStrip(), *News, &theme_->manager(),
+    new TNewsBanner(&main_->newsStrip(), *news_, &theme_->manager(),
                     [main = main_] { return main->showsCatalogue(); });
-    View->newsClosed = [] { return News->Closed; };
-    QObject::connect(main_, &TMain::newsRefreshDue, main_, [] { News->inits(); });
-    News->inits();
+    View->newsClosed = [news = news_.get()] { return news->Closed; };
+    QObject::connect(main_, &TMain::newsRefreshDue, main_, [news = news_.get()] { news->inits(); });
+    news_->inits();
 }
 
 // Before the windows go: the workers' results are meant for them. The objects themselves stay
@@ -363,7 +363,7 @@ void TStartup::stopOnlineServices() {
     if (covers_) {
         covers_->stop();
     }
-    News->stop();
+    news_->stop();
     if (update_ != nullptr) {
         update_->stop();
     }

@@ -12,6 +12,7 @@ class TInfo;
 class TfUpdate;
 class TMain;
 class TMessager;
+class TNews;
 class Tmenuchan;
 class Tmenufavorite;
 class Tmenutitle;
@@ -77,6 +78,7 @@ private:
 
     QApplication& app_;
     std::unique_ptr<ShippedTheme> theme_;  // outlives every window it dresses
+    std::unique_ptr<TNews> news_;          // the news feed, made with the singletons
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
     TMain* main_ = nullptr;                // the main window, made first among the windows
