@@ -38,10 +38,11 @@ class SingleInstance;
 //  4. the online services stop and wait for their workers; the engine's workers are waited for,
 //     and the user interface ends, so the catalogue loader and the logo pass stop at their next
 //     step (waited for with a bound);
-//  5. the message box is released, then the settings window, the media controls and the main
-//     window, whose destruction saves every setting, then the sound chain, which closes a
-//     recording that still runs.
-// The other singletons live until the process ends.
+//  5. the message box is released, then the settings and update windows, the media controls and
+//     the main window, whose destruction saves every setting, then the sound chain, which closes
+//     a recording that still runs.
+// The theme and the news feed go with this object, last; the other singletons live until the
+// process ends.
 class TStartup {
 public:
     // Runs the program and returns its exit code.
