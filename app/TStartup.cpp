@@ -23,7 +23,6 @@
 #include "ui/desktop/Tmenutray.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/OwnStationEditor.h"
-#include "ui/dialogs/StationFileDrop.h"
 #include "ui/dialogs/StationFilesMenu.h"
 #include "ui/dialogs/TEqualForm.h"
 #include "ui/dialogs/THotKeys.h"
@@ -36,7 +35,7 @@
 #include "ui/mainwindow/MainShortcuts.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/mainwindow/Tmenutitle.h"
-#include "ui/style/TStyle.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -177,15 +176,15 @@ int TStartup::exec() {
         createWindows();
         connectWindows(instance);
         startOnlineServices();
-        Main->show();
-        AfterFirstFrame::run(*Main, [this] {
+        main_->show();
+        AfterFirstFrame::run(*main_, [this] {
             if (!ending_) {
                 toolWindows();
-                Style->dressAllWaiting();
+                theme_->manager().dressAllWaiting();
             }
         });
         if (quitRequested_) {  // asked for while a start-up box was open
-            QMetaObject::invokeMethod(Main, &QWidget::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(main_, &QWidget::close, Qt::QueuedConnection);
         }
         exitCode = app_.exec();
     } catch (const std::exception& error) {
@@ -206,8 +205,8 @@ int TStartup::exec() {
 void TStartup::quit() {
     quitRequested_ = true;
     closeOpenBoxes();
-    if (Main != nullptr) {
-        Main->close();
+    if (main_ != nullptr) {
+        main_->close();
     }
 }
 
@@ -247,7 +246,7 @@ bool TStartup::createSingletons() {
         // The catalogue is read and its records built while the windows are made; the settings
         // window's creation then lets the load go on to the lists.
         TTController::prepareFirst(*Controller);
-        News = new TNews();
+        news_ = std::make_unique<TNews>();
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
@@ -260,19 +259,25 @@ bool TStartup::createSingletons() {
     }
 }
 
+// The theme first: every window registers with its manager as it is made. Each window is given
+// what it uses (the main window, the theme manager) here.
 void TStartup::createWindows() {
-    Main = new TMain();
-    fUpdate = new TfUpdate();
-    Messager = new TMessager(Main);
+    theme_ = std::make_unique<ShippedTheme>();
+    TStyle& theme = theme_->manager();
+    main_ = new TMain(theme);
+    update_ = new TfUpdate(&theme, main_);
+    messager_ = new TMessager(&theme, main_);
     connectMenusAndTray();
     // Then, as they are built: TFFilters, and last TConfig (with the alarm's station picker
     // Tradiobud), whose creation starts the first catalogue load of the run; the loader's first
     // step waits for the event loop.
-    Main->windowsCreated();
+    main_->windowsCreated();
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
-    settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    Config = new TConfig(std::move(settingsHooks));
+    settingsHooks.checkversionVX = [update = update_](bool manual) {
+        update->checkversionVX(manual);
+    };
+    Config = new TConfig(*main_, theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -284,26 +289,26 @@ void TStartup::connectMenusAndTray() {
     rows.hooks.info = [this](Tchannel* row, const QImage& logo) {
         toolWindows().info->popup(row, logo);
     };
-    new MainShortcuts(*Main, [this] { toolWindows().hotKeys->showCentred(); });
+    new MainShortcuts(*main_, [this] { toolWindows().hotKeys->showCentred(); });
 
-    tray_ = new TrayIcon(*Main);
+    tray_ = new TrayIcon(*main_);
     tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
-    Main->later.hideToTray = [tray = tray_] { tray->hideToTray(); };
-    mpris_ =
-        std::make_unique<MprisService>(Multimedia->model(), *Main, [] { Main->bringToFront(); });
+    main_->setHideToTray([tray = tray_] { tray->hideToTray(); });
+    mpris_ = std::make_unique<MprisService>(Multimedia->model(), *main_,
+                                            [main = main_] { main->bringToFront(); });
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);
     };
-    Main->later.showEqualizer = [this](bool show) {
-        toolWindows().equalizer->showOverMainWindow(show);
-    };
-    Main->later.titleMenu = [this](QPoint at) { toolWindows().titleMenu->PopUp(at); };
-    Main->later.favouritesMenu = [this](QPoint at) { toolWindows().favouritesMenu->popup(at); };
-    Main->cfgMainMy->openFilesMenu = [this](QPoint at) {
-        toolWindows().stationFilesMenu->popup(at);
-    };
-    new StationFileDrop(*Main->ListMy, [this](const QStringList& files) {
+    QObject::connect(main_, &TMain::equalizerWanted, main_,
+                     [this](bool shown) { toolWindows().equalizer->showOverMainWindow(shown); });
+    QObject::connect(main_, &TMain::titleMenuWanted, main_,
+                     [this](QPoint at) { toolWindows().titleMenu->PopUp(at); });
+    QObject::connect(main_, &TMain::favouritesMenuWanted, main_,
+                     [this](QPoint at) { toolWindows().favouritesMenu->popup(at); });
+    QObject::connect(main_, &TMain::stationFilesMenuWanted, main_,
+                     [this](QPoint at) { toolWindows().stationFilesMenu->popup(at); });
+    QObject::connect(main_, &TMain::stationFilesDropped, main_, [this](const QStringList& files) {
         toolWindows().stationFilesMenu->importFiles(files);
     });
 }
@@ -315,26 +320,30 @@ TStartup::ToolWindows& TStartup::toolWindows() {
         return *tools_;
     }
     TRowActions& rows = View->rowActions();
+    TStyle* theme = &theme_->manager();
     tools_ = std::make_unique<ToolWindows>();
-    tools_->info = new TInfo(rows, Main);
-    tools_->hotKeys = new THotKeys(Main);
+    tools_->info = new TInfo(rows, theme, main_);
+    tools_->hotKeys = new THotKeys(theme, main_);
     tools_->trayMenu = new Tmenutray(
-        *Main, [tray = tray_] { tray->restoreFromTray(); }, Main);
-    tools_->stationMenu = new Tmenuchan(rows, Main);
+        *main_, [tray = tray_] { tray->restoreFromTray(); }, theme, main_);
+    tools_->stationMenu = new Tmenuchan(rows, theme, main_);
     tools_->equalizer =
-        new TEqualForm(Multimedia, Main, [] { Main->BtnShowEqual->setChecked(false); });
-    tools_->titleMenu = new Tmenutitle(*Main, Main);
-    tools_->favouritesMenu = new Tmenufavorite(rows, Main);
-    tools_->stationFilesMenu = new StationFilesMenu(*Controller, *View, Main);
+        new TEqualForm(Multimedia, theme, main_, [main = main_] { main->equalizerClosed(); });
+    tools_->titleMenu = new Tmenutitle(*main_, theme, main_);
+    tools_->favouritesMenu = new Tmenufavorite(rows, theme, main_);
+    tools_->stationFilesMenu = new StationFilesMenu(*Controller, *View, theme, main_);
     return *tools_;
 }
 
 void TStartup::connectWindows(platform::SingleInstance& instance) {
-    Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
-    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, Main,
+    Notifier::setMessageBox([box = messager_](const QString& text) { box->Shows(text); });
+    Notifier::setQuestionBox(
+        [box = messager_](const QString& question) { return box->ShowM(question) == 1; });
+    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, main_,
                      &TMain::bringToFront);
-    QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    QObject::connect(main_, &TMain::closed, &app_, &QCoreApplication::quit);
+    QObject::connect(main_, &TMain::settingsWanted, main_,
+                     [](const QString& page) { Config->showPage(page); });
 }
 
 // Each title the player publishes starts a cover lookup, whose picture becomes that title's
@@ -345,10 +354,11 @@ void TStartup::startOnlineServices() {
     covers_ = std::make_unique<CoverLookups>(RConfig->service(QStringLiteral("cover")),
                                              Multimedia->model());
 
-    new TNewsBanner(Main->bgNews, *News, [] { return Main->ClientPanel->currentIndex() == 0; });
-    View->newsClosed = [] { return News->Closed; };
-    Main->later.refreshNews = [] { News->inits(); };
-    News->inits();
+    new TNewsBanner(&main_->newsStrip(), *news_, &theme_->manager(),
+                    [main = main_] { return main->showsCatalogue(); });
+    View->newsClosed = [news = news_.get()] { return news->Closed; };
+    QObject::connect(main_, &TMain::newsRefreshDue, main_, [news = news_.get()] { news->inits(); });
+    news_->inits();
 }
 
 // Before the windows go: the workers' results are meant for them. The objects themselves stay
@@ -357,16 +367,17 @@ void TStartup::stopOnlineServices() {
     if (covers_) {
         covers_->stop();
     }
-    News->stop();
-    if (fUpdate != nullptr) {
-        fUpdate->stop();
+    news_->stop();
+    if (update_ != nullptr) {
+        update_->stop();
     }
 }
 
 void TStartup::releaseMessager() {
     Notifier::setMessageBox({});
-    delete Messager;
-    Messager = nullptr;
+    Notifier::setQuestionBox({});
+    delete messager_;
+    messager_ = nullptr;
 }
 
 // The main window's destruction writes the window state and saves every setting; it must run
@@ -374,11 +385,11 @@ void TStartup::releaseMessager() {
 void TStartup::destroyWindows() {
     delete Config;
     Config = nullptr;
-    delete fUpdate;
-    fUpdate = nullptr;
+    delete update_;
+    update_ = nullptr;
     mpris_.reset();
-    delete Main;
-    Main = nullptr;
+    delete main_;
+    main_ = nullptr;
 }
 
 // After the windows that draw from it. A recording still running is closed here, so its file is

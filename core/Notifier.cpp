@@ -12,6 +12,7 @@ namespace {
 QMutex handlersLock;
 Notifier::Handler messageBox;
 Notifier::Handler plainBox;
+Notifier::Question questionBox;  // UI thread only
 
 void toStandardError(const QString& text) {
     std::fprintf(stderr, "Tunavox: %s\n", text.toLocal8Bit().constData());
@@ -51,6 +52,10 @@ void Notifier::plainMessage(const QString& text) {
     }
 }
 
+bool Notifier::confirmed(const QString& question) {
+    return questionBox && questionBox(question);
+}
+
 void Notifier::setMessageBox(Handler handler) {
     QMutexLocker lock(&handlersLock);
     messageBox = std::move(handler);
@@ -59,4 +64,8 @@ void Notifier::setMessageBox(Handler handler) {
 void Notifier::setPlainBox(Handler handler) {
     QMutexLocker lock(&handlersLock);
     plainBox = std::move(handler);
+}
+
+void Notifier::setQuestionBox(Question question) {
+    questionBox = std::move(question);
 }

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-TNews* News = nullptr;
-
 TNews::TNews() : openUrl_([](const QString& url) { QDesktopServices::openUrl(QUrl(url)); }) {}
 
 TNews::~TNews() {

@@ -62,6 +62,3 @@ private:
     std::function<void(const QString&)> openUrl_;
     OnlineWorkers workers_;  // last: stopped before the rest goes
 };
-
-// The process-wide news feed, created at start-up after the catalogue controller.
-extern TNews* News;

@@ -26,8 +26,13 @@ constexpr int kStripMargin = 8;
 
 }  // namespace
 
-TNewsBanner::TNewsBanner(QWidget* bgNews, TNews& news, std::function<bool()> onCataloguePage)
-    : QWidget(bgNews), bgNews_(bgNews), news_(news), onCataloguePage_(std::move(onCataloguePage)) {
+TNewsBanner::TNewsBanner(QWidget* bgNews, TNews& news, TStyle* theme,
+                         std::function<bool()> onCataloguePage)
+    : QWidget(bgNews),
+      bgNews_(bgNews),
+      news_(news),
+      theme_(theme),
+      onCataloguePage_(std::move(onCataloguePage)) {
     setObjectName("newsBanner");
     auto* fill = new QVBoxLayout(bgNews);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -128,8 +133,9 @@ void TNewsBanner::drawText() {
     if (can.isNull()) {
         return;
     }
-    const QColor titleColour = Style != nullptr ? QColor::fromRgba(Style->c_newstitle) : Qt::white;
-    const QColor textColour = Style != nullptr ? QColor::fromRgba(Style->c_news) : Qt::lightGray;
+    const QColor titleColour =
+        theme_ != nullptr ? QColor::fromRgba(theme_->c_newstitle) : Qt::white;
+    const QColor textColour = theme_ != nullptr ? QColor::fromRgba(theme_->c_news) : Qt::lightGray;
     const bool whole = TNews::drawtextnews(can, title_, text_, titleColour, textColour);
     textnews->setPixmap(QPixmap::fromImage(can));
     // What the strip cannot hold can still be read.

@@ -12,6 +12,7 @@ class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class TNews;
+class TStyle;
 
 // The news banner inside the main window's news strip `bgNews` (460 x 128): the announcement's
 // picture `logonews` over the whole strip, the close button `closenews` at the top right, and
@@ -26,7 +27,8 @@ public:
 
     // Fills `bgNews` and serves `news`. `onCataloguePage` tells whether the catalogue list is
     // the page on show: the banner appears only there (the list view shows it again on return).
-    TNewsBanner(QWidget* bgNews, TNews& news, std::function<bool()> onCataloguePage);
+    // The text takes the news colours of `theme` (may be null: white title, light grey text).
+    TNewsBanner(QWidget* bgNews, TNews& news, TStyle* theme, std::function<bool()> onCataloguePage);
     ~TNewsBanner() override;
 
     void showNews(const QImage& picture, const QString& title, const QString& text,
@@ -53,6 +55,7 @@ private:
 
     QWidget* bgNews_;
     TNews& news_;
+    TStyle* theme_;
     std::function<bool()> onCataloguePage_;
     QWidget* content_ = nullptr;
     QFrame* strip_ = nullptr;

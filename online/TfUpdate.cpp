@@ -6,9 +6,7 @@
 #include "online/TStartUpdate.h"
 #include "online/UpdateInstaller.h"
 #include "ui/dialogs/StyledWidgets.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/dialogs/WindowDrag.h"
-#include "ui/mainwindow/TMain.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -17,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,8 +23,6 @@
 
 #include <algorithm>
 #include <climits>
-
-TfUpdate* fUpdate = nullptr;
 
 namespace {
 
@@ -38,11 +35,12 @@ constexpr int kBottomHeight = 30;
 
 }  // namespace
 
-TfUpdate::TfUpdate()
-    : ask_([](const QString& question) { return Messager->ShowM(question) == 1; }),
-      closeProgram_([] {
-          if (Main != nullptr) {
-              Main->close();
+TfUpdate::TfUpdate(TStyle* theme, QWidget* mainWindow)
+    : theme_(theme),
+      ask_(&Notifier::confirmed),
+      closeProgram_([mainWindow = QPointer<QWidget>(mainWindow)] {
+          if (mainWindow) {
+              mainWindow->close();
           }
       }) {
     setObjectName("fUpdate");
@@ -50,8 +48,8 @@ TfUpdate::TfUpdate()
     setFixedSize(kWidth, kHeight);
     buildWindow();
     showBottom(btndownload);
-    if (Style != nullptr) {
-        Style->addformUndressed(this);
+    if (theme_ != nullptr) {
+        theme_->addformUndressed(this);
     }
     if (MyLang != nullptr) {
         MyLang->addform([this] { setTexts(); });
@@ -60,8 +58,8 @@ TfUpdate::TfUpdate()
 }
 
 void TfUpdate::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible && theme_ != nullptr) {
+        theme_->dressWaiting(this);
     }
     QWidget::setVisible(visible);
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class TStyle;
 
 // The update window: borderless, 383 x 291, centred on the desktop, not modal. It shows a newer
 // published version with the installer's size and the release notes; at the bottom, one at a
@@ -24,7 +25,9 @@ public:
     static constexpr int kWidth = 383;
     static constexpr int kHeight = 291;
 
-    TfUpdate();
+    // `theme` (may be null: the window keeps its own look) dresses the window; closing
+    // `mainWindow` (may be null) ends the program once the installer runs.
+    TfUpdate(TStyle* theme, QWidget* mainWindow);
     ~TfUpdate() override;
     // Made hidden, the window is dressed by the theme before it first shows at the latest.
     void setVisible(bool visible) override;
@@ -45,7 +48,7 @@ public:
     void setTexts();
 
     // How the window asks a yes/no question (true for Ok) and ends the program after starting
-    // the installer; by default the message box and closing the main window.
+    // the installer; by default the message box and closing the main window given.
     void setQuestion(std::function<bool(const QString&)> ask);
     void setProgramCloser(std::function<void()> close);
     // How the installer is started (tests start a harmless script their own way).
@@ -69,11 +72,9 @@ private:
     void downloadFinished(const QString& failure);
 
     QString versionPrefix_;
+    TStyle* theme_;
     std::function<bool(const QString&)> ask_;
     std::function<void()> closeProgram_;
     std::function<bool(const QString&)> starter_;
     OnlineWorkers workers_;  // last: stopped before the rest goes
 };
-
-// The process-wide update window, created second among the windows.
-extern TfUpdate* fUpdate;

@@ -19,8 +19,10 @@
 
 TConfig* Config = nullptr;
 
-TConfig::TConfig(TConfigHooks hooks)
+TConfig::TConfig(TMain& main, TStyle& theme, TConfigHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      main_(main),
+      theme_(theme),
       hooks_(std::move(hooks)) {
     setObjectName("Config");
     setWindowTitle(QStringLiteral("Tunavox"));
@@ -35,8 +37,8 @@ TConfig::TConfig(TConfigHooks hooks)
 TConfig::~TConfig() = default;
 
 void TConfig::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible) {
+        theme_.dressWaiting(this);
     }
     QWidget::setVisible(visible);
 }
@@ -61,33 +63,10 @@ void TConfig::showPage(const QString& switchName) {
     }
 }
 
-QAbstractButton* TConfig::mainWindowButtonOf(QAbstractButton* pageSwitch) const {
-    if (Main == nullptr) {
-        return nullptr;
-    }
-    if (pageSwitch == switchMain) {
-        return Main->btnshowconfig;
-    }
-    if (pageSwitch == switchPlaner) {
-        return Main->btnshowplaner;
-    }
-    if (pageSwitch == switchSkins) {
-        return Main->btnshowskins;
-    }
-    return nullptr;
-}
-
 void TConfig::switchPage(QAbstractButton* pageSwitch) {
-    if (Main != nullptr) {
-        for (QPushButton* button : {Main->btnshowconfig, Main->btnshowplaner, Main->btnshowskins}) {
-            button->setChecked(false);
-        }
-    }
     Layout2->hide();
     ClientPanel->setCurrentIndex(mygroup->id(pageSwitch));
-    if (QAbstractButton* pressed = mainWindowButtonOf(pageSwitch)) {
-        pressed->setChecked(true);
-    }
+    main_.settingsPageShown(pageSwitch->objectName());
     Layout2->setVisible(pageSwitch != switchPlaner && pageSwitch != switchUpdate);
 }
 
@@ -101,11 +80,7 @@ void TConfig::save() {
 
 void TConfig::closeEvent(QCloseEvent* event) {
     panelPlaner->closePicker();
-    if (Main != nullptr) {
-        for (QPushButton* button : {Main->btnshowconfig, Main->btnshowplaner, Main->btnshowskins}) {
-            button->setChecked(false);
-        }
-    }
+    main_.settingsPageShown(QString());
     save();
     event->accept();
 }
@@ -139,9 +114,9 @@ bool TConfig::eventFilter(QObject* watched, QEvent* event) {
                            watched == EditUsername || watched == EditPassword ||
                            watched == editPathRecDirecory;
     if (textField && type == QEvent::FocusIn) {
-        textInputActive = true;
+        main_.textFieldFocused(true);
     } else if (textField && type == QEvent::FocusOut) {
-        textInputActive = false;
+        main_.textFieldFocused(false);
     }
     return QWidget::eventFilter(watched, event);
 }

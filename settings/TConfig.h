@@ -17,7 +17,9 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QStackedWidget;
+class TMain;
 class TPlanner;
+class TStyle;
 
 // What the settings window reaches outside itself. Start-up fills what it has; every member left
 // empty gets its desktop default in the constructor, so each call has one path.
@@ -33,7 +35,7 @@ struct TConfigHooks {
     std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
     std::function<std::optional<QString>(QWidget* parent)> pickPicture;
     std::function<void(const QString& address)> openAddress;  // the desktop's browser
-    // The language switch's catalogue reload (the main window's update button).
+    // The language switch's catalogue reload (by default the main window's, keeping the choice).
     std::function<void()> reloadCatalogue;
 };
 
@@ -56,7 +58,9 @@ public:
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 500;
 
-    explicit TConfig(TConfigHooks hooks = {});
+    // `main` is the main window whose look, list panel and page buttons the window sets;
+    // `theme` dresses both.
+    TConfig(TMain& main, TStyle& theme, TConfigHooks hooks = {});
     ~TConfig() override;
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
@@ -161,8 +165,8 @@ private:
     void applyTopPanelStyle(const QString& styleName);
     bool applyOwnPicture();
 
-    QAbstractButton* mainWindowButtonOf(QAbstractButton* pageSwitch) const;
-
+    TMain& main_;
+    TStyle& theme_;
     TConfigHooks hooks_;
     // The folder the record page offers while none is set ("<music folder>/Tunavox/"); empty once
     // a folder is set.

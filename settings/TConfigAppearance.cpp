@@ -8,7 +8,6 @@
 #include "core/TRConfig.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/style/StyleBook.h"
-#include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
 #include <QButtonGroup>
@@ -39,9 +38,7 @@ void TConfig::restoreAppearance() {
         const QSignalBlocker quiet(buffOpacy);
         buffOpacy->setValue(RConfig->opacity);
     }
-    if (Main != nullptr) {
-        Main->setWindowOpacity(buffOpacy->value() / 100.0);
-    }
+    main_.setWindowOpacity(buffOpacy->value() / 100.0);
     ePathCover->setText(RConfig->ownCoverPath);
     applyTopPanelStyle(storedSkinStyle());
     for (QRadioButton* button : skinButtons) {
@@ -59,10 +56,7 @@ void TConfig::restoreAppearance() {
 }
 
 void TConfig::applyTopPanelStyle(const QString& styleName) {
-    if (Main != nullptr) {
-        StyleSheetBuilder::setStyleName(Main->staticTopPanel, styleName);
-        Main->staticTopPanel->update();
-    }
+    main_.setTopPanelStyle(styleName);
 }
 
 void TConfig::skinChosen(QRadioButton* button) {
@@ -73,9 +67,7 @@ void TConfig::skinChosen(QRadioButton* button) {
 }
 
 void TConfig::opacityChanged(int percent) {
-    if (Main != nullptr) {
-        Main->setWindowOpacity(percent / 100.0);
-    }
+    main_.setWindowOpacity(percent / 100.0);
     RConfig->opacity = percent;
 }
 
@@ -115,18 +107,16 @@ bool TConfig::applyOwnPicture() {
         Notifier::Shows(missing + path);
         return false;
     }
-    if (Main == nullptr || Style == nullptr || Style->addrbook == nullptr) {
+    if (theme_.addrbook == nullptr) {
         return false;
     }
-    Style->addrbook->setImage(kOwnPictureStyle, picture, path);
-    Style->addform(Main);
+    theme_.addrbook->setImage(kOwnPictureStyle, picture, path);
+    theme_.addform(&main_);
     applyTopPanelStyle(kOwnPictureStyle);
     return true;
 }
 
 void TConfig::offEqualToggled(bool ticked) {
     RConfig->cchOffEqual = ticked;
-    if (Main != nullptr) {
-        Main->spectrumSwitched(!ticked);
-    }
+    main_.spectrumSwitched(!ticked);
 }

@@ -92,12 +92,7 @@ void TConfig::fillDefaultHooks() {
         };
     }
     if (!hooks_.reloadCatalogue) {
-        hooks_.reloadCatalogue = [] {
-            if (Main != nullptr) {
-                Main->keepChoiceAtNextReload();
-                Main->btnUpdate->click();
-            }
-        };
+        hooks_.reloadCatalogue = [&main = main_] { main.reloadCatalogueKeepingChoice(); };
     }
 }
 
@@ -114,7 +109,7 @@ void TConfig::FormCreate() {
     }
     restoreListPanel();
     registerWindow(
-        *this, [this] { setTexts(); }, Dressing::WhenAsked);
+        *this, &theme_, [this] { setTexts(); }, Dressing::WhenAsked);
     restoreAppearance();
     if (View != nullptr) {
         View->fastenApp();
@@ -169,16 +164,8 @@ void TConfig::setControlsFromStore() {
 }
 
 void TConfig::restoreListPanel() {
-    if (Main == nullptr) {
-        return;
-    }
-    const QString name =
-        RConfig->ReadString(QStringLiteral("saveStateoPanel"), QStringLiteral("BtnShowMain"));
-    QPushButton* button = name == QLatin1String("BtnShowFavorites") ? Main->BtnShowFavorites
-                          : name == QLatin1String("BtnShowMy")      ? Main->BtnShowMy
-                                                                    : Main->BtnShowMain;
-    button->setChecked(true);
-    Q_EMIT button->clicked(true);
+    main_.showListPanel(
+        RConfig->ReadString(QStringLiteral("saveStateoPanel"), QStringLiteral("BtnShowMain")));
 }
 
 void TConfig::connectControls() {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,7 +76,8 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
 }
 
 // What the planner acts on in the running program: the main window, the view and the engine.
-TPlanner::Hooks programHooks(AlarmToneServer& tones) {
+TPlanner::Hooks programHooks(AlarmToneServer& tones, TMain* main) {
+    const QPointer<TMain> mainWindow(main);
     TPlanner::Hooks hooks;
     hooks.now = [] { return QTime::currentTime(); };
     hooks.playStation = [](Tchannel* row) {
@@ -87,14 +89,14 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
         return Multimedia != nullptr && Multimedia->model().state() == PlayerModel::State::Playing;
     };
     hooks.playAlarmTone = [&tones] { playAlarmToneOnEngine(tones); };
-    hooks.stopPlayback = [] {
-        if (Main != nullptr) {
-            Main->stopPlaying();
+    hooks.stopPlayback = [mainWindow] {
+        if (mainWindow) {
+            mainWindow->stopPlaying();
         }
     };
-    hooks.endProgram = [] {
-        if (Main != nullptr) {
-            Main->quitPlayer();
+    hooks.endProgram = [mainWindow] {
+        if (mainWindow) {
+            mainWindow->quitPlayer();
         }
     };
     hooks.powerOffCommand = [] {
@@ -105,10 +107,10 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
 
 }  // namespace
 
-TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
+TPlanner::TPlanner(TMain* mainWindow, TStyle* theme, QWidget* parent) : QWidget(parent) {
     setObjectName("panelPlaner");
     tones_ = new AlarmToneServer(this);
-    hooks_ = programHooks(*tones_);
+    hooks_ = programHooks(*tones_, mainWindow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);
@@ -123,11 +125,11 @@ TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
     alarmWatch = new QTimer(this);
     alarmWatch->setSingleShot(true);
     alarmWatch->setInterval(kAlarmFallbackMs);
-    picker_ = new Tradiobud(this);
+    picker_ = new Tradiobud(theme, this);
     installEventFilter(this);
     connectControls();
-    if (Main != nullptr) {
-        connect(Main, &TMain::openingFailed, this, &TPlanner::stationFailed);
+    if (mainWindow != nullptr) {
+        connect(mainWindow, &TMain::openingFailed, this, &TPlanner::stationFailed);
     }
 }
 

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class Tchannel;
+class TMain;
+class TStyle;
 class Tradiobud;
 
 // The planner page of the settings window: the alarm clock, which starts a chosen catalogue
@@ -41,7 +43,10 @@ public:
         std::function<QString()> powerOffCommand;
     };
 
-    explicit TPlanner(QWidget* parent = nullptr);
+    // `mainWindow` (may be null: the hooks given later act instead) is the window whose Stop and
+    // close the sleep timer uses, which offers Pause for the alarm tone and tells of a failed
+    // opening; `theme` (may be null) dresses the station picker.
+    TPlanner(TMain* mainWindow, TStyle* theme, QWidget* parent = nullptr);
     ~TPlanner() override;
 
     // Replaces the given members; the others keep what they act on in the running program

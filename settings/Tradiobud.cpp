@@ -15,7 +15,7 @@ constexpr int kRowHeight = 32;
 
 }  // namespace
 
-Tradiobud::Tradiobud(QWidget* owner)
+Tradiobud::Tradiobud(TStyle* theme, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("radiobud");
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -39,8 +39,8 @@ Tradiobud::Tradiobud(QWidget* owner)
         Q_EMIT picked(names_->name(index.row()));
         hide();
     });
-    if (Style != nullptr) {
-        Style->addform(this);
+    if (theme != nullptr) {
+        theme->addform(this);
     }
 }
 

@@ -7,6 +7,7 @@
 
 class QListView;
 class StationNameModel;
+class TStyle;
 class Tchannel;
 
 // The alarm's station picker: a borderless, always-on-top pop-up (430 x 213) under the planner's
@@ -20,7 +21,8 @@ public:
     static constexpr int kWidth = 430;
     static constexpr int kHeight = 213;
 
-    explicit Tradiobud(QWidget* owner);
+    // `theme` (may be null: the picker keeps its own look) dresses it.
+    Tradiobud(TStyle* theme, QWidget* owner);
 
     // Shows the picker with its top-left corner at `topLeft` (global), without taking the focus.
     void popup(QPoint topLeft);

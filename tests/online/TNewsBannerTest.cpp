@@ -35,7 +35,7 @@ protected:
         bgNews.setFixedSize(460, 128);
         bgNews.hide();
         news.setUrlOpener([this](const QString& url) { opened << url; });
-        banner = new TNewsBanner(&bgNews, news, [this] { return cataloguePage; });
+        banner = new TNewsBanner(&bgNews, news, nullptr, [this] { return cataloguePage; });
         window.show();
     }
     ~TNewsBannerTest() override {
@@ -128,7 +128,7 @@ TEST_F(TNewsBannerTest, TextTheStripCannotHoldIsOfferedWholeAsTheTextsHint) {
 TEST_F(TNewsBannerTest, ItsButtonsAreNamedForScreenReadersInTheActiveLanguage) {
     // Made as the program makes it, once the language table exists.
     auto* strip = new QFrame(&window);
-    auto* named = new TNewsBanner(strip, news, [] { return true; });
+    auto* named = new TNewsBanner(strip, news, nullptr, [] { return true; });
     EXPECT_EQ(named->closenews->accessibleName(), QStringLiteral("Close"));
     EXPECT_EQ(named->nextNews->accessibleName(), QStringLiteral("Link"));
     TNewsItem announcement = item(3);

@@ -155,7 +155,7 @@ protected:
         RConfig = config.get();
         MyLang = &lang;
         Notifier::setMessageBox([this](const QString& text) { messages << text; });
-        window = std::make_unique<TfUpdate>();
+        window = std::make_unique<TfUpdate>(nullptr, nullptr);
         window->setQuestion([this](const QString& question) {
             questions << question;
             return true;

@@ -12,11 +12,13 @@
 #include "settings/Tradiobud.h"
 #include "tests/playback/PulseSinks.h"
 #include "tests/support/ClosingListener.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/lists/StationNameModel.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +87,10 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             Multimedia = &engine;
             TView view(&controller);
             View = &view;
-            TMain window;
-            Main = &window;
+            ShippedTheme theme;
+            TMain window(theme.manager());
             window.windowsCreated();
-            TPlanner planner;
+            TPlanner planner(&window, &theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
             planner.setTexts();
             planner.picker()->names()->append(controller.itemsChannel.front()->name);
@@ -105,14 +107,14 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
                 10000))
                 << "the tone plays well before the 20 s wait is over";
             EXPECT_FALSE(engine.currentUrl().contains("/morning"));
-            EXPECT_FALSE(window.BtnPause->isHidden()) << "Pause silences the tone";
-            EXPECT_TRUE(window.BtnPlay->isHidden());
+            EXPECT_FALSE(part<QPushButton>(window, "BtnPause")->isHidden())
+                << "Pause silences the tone";
+            EXPECT_TRUE(part<QPushButton>(window, "BtnPlay")->isHidden());
             EXPECT_FALSE(planner.alarmWatch->isActive());
             ASSERT_EQ(notices.size(), 1);
             EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();
             EXPECT_EQ(notices.first(), lang.gs("alarm_failed").arg("Morning Radio"));
             engine.stop();
-            Main = nullptr;
             View = nullptr;
             playedItem = selectedItem = lastChannel = nullptr;
         }

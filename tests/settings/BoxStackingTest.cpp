@@ -9,10 +9,12 @@
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -76,25 +78,23 @@ protected:
         config->cFolderRec.clear();
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
-        main = std::make_unique<TMain>();
-        Main = main.get();
-        box = new TMessager(main.get());
-        Messager = box;
-        Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
+        main = std::make_unique<TMain>(theme.manager());
+        box = new TMessager(&theme.manager(), main.get());
+        Notifier::setMessageBox([this](const QString& text) { box->Shows(text); });
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(TConfigHooks{.devices = [] { return QStringList{}; }});
+        settings = std::make_unique<TConfig>(*main, theme.manager(),
+                                             TConfigHooks{.devices = [] { return QStringList{}; }});
         Config = settings.get();
-        main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                         [](const QString& page) { Config->showPage(page); });
         main->show();
         ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));
     }
     void TearDown() override {
         Notifier::setMessageBox({});
-        Messager = nullptr;
         settings.reset();
         Config = nullptr;
         main.reset();  // the box with it
-        Main = nullptr;
         playedItem = nullptr;
         MyLang = nullptr;
         RConfig = nullptr;
@@ -111,6 +111,7 @@ protected:
     TempHome home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     TMessager* box = nullptr;  // the main window's child
     std::unique_ptr<TConfig> settings;
@@ -121,7 +122,8 @@ QProcess* BoxStackingTest::windowManager = nullptr;
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
     playedItem = &station;
-    main->btnRec->click();  // no folder: the settings window opens on its record page and asks
+    part<QPushButton>(*main, "btnRec")
+        ->click();  // no folder: the settings window opens on its record page and asks
     ASSERT_TRUE(settings->isVisible());
     ASSERT_TRUE(box->isVisible());
     const WId settingsWindow = settings->winId();
@@ -163,7 +165,7 @@ TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderIsAnsweredFromTheKeybo
     const QStringList answers[] = {{"Return"}, {"space"}, {"KP_Enter"}, {"Tab", "space"}};
     for (const QStringList& keys : answers) {
         SCOPED_TRACE(keys.join('+').toStdString());
-        main->btnRec->click();
+        part<QPushButton>(*main, "btnRec")->click();
         ASSERT_TRUE(box->isVisible());
         ASSERT_TRUE(waitFor([&] { return box->isActiveWindow(); }, 10000))
             << "the settings window kept the keyboard";

@@ -17,12 +17,14 @@
 #include "tests/catalogue/LoopbackServer.h"
 #include "tests/settings/MediaControls.h"
 #include "tests/settings/UserChoice.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/publisher/ZipWriter.h"
 #include "ui/desktop/MprisService.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +116,12 @@ protected:
                          .pause = [] {},
                          .resume = [] {},
                          .isActive = [] { return true; }});
-        main = std::make_unique<TMain>();
-        Main = main.get();
+        main = std::make_unique<TMain>(theme.manager());
         main->windowsCreated();
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
-        settingsWindow = std::make_unique<TConfig>(std::move(hooks));
+        settingsWindow = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
         Config = settingsWindow.get();
         waitForLoad();
     }
@@ -130,7 +131,6 @@ protected:
         settingsWindow.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
         loaderView = nullptr;
         view.reset();
@@ -166,20 +166,21 @@ protected:
     std::unique_ptr<TMyLang> lang;
     std::unique_ptr<TController> controller;
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settingsWindow;
 };
 
 TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch) {
     ASSERT_EQ(stationNames(), QStringList({"Alpha", "Bravo"}));
-    chooseFilter(main->genre, 2);      // Rock: "all", Ambient, Rock
-    chooseFilter(main->subgenres, 1);  // Indie
-    ASSERT_EQ(main->fgenres->text(), "Rock");
+    chooseFilter(part<QListView>(*main, "genre"), 2);      // Rock: "all", Ambient, Rock
+    chooseFilter(part<QListView>(*main, "subgenres"), 1);  // Indie
+    ASSERT_EQ(part<QLabel>(*main, "fgenres")->text(), "Rock");
     TMainItem* bravo = view->mainModel().at(2);
     ASSERT_EQ(bravo->name, "Bravo");
     view->rowActions().TwoClick(bravo);
     ASSERT_EQ(opened.size(), 1);
-    ASSERT_TRUE(main->BtnPause->isVisibleTo(main.get()));
+    ASSERT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get()));
 
     settingsWindow->showPage("switchMain");
     chooseFromList(settingsWindow->selectLang, 0);  // Русский
@@ -187,12 +188,12 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
 
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(opened.size(), 1) << "nothing was opened again";
-    EXPECT_TRUE(main->BtnPause->isVisibleTo(main.get())) << "nor stopped";
+    EXPECT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get())) << "nor stopped";
     ASSERT_NE(playedItem, nullptr);
     EXPECT_EQ(playedItem->name, QStringLiteral("Браво"));
     EXPECT_TRUE(playedItem->Played);
-    EXPECT_EQ(main->fgenres->text(), QStringLiteral("Рок"));
-    EXPECT_EQ(main->fsubgenres->text(), QStringLiteral("Инди"));
+    EXPECT_EQ(part<QLabel>(*main, "fgenres")->text(), QStringLiteral("Рок"));
+    EXPECT_EQ(part<QLabel>(*main, "fsubgenres")->text(), QStringLiteral("Инди"));
     EXPECT_EQ(view->indexgenchan, 1);  // "all", Рок, Эмбиент
     EXPECT_EQ(stationNames(), QStringList({QStringLiteral("Альфа"), QStringLiteral("Браво")}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();

@@ -9,11 +9,13 @@
 #include "settings/ChoiceBox.h"
 #include "tests/playback/EngineFixture.h"
 #include "tests/settings/UserChoice.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/WaitFor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +49,9 @@ protected:
         view = std::make_unique<TView>(nullptr);
         View = view.get();
         loaderView = View;
-        main = std::make_unique<TMain>();
-        Main = main.get();
+        main = std::make_unique<TMain>(theme.manager());
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
         settings->showPage("switchMain");
         station.name = "Tone FM";
@@ -65,7 +66,6 @@ protected:
             engine->freeStream();
         }
         main.reset();
-        Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
         loaderView = nullptr;
         View = nullptr;
@@ -82,6 +82,7 @@ protected:
     static StreamFeeder* tone;
     TMyLang lang{"en"};
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     TMainItem station{"itemmychannel", pmy};
@@ -96,7 +97,7 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
     View->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
     ASSERT_TRUE(soundWithin(sinks->first(), 4000));
-    main->BtnPause->click();
+    part<QPushButton>(*main, "BtnPause")->click();
     ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 
     chooseDevice(second);
@@ -105,9 +106,9 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
     EXPECT_FALSE(engine->StartTHREAD.load()) << "no opening started";
     EXPECT_LT(PulseSinks::level(sinks->second(), 1500), kSilence);
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);
-    EXPECT_FALSE(main->BtnPlay->isHidden()) << "the window still offers Play";
+    EXPECT_FALSE(part<QPushButton>(*main, "BtnPlay")->isHidden()) << "the window still offers Play";
 
-    main->BtnPlay->click();
+    part<QPushButton>(*main, "BtnPlay")->click();
     ASSERT_TRUE(waitForPlaying());
     EXPECT_TRUE(soundWithin(sinks->second(), 4000));
     EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence);

@@ -10,9 +10,11 @@
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
 #include "tests/settings/UserChoice.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -62,8 +64,7 @@ protected:
         RConfig = config.get();
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
-        main = std::make_unique<TMain>();
-        Main = main.get();
+        main = std::make_unique<TMain>(theme.manager());
         if (betweenWindows) {
             betweenWindows();
         }
@@ -73,9 +74,10 @@ protected:
         if (!hooks.reopenOnDevice) {
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
-        settings = std::make_unique<TConfig>(std::move(hooks));
+        settings = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
         Config = settings.get();
-        Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                         [](const QString& page) { Config->showPage(page); });
     }
 
     // Program end: the windows go, the main window saving every setting.
@@ -83,7 +85,6 @@ protected:
         settings.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         lang.reset();
         MyLang = nullptr;
         config.reset();
@@ -96,6 +97,7 @@ protected:
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     QStringList messages;
@@ -138,8 +140,8 @@ TEST_F(TConfigTest, WindowIsDressedByTheThemeWhenAskedOrElseBeforeItFirstShows) 
         {"shown", [](TConfig& window) { window.show(); }},
         {"a page shown", [](TConfig& window) { window.showPage("switchRecord"); }},
         {"dressed, then shown",
-         [](TConfig& window) {
-             Style->dressAllWaiting();
+         [this](TConfig& window) {
+             theme.manager().dressAllWaiting();
              EXPECT_FALSE(window.styleSheet().isEmpty());
              window.show();
          }},
@@ -160,16 +162,16 @@ struct PageCase {
     const char* pageSwitch;
     const char* page;
     bool saveBar;
-    QPushButton* TMain::*pressed;
+    const char* pressed;  // the main window's button that stays pressed
 };
 
 TEST_F(TConfigTest, EachPageSwitchShowsItsPageTheSaveBarAndPressesItsMainWindowButton) {
     open();
     settings->show();
     const PageCase cases[] = {
-        {"switchMain", "panelMain", true, &TMain::btnshowconfig},
-        {"switchPlaner", "panelPlaner", false, &TMain::btnshowplaner},
-        {"switchSkins", "panelSkins", true, &TMain::btnshowskins},
+        {"switchMain", "panelMain", true, "btnshowconfig"},
+        {"switchPlaner", "panelPlaner", false, "btnshowplaner"},
+        {"switchSkins", "panelSkins", true, "btnshowskins"},
         {"switchEqual", "panelEqual", true, nullptr},
         {"switchRecord", "panelRec", true, nullptr},
         {"switchUpdate", "panelUpdates", false, nullptr},
@@ -179,8 +181,11 @@ TEST_F(TConfigTest, EachPageSwitchShowsItsPageTheSaveBarAndPressesItsMainWindowB
         QTest::mouseClick(settings->findChild<QPushButton*>(c.pageSwitch), Qt::LeftButton);
         EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), c.page);
         EXPECT_EQ(settings->Layout2->isVisible(), c.saveBar);
-        for (QPushButton* button : {main->btnshowconfig, main->btnshowplaner, main->btnshowskins}) {
-            EXPECT_EQ(button->isChecked(), c.pressed != nullptr && button == main.get()->*c.pressed)
+        for (QPushButton* button :
+             {part<QPushButton>(*main, "btnshowconfig"), part<QPushButton>(*main, "btnshowplaner"),
+              part<QPushButton>(*main, "btnshowskins")}) {
+            EXPECT_EQ(button->isChecked(),
+                      c.pressed != nullptr && button->objectName() == QLatin1String(c.pressed))
                 << button->objectName().toStdString();
         }
     }
@@ -198,7 +203,7 @@ TEST_F(TConfigTest, SaveBarSitsAtTheBottomOfEveryPageInBothLanguagesAndEnglishPa
         SCOPED_TRACE(language);
         store.writeText("lang", language);
         open();
-        Style->dressAllWaiting();
+        theme.manager().dressAllWaiting();
         for (const char* page : {"switchMain", "switchSkins", "switchEqual", "switchRecord"}) {
             SCOPED_TRACE(page);
             settings->showPage(page);
@@ -227,20 +232,21 @@ TEST_F(TConfigTest, SaveBarSitsAtTheBottomOfEveryPageInBothLanguagesAndEnglishPa
 
 TEST_F(TConfigTest, MainWindowButtonsOpenTheWindowOnTheirPageAndClosingReleasesThem) {
     open();
-    const std::pair<QPushButton * TMain::*, const char*> cases[] = {
-        {&TMain::btnshowplaner, "panelPlaner"},
-        {&TMain::btnshowskins, "panelSkins"},
-        {&TMain::btnshowconfig, "panelMain"},
+    const std::pair<const char*, const char*> cases[] = {
+        {"btnshowplaner", "panelPlaner"},
+        {"btnshowskins", "panelSkins"},
+        {"btnshowconfig", "panelMain"},
     };
-    for (const auto& [button, page] : cases) {
+    for (const auto& [buttonName, page] : cases) {
         SCOPED_TRACE(page);
-        (main.get()->*button)->click();
+        QPushButton* button = part<QPushButton>(*main, buttonName);
+        button->click();
         EXPECT_TRUE(settings->isVisible());
         EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), page);
-        EXPECT_TRUE((main.get()->*button)->isChecked());
+        EXPECT_TRUE(button->isChecked());
         settings->BtnClose->click();
         EXPECT_FALSE(settings->isVisible());
-        EXPECT_FALSE((main.get()->*button)->isChecked());
+        EXPECT_FALSE(button->isChecked());
     }
 }
 
@@ -273,9 +279,9 @@ TEST_F(TConfigTest, EscapeClosesTheWindowAsItsCloseButtonAfterAnOpenedListOrPick
         EXPECT_TRUE(settings->isVisible()) << "only a plain Escape closes";
         QTest::keyClick(control, Qt::Key_Escape);
         EXPECT_FALSE(settings->isVisible());
-        EXPECT_FALSE(main->btnshowconfig->isChecked());
-        EXPECT_FALSE(main->btnshowplaner->isChecked());
-        EXPECT_FALSE(main->btnshowskins->isChecked());
+        EXPECT_FALSE(part<QPushButton>(*main, "btnshowconfig")->isChecked());
+        EXPECT_FALSE(part<QPushButton>(*main, "btnshowplaner")->isChecked());
+        EXPECT_FALSE(part<QPushButton>(*main, "btnshowskins")->isChecked());
     }
 
     settings->showPage("switchMain");
@@ -329,15 +335,15 @@ TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
 // The spectrum's switch: ticked, the main window's spectrum runs no frames; unticked, they run.
 TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
     open();
-    Main->show();
-    ASSERT_TRUE(waitFor([&] { return Main->windowHandle()->isExposed(); }));
-    Main->drows->start();  // the catalogue is ready
+    main->show();
+    ASSERT_TRUE(waitFor([&] { return main->windowHandle()->isExposed(); }));
+    part<QTimer>(*main, "drows")->start();  // the catalogue is ready
     settings->chbOffEqual->click();
     EXPECT_TRUE(RConfig->cchOffEqual);
-    EXPECT_TRUE(waitFor([&] { return !Main->drows->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return !part<QTimer>(*main, "drows")->isActive(); }));
     settings->chbOffEqual->click();
     EXPECT_FALSE(RConfig->cchOffEqual);
-    EXPECT_TRUE(Main->drows->isActive());
+    EXPECT_TRUE(part<QTimer>(*main, "drows")->isActive());
 }
 
 TEST_F(TConfigTest, ClosingTheWindowSavesTheSettings) {
@@ -361,10 +367,10 @@ TEST_F(TConfigTest, TextFieldsTurnTheMainWindowShortcutsOffWhileFocused) {
     settings->showPage("switchEqual");
     QApplication::setActiveWindow(settings.get());
     settings->EditServer->setFocus();
-    ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+    ASSERT_TRUE(waitFor([this] { return main->typingInField(); }, 5000));
     settings->switchEqual->setFocus();
     settings->checkProxy->setFocus();
-    EXPECT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+    EXPECT_TRUE(waitFor([this] { return !main->typingInField(); }, 5000));
 }
 
 TEST_F(TConfigTest, FolderPickerStoresTheChosenFolderWithASeparatorAndACancelChangesNothing) {
@@ -425,13 +431,13 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
         open();
         TMainItem station(QStringLiteral("itemchans"), pmain);
         playedItem = &station;
-        main->btnRec->click();
+        part<QPushButton>(*main, "btnRec")->click();
         playedItem = nullptr;
         EXPECT_TRUE(settings->isVisible());
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
         EXPECT_EQ(settings->focusWidget(), settings->editPathRecDirecory);
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
-        EXPECT_EQ(main->btnRecTag, 0);
+        EXPECT_FALSE(main->recording());
         messages.clear();
         close();
     }
@@ -489,11 +495,11 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         // offer in its field, and no folder was made.
         TMainItem station(QStringLiteral("itemchans"), pmain);
         playedItem = &station;
-        main->btnRec->click();
+        part<QPushButton>(*main, "btnRec")->click();
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
         EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
-        EXPECT_EQ(main->btnRecTag, 0);
+        EXPECT_FALSE(main->recording());
         EXPECT_TRUE(RConfig->cFolderRec.isEmpty());
         EXPECT_FALSE(QDir(offered).exists());
 
@@ -502,7 +508,8 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         EXPECT_TRUE(QDir(offered).exists());
         EXPECT_EQ(store.readText("onpath").value_or("<missing>"), offered);
         messages.clear();
-        main->btnRec->click();  // no engine here: the folder is no longer what stops it
+        part<QPushButton>(*main, "btnRec")
+            ->click();  // no engine here: the folder is no longer what stops it
         EXPECT_TRUE(messages.isEmpty());
         playedItem = nullptr;
         close();
@@ -586,7 +593,7 @@ TEST_F(TConfigTest,
        LanguageListOpenedAndClosedWithoutAChoiceAndALaterProgramSelectionChangeNothing) {
     open();
     settings->showPage("switchMain");
-    const QSignalSpy reloads(main->btnUpdate, &QPushButton::clicked);
+    const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
     settings->selectLang->showPopup();
     QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !settings->selectLang->openedByUser(); }, 5000));
@@ -604,13 +611,15 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     QStringList last;
     open({}, [&] {
         MyLang->addform([&] {
-            between << main->swTitle->text() << (settings ? settings->switchRecord->text() : "");
+            between << part<QLabel>(*main, "swTitle")->text()
+                    << (settings ? settings->switchRecord->text() : "");
         });
     });
-    MyLang->addform([&] { last << main->swTitle->text() << settings->switchRecord->text(); });
+    MyLang->addform(
+        [&] { last << part<QLabel>(*main, "swTitle")->text() << settings->switchRecord->text(); });
     between.clear();
     last.clear();
-    const QSignalSpy reloads(main->btnUpdate, &QPushButton::clicked);
+    const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
     settings->showPage("switchMain");
     chooseFromList(settings->selectLang, 1);
     settings->hide();
@@ -637,14 +646,18 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
 
 TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTheNextStart) {
     open();
-    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+    EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")
+                  ->property(StyleSheetBuilder::kStyleProperty)
+                  .toString(),
               "zskin0");
     const std::pair<const char*, const char*> cases[] = {{"csk01", "zskin-1"},
                                                          {"csk17", "zskin17"}};
     for (const auto& [button, style] : cases) {
         SCOPED_TRACE(button);
         settings->findChild<QRadioButton*>(button)->click();
-        EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+        EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")
+                      ->property(StyleSheetBuilder::kStyleProperty)
+                      .toString(),
                   style);
         EXPECT_EQ(store.readText("sk"), style);
         EXPECT_EQ(store.readText("sn"), button);
@@ -656,7 +669,9 @@ TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTh
 
     open();
     EXPECT_TRUE(settings->findChild<QRadioButton*>("csk17")->isChecked());
-    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+    EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")
+                  ->property(StyleSheetBuilder::kStyleProperty)
+                  .toString(),
               "zskin17");
     EXPECT_DOUBLE_EQ(main->windowOpacity(), 0.6);
 }
@@ -679,7 +694,9 @@ TEST_F(TConfigTest, OwnPictureThatIsGoneIsReportedAndACancelledChoiceUnticksIt) 
     settings->showPage("switchSkins");
     settings->chMySkin->click();
     EXPECT_EQ(messages.value(0), gs("fileselerr") + home.root() + "/gone.png");
-    EXPECT_EQ(main->staticTopPanel->property(StyleSheetBuilder::kStyleProperty).toString(),
+    EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")
+                  ->property(StyleSheetBuilder::kStyleProperty)
+                  .toString(),
               "zskin0");
 
     settings->chMySkin->click();

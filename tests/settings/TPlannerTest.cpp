@@ -38,7 +38,7 @@ protected:
         controller = std::make_unique<TController>();
         Controller = controller.get();
         Notifier::setMessageBox([this](const QString& text) { messages << text; });
-        planner = std::make_unique<TPlanner>();
+        planner = std::make_unique<TPlanner>(nullptr, nullptr);
         TPlanner::Hooks hooks;
         hooks.now = [this] { return clock; };
         hooks.playStation = [this](Tchannel* row) { played << row->name; };

@@ -40,7 +40,7 @@ TEST(Tradiobud, FilterIgnoresCaseAndTakesYeForYo) {
         station(1, "Радио Ёлка") + "," + station(2, "Серебряный дождь") + "," + station(3, "Jazz") +
         "]}");
     CatalogueBuilder(controller).buildAll();
-    Tradiobud picker(nullptr);
+    Tradiobud picker(nullptr, nullptr);
     const struct {
         const char* typed;
         QStringList shown;

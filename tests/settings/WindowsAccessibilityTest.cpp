@@ -12,6 +12,7 @@
 #include "settings/TConfig.h"
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
@@ -22,6 +23,7 @@
 #include "ui/lists/SpokenListView.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +123,12 @@ protected:
         View = view.get();
         loaderView = View;
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
-        main = std::make_unique<TMain>();
-        Main = main.get();
+        main = std::make_unique<TMain>(theme.manager());
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(*main, theme.manager());
         Config = settings.get();
-        equalizer = new TEqualForm(nullptr, main.get(), [] {});
-        info = new TInfo(view->rowActions(), main.get());
+        equalizer = new TEqualForm(nullptr, &theme.manager(), main.get(), [] {});
+        info = new TInfo(view->rowActions(), &theme.manager(), main.get());
         load();
     }
 
@@ -136,7 +137,6 @@ protected:
         settings.reset();
         Config = nullptr;
         main.reset();
-        Main = nullptr;
         loaderView = nullptr;
         View = nullptr;
         view.reset();
@@ -168,6 +168,7 @@ protected:
     TMyLang lang{QStringLiteral("ru")};
     TController controller;
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     TEqualForm* equalizer = nullptr;  // children of the main window
@@ -193,10 +194,14 @@ TEST_F(WindowsAccessibilityTest, EveryOperatedControlOfEveryWindowHasANameInBoth
 TEST_F(WindowsAccessibilityTest, NamesFollowTheLanguageSwitch) {
     windows();
     const auto names = [&] {
-        return QStringList{nameOf(main->BtnPlay),          nameOf(main->BtnClose),
-                           nameOf(main->VolumeSlide),      nameOf(main->BtnShowFavorites),
-                           nameOf(main->cfgMainMy->eName), nameOf(settings->checkTTray),
-                           nameOf(settings->bufbar),       nameOf(settings->EditServer)};
+        return QStringList{nameOf(part<QPushButton>(*main, "BtnPlay")),
+                           nameOf(part<QPushButton>(*main, "BtnClose")),
+                           nameOf(part<QSlider>(*main, "VolumeSlide")),
+                           nameOf(part<QPushButton>(*main, "BtnShowFavorites")),
+                           nameOf(part<OwnStationEditor>(*main, "cfgMainMy")->eName),
+                           nameOf(settings->checkTTray),
+                           nameOf(settings->bufbar),
+                           nameOf(settings->EditServer)};
     };
     const QStringList russian{gs("h_play"),         gs("all_close"), gs("acc_volume"),
                               gs("h_favorites"),    gs("lname"),     gs("cfg_ttray"),
@@ -211,7 +216,8 @@ TEST_F(WindowsAccessibilityTest, NamesFollowTheLanguageSwitch) {
 TEST_F(WindowsAccessibilityTest, StationRowsReadNameGenreAndCountryAndSpacerRowsAreNotExposed) {
     lang.changelang("en");
     main->show();
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main->MainList);
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(part<QListView>(*main, "MainList"));
     ASSERT_EQ(list->role(), QAccessible::List);
     QStringList rows;
     for (int k = 0; k < list->childCount(); ++k) {
@@ -242,15 +248,16 @@ TEST_F(WindowsAccessibilityTest, StationRowsReadNameGenreAndCountryAndSpacerRows
 TEST_F(WindowsAccessibilityTest, FocusOnAStationRowIsAnnouncedForThatRow) {
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->MainList->setFocus();
-    ASSERT_TRUE(waitFor([&] { return main->MainList->hasFocus(); }, 5000));
+    part<QListView>(*main, "MainList")->setFocus();
+    ASSERT_TRUE(waitFor([&] { return part<QListView>(*main, "MainList")->hasFocus(); }, 5000));
     const TStationListModel& model = view->mainModel();
     const int bravoRow = model.indexOf(controller.itemsChannel[1].get());
-    main->MainList->setCurrentIndex(model.index(bravoRow));
-    auto& list = static_cast<SpokenListView&>(*main->MainList);
+    part<QListView>(*main, "MainList")->setCurrentIndex(model.index(bravoRow));
+    auto& list = static_cast<SpokenListView&>(*part<QListView>(*main, "MainList"));
     const int announced = SpokenListAccessible::itemOfRow(list, bravoRow);
     EXPECT_NE(announced, bravoRow) << "lines above the station are not counted";
-    QAccessibleInterface* lists = QAccessible::queryAccessibleInterface(main->MainList);
+    QAccessibleInterface* lists =
+        QAccessible::queryAccessibleInterface(part<QListView>(*main, "MainList"));
     ASSERT_NE(lists->child(announced), nullptr);
     EXPECT_TRUE(lists->child(announced)->text(QAccessible::Name).startsWith("Bravo"));
     QAccessibleInterface* focused = lists->focusChild();
@@ -266,15 +273,16 @@ TEST_F(WindowsAccessibilityTest, FocusOnAStationRowIsAnnouncedForThatRow) {
 TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNeverAHeader) {
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->MainList->setFocus();
-    ASSERT_TRUE(waitFor([&] { return main->MainList->hasFocus(); }, 5000));
+    part<QListView>(*main, "MainList")->setFocus();
+    ASSERT_TRUE(waitFor([&] { return part<QListView>(*main, "MainList")->hasFocus(); }, 5000));
     const TStationListModel& model = view->mainModel();
     Tchannel* bravo = controller.itemsChannel[1].get();
-    main->MainList->setCurrentIndex(model.index(model.indexOf(bravo)));
-    QTest::keyClick(main->MainList, Qt::Key_Return);
+    part<QListView>(*main, "MainList")->setCurrentIndex(model.index(model.indexOf(bravo)));
+    QTest::keyClick(part<QListView>(*main, "MainList"), Qt::Key_Return);
     EXPECT_EQ(playedItem, bravo);
 
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main->MainList);
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(part<QListView>(*main, "MainList"));
     QAccessibleInterface* header = list->child(0);
     ASSERT_EQ(header->role(), QAccessible::Heading);
     EXPECT_TRUE(header->actionInterface()->actionNames().isEmpty());
@@ -288,46 +296,49 @@ TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNever
 TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
     main->show();
     QApplication::setActiveWindow(main.get());
-    main->selectquality->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([&] { return main->selectquality->hasFocus(); }, 5000));
-    QTest::keyClick(main->selectquality, Qt::Key_Space);
-    ASSERT_TRUE(main->pselectq->isVisible());
-    EXPECT_TRUE(main->pq2->hasFocus()) << "the level in force";
-    QTest::keyClick(main->pq2, Qt::Key_Tab);
-    ASSERT_TRUE(main->pq3->hasFocus());
-    QTest::keyClick(main->pq3, Qt::Key_Space);
-    EXPECT_EQ(main->ComboBoxQuality->currentIndex(), 2);
-    EXPECT_FALSE(main->pselectq->isVisible());
-    EXPECT_TRUE(main->selectquality->hasFocus());
-    EXPECT_EQ(nameOf(main->selectquality), gs("h_quality") + ": Low");
+    part<QPushButton>(*main, "selectquality")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(
+        waitFor([&] { return part<QPushButton>(*main, "selectquality")->hasFocus(); }, 5000));
+    QTest::keyClick(part<QPushButton>(*main, "selectquality"), Qt::Key_Space);
+    ASSERT_TRUE(part<QFrame>(*main, "pselectq")->isVisible());
+    EXPECT_TRUE(part<QPushButton>(*main, "pq2")->hasFocus()) << "the level in force";
+    QTest::keyClick(part<QPushButton>(*main, "pq2"), Qt::Key_Tab);
+    ASSERT_TRUE(part<QPushButton>(*main, "pq3")->hasFocus());
+    QTest::keyClick(part<QPushButton>(*main, "pq3"), Qt::Key_Space);
+    EXPECT_EQ(part<QComboBox>(*main, "ComboBoxQuality")->currentIndex(), 2);
+    EXPECT_FALSE(part<QFrame>(*main, "pselectq")->isVisible());
+    EXPECT_TRUE(part<QPushButton>(*main, "selectquality")->hasFocus());
+    EXPECT_EQ(nameOf(part<QPushButton>(*main, "selectquality")), gs("h_quality") + ": Low");
 }
 
 // A screen reader presses a button that stays pressed as the mouse does: its window hears of it.
 TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
+                     [](const QString& page) { Config->showPage(page); });
     main->show();
     const auto press = [](QWidget* button) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(control->actionInterface(), nullptr);
         control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
-    QAccessibleInterface* config = QAccessible::queryAccessibleInterface(main->btnshowconfig);
+    QAccessibleInterface* config =
+        QAccessible::queryAccessibleInterface(part<QPushButton>(*main, "btnshowconfig"));
     EXPECT_EQ(config->role(), QAccessible::CheckBox);
     EXPECT_EQ(config->text(QAccessible::Name), gs("h_cfg"));
-    press(main->btnshowconfig);
+    press(part<QPushButton>(*main, "btnshowconfig"));
     EXPECT_TRUE(settings->isVisible());
     EXPECT_TRUE(config->state().checked);
     press(settings->switchRecord);
     EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(settings->switchRecord)->role(),
               QAccessible::RadioButton);
-    press(main->BtnShowFavorites);
-    EXPECT_EQ(main->swTitle->text(), gs("mainpanel2"));
+    press(part<QPushButton>(*main, "BtnShowFavorites"));
+    EXPECT_EQ(part<QLabel>(*main, "swTitle")->text(), gs("mainpanel2"));
 }
 
 TEST_F(WindowsAccessibilityTest, TheOwnStationEditorsLabelsNameTheirFields) {
     lang.changelang("en");
-    OwnStationEditor& editor = *main->cfgMainMy;
+    OwnStationEditor& editor = *part<OwnStationEditor>(*main, "cfgMainMy");
     for (auto [field, label] :
          {std::pair{editor.eName, editor.lname}, std::pair{editor.Egenrem, editor.Label2},
           std::pair{editor.eUrl, editor.Label1}}) {
@@ -346,9 +357,11 @@ TEST_F(WindowsAccessibilityTest, TabReachesEveryButtonOfTheMainWindowInTheWindow
     QApplication::setActiveWindow(main.get());
     // Tab from the first control round the window, noting each stop once.
     QList<QWidget*> stops;
-    main->btnshowconfig->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitFor([&] { return main->btnshowconfig->hasFocus(); }, 5000));
-    EXPECT_TRUE(main->btnslider->isChecked()) << "the group a focused button is in slides in";
+    part<QPushButton>(*main, "btnshowconfig")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(
+        waitFor([&] { return part<QPushButton>(*main, "btnshowconfig")->hasFocus(); }, 5000));
+    EXPECT_TRUE(part<QPushButton>(*main, "btnslider")->isChecked())
+        << "the group a focused button is in slides in";
     for (int k = 0; k < 200; ++k) {
         QWidget* now = QApplication::focusWidget();
         if (now == nullptr || stops.contains(now)) {
@@ -374,13 +387,14 @@ TEST_F(WindowsAccessibilityTest, TabReachesEveryButtonOfTheMainWindowInTheWindow
             EXPECT_TRUE(reached(button)) << button->objectName().toStdString();
         }
     }
-    main->BtnShowMain->setFocus();
-    QTest::keyClick(main->BtnShowMain, Qt::Key_Right);
-    EXPECT_TRUE(main->BtnShowFavorites->hasFocus());
-    EXPECT_TRUE(main->BtnShowFavorites->isChecked());
+    part<QPushButton>(*main, "BtnShowMain")->setFocus();
+    QTest::keyClick(part<QPushButton>(*main, "BtnShowMain"), Qt::Key_Right);
+    EXPECT_TRUE(part<QPushButton>(*main, "BtnShowFavorites")->hasFocus());
+    EXPECT_TRUE(part<QPushButton>(*main, "BtnShowFavorites")->isChecked());
     // Region by region, top to bottom.
-    const QList<QWidget*> regions{main->lTop, main->bgshadow, main->bgswitchpanel,
-                                  main->ClientPanel};
+    const QList<QWidget*> regions{part<QFrame>(*main, "lTop"), part<QFrame>(*main, "bgshadow"),
+                                  part<QFrame>(*main, "bgswitchpanel"),
+                                  part<QStackedWidget>(*main, "ClientPanel")};
     int last = 0;
     for (QWidget* stop : stops) {
         for (int r = 0; r < regions.size(); ++r) {
@@ -391,9 +405,9 @@ TEST_F(WindowsAccessibilityTest, TabReachesEveryButtonOfTheMainWindowInTheWindow
         }
     }
     // Space presses the focused button.
-    main->btnRandom->setFocus();
-    QTest::keyClick(main->btnRandom, Qt::Key_Space);
-    EXPECT_TRUE(main->btnRandom->isChecked());
+    part<QPushButton>(*main, "btnRandom")->setFocus();
+    QTest::keyClick(part<QPushButton>(*main, "btnRandom"), Qt::Key_Space);
+    EXPECT_TRUE(part<QPushButton>(*main, "btnRandom")->isChecked());
 }
 
 }  // namespace

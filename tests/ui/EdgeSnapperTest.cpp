@@ -3,6 +3,7 @@
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ TEST(EdgeSnapperTest, MovedMainWindowSnapsOnlyWhileTheEdgeOptionIsOn) {
     TRConfig config;
     RConfig = &config;
     {
-        TMain window;
+        ShippedTheme theme;
+        TMain window(theme.manager());
         window.show();
         const QRect area = window.screen()->availableGeometry();
         const QPoint nearLeft(area.left() + 15, area.top() + 200);

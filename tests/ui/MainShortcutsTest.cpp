@@ -8,6 +8,7 @@
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 
+#include "tests/support/FindPart.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/desktop/TrayIcon.h"
@@ -45,9 +46,8 @@ QByteArray station(int id, const char* name) {
 class MainShortcutsTest : public MainWindowFixture {
 protected:
     MainShortcutsTest() : MainWindowFixture("en") {
-        textInputActive = false;
         openWindow();
-        hotKeys = new THotKeys(window.get());
+        hotKeys = new THotKeys(&theme.manager(), window.get());
         new MainShortcuts(*window, [this] { hotKeys->showCentred(); });
         window->show();
         window->activateWindow();
@@ -56,94 +56,95 @@ protected:
 
     // Types into the search box, which then has the focus, as the user does.
     void focusSearch() {
-        window->EditSerch->setFocus();
-        ASSERT_TRUE(waitFor([] { return textInputActive; }, 5000));
+        part<QLineEdit>(*window, "EditSerch")->setFocus();
+        ASSERT_TRUE(waitFor([this] { return window->typingInField(); }, 5000));
     }
     void focusList() {
-        window->MainList->setFocus();
-        ASSERT_TRUE(waitFor([] { return !textInputActive; }, 5000));
+        part<QListView>(*window, "MainList")->setFocus();
+        ASSERT_TRUE(waitFor([this] { return !window->typingInField(); }, 5000));
     }
     // The stream plays: the player bar shows Pause instead of Play.
     void showPlaying() {
-        window->BtnPlay->hide();
-        window->BtnPause->show();
+        part<QPushButton>(*window, "BtnPlay")->hide();
+        part<QPushButton>(*window, "BtnPause")->show();
     }
     THotKeys* hotKeys = nullptr;
 };
 
 TEST_F(MainShortcutsTest, SpaceTypedInTheSearchBoxIsTextWhileF2AndF3StillSwitchStations) {
     showPlaying();
-    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
-    QSignalSpy previous(window->btnprev, &QPushButton::clicked);
-    QSignalSpy next(window->btnnext, &QPushButton::clicked);
+    QSignalSpy pauses(part<QPushButton>(*window, "BtnPause"), &QPushButton::clicked);
+    QSignalSpy previous(part<QPushButton>(*window, "btnprev"), &QPushButton::clicked);
+    QSignalSpy next(part<QPushButton>(*window, "btnnext"), &QPushButton::clicked);
     focusSearch();
-    QTest::keyClicks(window->EditSerch, "a b");
-    EXPECT_EQ(window->EditSerch->text(), "a b");
+    QTest::keyClicks(part<QLineEdit>(*window, "EditSerch"), "a b");
+    EXPECT_EQ(part<QLineEdit>(*window, "EditSerch")->text(), "a b");
     EXPECT_EQ(pauses.count(), 0);
-    QTest::keyClick(window->EditSerch, Qt::Key_F2);
-    QTest::keyClick(window->EditSerch, Qt::Key_F3);
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_F2);
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_F3);
     EXPECT_EQ(previous.count(), 1);
     EXPECT_EQ(next.count(), 1);
 
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_Space);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Space);
     EXPECT_EQ(pauses.count(), 1) << "outside the text fields Space pauses";
 }
 
 TEST_F(MainShortcutsTest, SpacePlaysWhenThePlayButtonShows) {
-    QSignalSpy plays(window->BtnPlay, &QPushButton::clicked);
-    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
+    QSignalSpy plays(part<QPushButton>(*window, "BtnPlay"), &QPushButton::clicked);
+    QSignalSpy pauses(part<QPushButton>(*window, "BtnPause"), &QPushButton::clicked);
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_Space);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Space);
     EXPECT_EQ(plays.count(), 1);
     EXPECT_EQ(pauses.count(), 0);
 }
 
 TEST_F(MainShortcutsTest, LowerCaseVMutesAndUnmutesButCapsLockVDoesNothing) {
-    window->VolumeSlide->setValue(60);
+    part<QSlider>(*window, "VolumeSlide")->setValue(60);
     focusList();
-    QTest::keyClick(window->MainList, 'V');  // Caps Lock on: the typed character is "V"
-    EXPECT_EQ(window->VolumeSlide->value(), 60);
-    EXPECT_FALSE(window->BtnVolume->isHidden());
+    QTest::keyClick(part<QListView>(*window, "MainList"),
+                    'V');  // Caps Lock on: the typed character is "V"
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 60);
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnVolume")->isHidden());
 
-    QTest::keyClick(window->MainList, 'v');
-    EXPECT_EQ(window->VolumeSlide->value(), 0);
-    EXPECT_TRUE(window->BtnVolume->isHidden());
-    QTest::keyClick(window->MainList, 'v');
-    EXPECT_EQ(window->VolumeSlide->value(), 60);
-    EXPECT_FALSE(window->BtnVolume->isHidden());
+    QTest::keyClick(part<QListView>(*window, "MainList"), 'v');
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 0);
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnVolume")->isHidden());
+    QTest::keyClick(part<QListView>(*window, "MainList"), 'v');
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 60);
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnVolume")->isHidden());
 }
 
 TEST_F(MainShortcutsTest, UpAndDownMoveTheVolumeByFiveButNotWhileTyping) {
-    window->VolumeSlide->setValue(50);
+    part<QSlider>(*window, "VolumeSlide")->setValue(50);
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_Up);
-    EXPECT_EQ(window->VolumeSlide->value(), 55);
-    QTest::keyClick(window->MainList, Qt::Key_Down);
-    QTest::keyClick(window->MainList, Qt::Key_Down);
-    EXPECT_EQ(window->VolumeSlide->value(), 45);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Up);
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 55);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Down);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Down);
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 45);
     focusSearch();
-    QTest::keyClick(window->EditSerch, Qt::Key_Up);
-    EXPECT_EQ(window->VolumeSlide->value(), 45);
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_Up);
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 45);
 }
 
 TEST_F(MainShortcutsTest, CtrlFSwitchesToTheFavouritesPanelWithItsTitle) {
-    ASSERT_EQ(window->ClientPanel->currentIndex(), 0);
+    ASSERT_EQ(part<QStackedWidget>(*window, "ClientPanel")->currentIndex(), 0);
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->BtnShowFavorites->isChecked());
-    EXPECT_FALSE(window->BtnShowMain->isChecked());
-    EXPECT_EQ(window->ClientPanel->currentIndex(), 1);
-    EXPECT_EQ(window->swTitle->text(), gs("mainpanel2"));
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnShowFavorites")->isChecked());
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnShowMain")->isChecked());
+    EXPECT_EQ(part<QStackedWidget>(*window, "ClientPanel")->currentIndex(), 1);
+    EXPECT_EQ(part<QLabel>(*window, "swTitle")->text(), gs("mainpanel2"));
     EXPECT_EQ(config.ReadString("saveStateoPanel", {}), "BtnShowFavorites");
 }
 
 TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEveryKey) {
-    QSignalSpy settings(window->btnshowconfig, &QPushButton::clicked);
+    QSignalSpy settings(part<QPushButton>(*window, "btnshowconfig"), &QPushButton::clicked);
     focusSearch();
-    QTest::keyClick(window->EditSerch, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(settings.count(), 0) << "Ctrl+P is off while typing";
-    QTest::keyClick(window->EditSerch, Qt::Key_F1);
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_F1);
     EXPECT_TRUE(hotKeys->isVisible());
     EXPECT_EQ(hotKeys->lTitle->text(), gs("hk_lhotkey"));
     EXPECT_EQ(hotKeys->lplaypause->text(), gs("hk_playpause"));
@@ -151,14 +152,14 @@ TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEve
     hotKeys->close();
 
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(settings.count(), 1);
 }
 
 // The list opened with F1 takes the keyboard, and Escape closes it again.
 TEST_F(MainShortcutsTest, TheShortcutListOpenedWithF1ClosesOnEscape) {
     focusList();
-    QTest::keyClick(window->MainList, Qt::Key_F1);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_F1);
     ASSERT_TRUE(hotKeys->isVisible());
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == hotKeys; }));
     QWidget* keyboard =
@@ -168,13 +169,13 @@ TEST_F(MainShortcutsTest, TheShortcutListOpenedWithF1ClosesOnEscape) {
 }
 
 TEST_F(MainShortcutsTest, ACtrlChordCountsWhenCtrlIsLetGoBeforeTheLetter) {
-    QSignalSpy settings(window->btnshowconfig, &QPushButton::clicked);
+    QSignalSpy settings(part<QPushButton>(*window, "btnshowconfig"), &QPushButton::clicked);
     focusList();
-    QTest::keyPress(window->MainList, Qt::Key_P, Qt::ControlModifier);
-    QTest::keyRelease(window->MainList, Qt::Key_P, Qt::NoModifier);
+    QTest::keyPress(part<QListView>(*window, "MainList"), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyRelease(part<QListView>(*window, "MainList"), Qt::Key_P, Qt::NoModifier);
     EXPECT_EQ(settings.count(), 1);
     // The chord ends with its release: a plain "p" afterwards is no shortcut.
-    QTest::keyClick(window->MainList, Qt::Key_P);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_P);
     EXPECT_EQ(settings.count(), 1);
 }
 
@@ -192,17 +193,17 @@ TEST_F(MainShortcutsTest, SpaceAndVOnTheListActWithoutJumpingToAStationNamedLike
     }
     view->endUpdate(LoaderView::List::Main);
     focusList();
-    const QModelIndex alpha = window->MainList->model()->index(0, 0);
+    const QModelIndex alpha = part<QListView>(*window, "MainList")->model()->index(0, 0);
     ASSERT_EQ(alpha.data().toString(), "Alpha");
-    window->MainList->setCurrentIndex(alpha);
+    part<QListView>(*window, "MainList")->setCurrentIndex(alpha);
     showPlaying();
-    QSignalSpy pauses(window->BtnPause, &QPushButton::clicked);
+    QSignalSpy pauses(part<QPushButton>(*window, "BtnPause"), &QPushButton::clicked);
 
-    QTest::keyClick(window->MainList, Qt::Key_Space, Qt::NoModifier);
-    QTest::keyClick(window->MainList, Qt::Key_V, Qt::NoModifier);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_Space, Qt::NoModifier);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_V, Qt::NoModifier);
     EXPECT_EQ(pauses.count(), 1);
-    EXPECT_TRUE(window->BtnVolume->isHidden()) << "muted";
-    EXPECT_EQ(window->MainList->currentIndex(), alpha);
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnVolume")->isHidden()) << "muted";
+    EXPECT_EQ(part<QListView>(*window, "MainList")->currentIndex(), alpha);
     view->clearList(LoaderView::List::Main);  // the rows are the controller's
 }
 
@@ -211,11 +212,11 @@ TEST_F(MainShortcutsTest, SpaceAndVOnTheListActWithoutJumpingToAStationNamedLike
 TEST_F(MainShortcutsTest, MinimiseWithoutANotificationAreaOrWithTheTraySettingOffMinimises) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     auto* tray = new TrayIcon(*window);
-    window->later.hideToTray = [tray] { tray->hideToTray(); };
+    window->setHideToTray([tray] { tray->hideToTray(); });
     for (const bool trayOn : {false, true}) {
         SCOPED_TRACE(trayOn ? "tray on" : "tray off");
         config.cCheckTray = trayOn;
-        window->BtnSvernut->click();
+        part<QPushButton>(*window, "BtnSvernut")->click();
         EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
         EXPECT_FALSE(tray->iconShown());
         window->showNormal();

@@ -22,7 +22,7 @@ MainWindowFixture::~MainWindowFixture() {
 }
 
 void MainWindowFixture::openWindow(const std::function<void(TMain&)>& beforeCreated) {
-    window = std::make_unique<TMain>();
+    window = std::make_unique<TMain>(theme.manager());
     if (beforeCreated) {
         beforeCreated(*window);
     }

@@ -5,6 +5,7 @@
 #include "tests/support/TempHome.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -29,5 +30,6 @@ protected:
     TRConfig config;
     TMyLang lang;
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
 };

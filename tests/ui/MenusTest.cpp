@@ -31,7 +31,7 @@ protected:
         f.load();
         loaderView = f.view.get();
         Controller = &f.controller;
-        menu = std::make_unique<Tmenuchan>(actions());
+        menu = std::make_unique<Tmenuchan>(actions(), nullptr);
         actions().hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
             menu->popup(row, entry, at);
         };
@@ -100,7 +100,7 @@ TEST_F(MenusTest, AClickElsewhereClosesTheMenuAndRunsNothing) {
 }
 
 TEST_F(MenusTest, FavouritesMenuAddsTheLastPlayedStationFromItsEntryOrItsBackground) {
-    Tmenufavorite favourites(actions());
+    Tmenufavorite favourites(actions(), nullptr);
     actions().TwoClick(f.station("Charlie"));
     favourites.popup(aboveTheWindow());
     EXPECT_EQ(favourites.pos(), aboveTheWindow() + QPoint(3, 3));
@@ -119,7 +119,7 @@ TEST_F(MenusTest, FavouritesMenuAddsTheLastPlayedStationFromItsEntryOrItsBackgro
 // The information window takes the keyboard when it opens; Escape closes it, also from inside
 // its description.
 TEST_F(MenusTest, InfoWindowClosesOnEscape) {
-    TInfo info(actions(), f.window.get());
+    TInfo info(actions(), nullptr, f.window.get());
     for (const bool fromDescription : {false, true}) {
         SCOPED_TRACE(fromDescription);
         info.popup(f.station("Alpha"), QImage());
@@ -134,7 +134,7 @@ TEST_F(MenusTest, InfoWindowClosesOnEscape) {
 }
 
 TEST_F(MenusTest, InfoWindowShowsNameAndDescriptionAndItsBoxTogglesTheFavourite) {
-    TInfo info(actions(), f.window.get());
+    TInfo info(actions(), nullptr, f.window.get());
     Tchannel* alpha = f.station("Alpha");
     QImage logo(8, 8, QImage::Format_ARGB32);
     logo.fill(Qt::green);

@@ -12,12 +12,14 @@
 #include "playback/PlayerModel.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/EngineFixture.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/IcyMp3Server.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/desktop/Tmenutray.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +106,7 @@ protected:
         view = std::make_unique<TView>(nullptr);
         View = view.get();
         loaderView = View;
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         service = std::make_unique<MprisService>(engine->model(), *window, [this] { ++raised; });
         station.name = "Loopback FM";
@@ -131,6 +133,7 @@ protected:
     TMyLang lang{"en"};
     IcyMp3Server radio{"Artist - Song"};
     std::unique_ptr<TView> view;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     std::unique_ptr<MprisService> service;
     TMainItem station{"itemmychannel", pmy};
@@ -325,7 +328,8 @@ TEST_F(MprisServiceTest, OpenUriPlaysAWebStreamAddressAndRefusesOthers) {
     ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
     EXPECT_EQ(client->metadata().value("xesam:album").toString(), address);
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
-    EXPECT_FALSE(window->BtnPause->isHidden()) << "the window shows it playing";
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnPause")->isHidden())
+        << "the window shows it playing";
     client->call(kPlayer, "Stop");
     EXPECT_TRUE(waitFor([&] { return !engine->isPlaying(); }, 10000));
 }
@@ -334,13 +338,14 @@ TEST_F(MprisServiceTest, OpenUriPlaysAWebStreamAddressAndRefusesOthers) {
 // the tray's Pause and Play and the desktop's Stop reach the engine, and the desktop and the
 // window (not shown) follow its model.
 TEST_F(MprisServiceTest, WindowDesktopAndTrayFollowOnePlayer) {
-    Tmenutray tray(*window, [] {});
+    Tmenutray tray(
+        *window, [] {}, nullptr);
     const auto agree = [&](const char* status, bool pauseOffered) {
         return waitFor(
             [&] {
                 return client->property(kPlayer, "PlaybackStatus").toString() == status &&
-                       window->BtnPause->isHidden() != pauseOffered &&
-                       window->BtnPlay->isHidden() == pauseOffered;
+                       part<QPushButton>(*window, "BtnPause")->isHidden() != pauseOffered &&
+                       part<QPushButton>(*window, "BtnPlay")->isHidden() == pauseOffered;
             },
             20000);
     };
@@ -348,7 +353,7 @@ TEST_F(MprisServiceTest, WindowDesktopAndTrayFollowOnePlayer) {
     ASSERT_TRUE(agree("Playing", true));
     EXPECT_TRUE(waitFor(
         [&] {
-            return window->labelTitle->text() == "Artist - Song" &&
+            return part<QLabel>(*window, "labelTitle")->text() == "Artist - Song" &&
                    client->metadata().value("xesam:title") == "Song";
         },
         20000));
@@ -365,11 +370,12 @@ TEST_F(MprisServiceTest, WindowDesktopAndTrayFollowOnePlayer) {
 }
 
 TEST_F(MprisServiceTest, VolumeFollowsAndDrivesTheSliderAndRaiseBringsTheWindow) {
-    window->VolumeSlide->setValue(40);
+    part<QSlider>(*window, "VolumeSlide")->setValue(40);
     EXPECT_DOUBLE_EQ(client->property(kPlayer, "Volume").toDouble(), 0.4);
     client->call("org.freedesktop.DBus.Properties", "Set",
                  {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.75))});
-    EXPECT_TRUE(waitFor([&] { return window->VolumeSlide->value() == 75; }, 5000));
+    EXPECT_TRUE(
+        waitFor([&] { return part<QSlider>(*window, "VolumeSlide")->value() == 75; }, 5000));
     EXPECT_EQ(config.mVolume, 75);
 
     client->call("org.mpris.MediaPlayer2", "Raise");
@@ -387,11 +393,13 @@ TEST(MprisWithoutBus, ChildRunsWithoutRegistering) {
     TMyLang lang("en");
     MyLang = &lang;
     {
-        TMain window;
+        ShippedTheme theme;
+        TMain window(theme.manager());
         PlayerModel player;
         MprisService service(player, window, {});
         EXPECT_FALSE(service.registered());
-        window.VolumeSlide->setValue(30);  // announcing without a bus does nothing
+        part<QSlider>(window, "VolumeSlide")
+            ->setValue(30);  // announcing without a bus does nothing
     }
     MyLang = nullptr;
     RConfig = nullptr;

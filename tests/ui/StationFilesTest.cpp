@@ -37,7 +37,7 @@ protected:
         QImage standard(8, 8, QImage::Format_RGB32);
         standard.fill(Qt::gray);
         standard.save(RConfig->defimages, "JPEG");
-        menu = std::make_unique<StationFilesMenu>(f.controller, *f.view, f.window.get());
+        menu = std::make_unique<StationFilesMenu>(f.controller, *f.view, nullptr, f.window.get());
     }
     void TearDown() override {
         menu.reset();

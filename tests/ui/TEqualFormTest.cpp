@@ -48,7 +48,8 @@ protected:
         MyLang = &lang;
         QDir().mkpath(config.PathEq);
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
-        window = std::make_unique<TEqualForm>(engine.get(), nullptr, [this] { ++released; });
+        window =
+            std::make_unique<TEqualForm>(engine.get(), nullptr, nullptr, [this] { ++released; });
         window->show();
     }
     void TearDown() override {

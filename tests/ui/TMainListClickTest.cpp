@@ -5,6 +5,7 @@
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
 #include "catalogue/TController.h"
+#include "tests/support/FindPart.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/style/RowPainter.h"
 #include "ui/style/StyleBook.h"
@@ -85,9 +86,9 @@ protected:
     QPoint textOf(const char* name) const {
         const TStationListModel& model = view->mainModel();
         const QModelIndex index = model.index(model.indexOf(named(name)));
-        window->MainList->scrollTo(index);
+        part<QListView>(*window, "MainList")->scrollTo(index);
         return RowPainter(book)
-            .partRects("itemchans", window->MainList->visualRect(index))
+            .partRects("itemchans", part<QListView>(*window, "MainList")->visualRect(index))
             .value("text")
             .center();
     }
@@ -100,7 +101,7 @@ protected:
 TEST_F(TMainListClickTest,
        ADoubleClickPlaysItsStationThoughTheLoaderHandsRowsOverBetweenItsClicks) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(window->MainList->isVisible());
+    ASSERT_TRUE(part<QListView>(*window, "MainList")->isVisible());
     const struct {
         const char* what;
         std::function<void()> handOver;
@@ -125,7 +126,7 @@ TEST_F(TMainListClickTest,
             view->FilterSearch(QString());
             played.clear();
             selectedItem = nullptr;
-            QWidget* viewport = window->MainList->viewport();
+            QWidget* viewport = part<QListView>(*window, "MainList")->viewport();
             const QPoint at = textOf("Charlie");
             QTest::mousePress(viewport, Qt::LeftButton, {}, at);
             if (withinFirstClick) {
@@ -156,22 +157,26 @@ TEST_F(TMainListClickTest, AClickedRowPlaysOnReturnOrEnter) {
         SCOPED_TRACE(key);
         played.clear();
         playedItem = nullptr;
-        window->EditSerch->setFocus();
-        QTest::mouseMove(window->MainList->viewport(), textOf("Bravo"));
-        EXPECT_TRUE(window->EditSerch->hasFocus()) << "a list under the pointer took the focus";
-        QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, textOf("Charlie"));
-        ASSERT_EQ(QApplication::focusWidget(), window->MainList);
+        part<QLineEdit>(*window, "EditSerch")->setFocus();
+        QTest::mouseMove(part<QListView>(*window, "MainList")->viewport(), textOf("Bravo"));
+        EXPECT_TRUE(part<QLineEdit>(*window, "EditSerch")->hasFocus())
+            << "a list under the pointer took the focus";
+        QTest::mouseClick(part<QListView>(*window, "MainList")->viewport(), Qt::LeftButton, {},
+                          textOf("Charlie"));
+        ASSERT_EQ(QApplication::focusWidget(), part<QListView>(*window, "MainList"));
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(playedItem, named("Charlie"));
         EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"}));
     }
     // Tab from the search field reaches the list shown.
-    window->EditSerch->setFocus();
-    for (int presses = 0; presses < 60 && QApplication::focusWidget() != window->MainList;
+    part<QLineEdit>(*window, "EditSerch")->setFocus();
+    for (int presses = 0;
+         presses < 60 && QApplication::focusWidget() != part<QListView>(*window, "MainList");
          ++presses) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(QApplication::focusWidget(), window->MainList) << "Tab never reaches the list";
+    EXPECT_EQ(QApplication::focusWidget(), part<QListView>(*window, "MainList"))
+        << "Tab never reaches the list";
 }
 
 }  // namespace

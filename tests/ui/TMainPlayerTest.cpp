@@ -17,6 +17,7 @@
 #include "platform/RegStore.h"
 #include "playback/OpeningFailure.h"
 #include "playback/PlayerCodes.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/dialogs/OwnStationEditor.h"
@@ -92,12 +93,12 @@ TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
         {FailedNotice, "", 41, "not playing - 41"},
         {TitleNotice, "Artist - Track", 0, "Artist - Track"},
     };
-    window->labelTitle->setText("previous");
+    part<QLabel>(*window, "labelTitle")->setText("previous");
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.id);
         window->MsgInfo(c.id, c.text, c.num);
-        EXPECT_EQ(window->labelTitle->text(), c.expected);
-        EXPECT_EQ(window->labelTitle2->text(), c.expected);
+        EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), c.expected);
+        EXPECT_EQ(part<QLabel>(*window, "labelTitle2")->text(), c.expected);
     }
 }
 
@@ -109,7 +110,8 @@ TEST_F(TMainPlayerTest, LoaderStatusTextsShowWholeInTheTitleLine) {
          {gs("ver_connect"), gs("status_addchannel") + " 42%", gs("status_loadradio")}) {
         SCOPED_TRACE(status.toStdString());
         view->SetTitle(status);
-        for (const QLabel* label : {window->labelTitle, window->labelTitle2}) {
+        for (const QLabel* label :
+             {part<QLabel>(*window, "labelTitle"), part<QLabel>(*window, "labelTitle2")}) {
             EXPECT_EQ(label->text(), status);
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(status));
         }
@@ -121,8 +123,10 @@ TEST_F(TMainPlayerTest, LoaderStatusTextsShowWholeInTheTitleLine) {
 TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiterally) {
     const QString markup = R"(<h1>X</h1><img src="/usr/share/icons/x.png" width=3000>)";
     window->MsgInfo(TitleNotice, markup, 0);
-    window->fgenres->setText(markup);
-    for (const QLabel* label : {window->labelTitle, window->labelTitle2, window->fgenres}) {
+    part<QLabel>(*window, "fgenres")->setText(markup);
+    for (const QLabel* label :
+         {part<QLabel>(*window, "labelTitle"), part<QLabel>(*window, "labelTitle2"),
+          part<QLabel>(*window, "fgenres")}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->text(), markup);
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -135,21 +139,22 @@ TEST_F(TMainPlayerTest, TitlesAndFilterNamesWithMarkupShowTheirCharactersLiteral
 TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
     window->title->Titlepos = -30;
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
-    EXPECT_TRUE(window->animateTitle->isActive());
-    EXPECT_FALSE(window->labelTitle->isHidden());
+    EXPECT_TRUE(part<QTimer>(*window, "animateTitle")->isActive());
+    EXPECT_FALSE(part<QLabel>(*window, "labelTitle")->isHidden());
 
     window->MsgInfo(CreatedNotice, QString::fromUtf8("Подключаемся"), 0);
-    EXPECT_FALSE(window->animateTitle->isActive());
-    EXPECT_EQ(window->labelTitle->x(), 20);
-    EXPECT_EQ(window->labelTitle2->x(), 272);
+    EXPECT_FALSE(part<QTimer>(*window, "animateTitle")->isActive());
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle")->x(), 20);
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle2")->x(), 272);
 
     window->MsgInfo(TitleNotice, "Next Track", 0);
     window->MsgInfo(StoppedNotice, "", 0);
-    EXPECT_FALSE(window->animateTitle->isActive());
-    EXPECT_EQ(window->labelTitle->text(), "Next Track") << "a stopped title fades, it stays";
+    EXPECT_FALSE(part<QTimer>(*window, "animateTitle")->isActive());
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), "Next Track")
+        << "a stopped title fades, it stays";
 
     window->MsgInfo(99, "", 0);
-    EXPECT_EQ(window->labelTitle->text(), "");
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), "");
 }
 
 // Switching stations empties the title line for the new opening; the scrolling title used to
@@ -158,18 +163,18 @@ TEST_F(TMainPlayerTest, ATitleStartsScrollingAndConnectingOrStoppingHaltsIt) {
 TEST_F(TMainPlayerTest, SwitchingStationsShowsNoUncknownBeforeTheConnectingText) {
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
-    window->drows->start();  // the spectrum's frames carry the title's steps
+    part<QTimer>(*window, "drows")->start();  // the spectrum's frames carry the title's steps
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
     ASSERT_TRUE(window->titleScrolls());
 
     window->MsgInfo(OpeningNotice, "", 0);
     EXPECT_FALSE(window->titleScrolls());
     QTest::qWait(300);  // many title steps' worth of time, frames included
-    EXPECT_EQ(window->labelTitle->text(), "");
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), "");
 
     window->MsgInfo(CreatedNotice, QString::fromUtf8("Подключаемся"), 0);
     window->MsgInfo(TitleNotice, "", 0);
-    EXPECT_TRUE(waitFor([&] { return window->labelTitle->text() == "Uncknown"; }));
+    EXPECT_TRUE(waitFor([&] { return part<QLabel>(*window, "labelTitle")->text() == "Uncknown"; }));
 }
 
 // Nothing to watch, nothing spent: the spectrum and title timers stop while the window is
@@ -177,10 +182,15 @@ TEST_F(TMainPlayerTest, SwitchingStationsShowsNoUncknownBeforeTheConnectingText)
 TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAfter) {
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
-    window->drows->start();  // the catalogue is ready
+    part<QTimer>(*window, "drows")->start();  // the catalogue is ready
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
-    auto running = [&] { return window->drows->isActive() && window->titleScrolls(); };
-    auto halted = [&] { return !window->drows->isActive() && !window->animateTitle->isActive(); };
+    auto running = [&] {
+        return part<QTimer>(*window, "drows")->isActive() && window->titleScrolls();
+    };
+    auto halted = [&] {
+        return !part<QTimer>(*window, "drows")->isActive() &&
+               !part<QTimer>(*window, "animateTitle")->isActive();
+    };
     ASSERT_TRUE(running());
 
     const std::pair<const char*, std::function<void()>> unseen[] = {
@@ -203,9 +213,9 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
     EXPECT_TRUE(waitFor([&] { return halted(); }));
     window->MsgInfo(StoppedNotice, "", 0);
     window->showNormal();
-    ASSERT_TRUE(waitFor([&] { return window->drows->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return part<QTimer>(*window, "drows")->isActive(); }));
     EXPECT_FALSE(window->titleScrolls());
-    EXPECT_FALSE(window->animateTitle->isActive());
+    EXPECT_FALSE(part<QTimer>(*window, "animateTitle")->isActive());
 }
 
 // While the spectrum's frames run they move the title, whose own timer sleeps; switched off, the
@@ -213,21 +223,24 @@ TEST_F(TMainPlayerTest, AnimationTimersStopWhileTheWindowShowsNothingAndResumeAf
 TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitchedOff) {
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
-    window->drows->start();
+    part<QTimer>(*window, "drows")->start();
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
-    EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return !part<QTimer>(*window, "animateTitle")->isActive(); }));
     EXPECT_TRUE(window->titleScrolls());
-    EXPECT_TRUE(waitFor([&] { return window->labelTitle->x() < 15; }));
+    EXPECT_TRUE(waitFor([&] { return part<QLabel>(*window, "labelTitle")->x() < 15; }));
 
     config.cchOffEqual = true;
+    EXPECT_TRUE(waitFor([&] {
+        return !part<QTimer>(*window, "drows")->isActive() &&
+               part<QTimer>(*window, "animateTitle")->isActive();
+    }));
+    const int handedBackAt = part<QLabel>(*window, "labelTitle")->x();
     EXPECT_TRUE(
-        waitFor([&] { return !window->drows->isActive() && window->animateTitle->isActive(); }));
-    const int handedBackAt = window->labelTitle->x();
-    EXPECT_TRUE(waitFor([&] { return window->labelTitle->x() < handedBackAt - 4; }));
+        waitFor([&] { return part<QLabel>(*window, "labelTitle")->x() < handedBackAt - 4; }));
 
     config.cchOffEqual = false;
     window->spectrumSwitched(true);
-    EXPECT_TRUE(waitFor([&] { return !window->animateTitle->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return !part<QTimer>(*window, "animateTitle")->isActive(); }));
     EXPECT_TRUE(window->titleScrolls());
     window->MsgInfo(StoppedNotice, "", 0);
     EXPECT_FALSE(window->titleScrolls());
@@ -237,34 +250,34 @@ TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {
     TMainItem row("itemchans", pmain);
     row.Played = true;
     playedItem = &row;
-    window->BtnPlay->hide();
-    window->BtnPause->show();
+    part<QPushButton>(*window, "BtnPlay")->hide();
+    part<QPushButton>(*window, "BtnPause")->show();
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
 
-    window->BtnStop->click();
+    part<QPushButton>(*window, "BtnStop")->click();
     EXPECT_FALSE(row.Played);
     EXPECT_EQ(playedItem, &row);
-    EXPECT_FALSE(window->BtnPlay->isHidden());
-    EXPECT_TRUE(window->BtnPause->isHidden());
-    EXPECT_FALSE(window->animateTitle->isActive());
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnPlay")->isHidden());
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnPause")->isHidden());
+    EXPECT_FALSE(part<QTimer>(*window, "animateTitle")->isActive());
 }
 
 TEST_F(TMainPlayerTest, MutedVolumeIsStoredAsZeroAndUnmuteRestoresTheSliderValue) {
-    window->VolumeSlide->setValue(60);
-    window->BtnVolume->click();
-    EXPECT_EQ(window->VolumeSlide->value(), 0);
+    part<QSlider>(*window, "VolumeSlide")->setValue(60);
+    part<QPushButton>(*window, "BtnVolume")->click();
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 0);
     EXPECT_EQ(config.mVolume, 0);
-    EXPECT_TRUE(window->BtnVolume->isHidden());
-    EXPECT_FALSE(window->BtnVolumeOff->isHidden());
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnVolume")->isHidden());
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnVolumeOff")->isHidden());
 
-    window->BtnVolumeOff->click();
-    EXPECT_EQ(window->VolumeSlide->value(), 60);
+    part<QPushButton>(*window, "BtnVolumeOff")->click();
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 60);
     EXPECT_EQ(config.mVolume, 60);
-    EXPECT_FALSE(window->BtnVolume->isHidden());
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnVolume")->isHidden());
 
-    window->BtnVolume->click();
+    part<QPushButton>(*window, "BtnVolume")->click();
     restart();
-    EXPECT_EQ(window->VolumeSlide->value(), 0);
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 0);
     EXPECT_EQ(platform::RegStore::forKey("Software\\Tunavox\\TVX").readInteger("vvol"), 0);
 }
 
@@ -276,11 +289,11 @@ TEST_F(TMainPlayerTest, WheelOverTheVolumeSliderStepsByFiveWithinTheRange) {
     };
     const WheelCase cases[] = {{50, 120, 55}, {50, -120, 45}, {98, 120, 100}, {3, -120, 0}};
     for (const WheelCase& c : cases) {
-        window->VolumeSlide->setValue(c.start);
+        part<QSlider>(*window, "VolumeSlide")->setValue(c.start);
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, c.delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window->VolumeSlide, &wheel);
-        EXPECT_EQ(window->VolumeSlide->value(), c.expected);
+        QCoreApplication::sendEvent(part<QSlider>(*window, "VolumeSlide"), &wheel);
+        EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), c.expected);
         EXPECT_EQ(config.mVolume, c.expected);
     }
 }
@@ -308,11 +321,11 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         streamPlaying = c.playing;
         played.clear();
         {
-            const QSignalBlocker quiet(window->ComboBoxQuality);
-            window->ComboBoxQuality->setCurrentIndex(1);
+            const QSignalBlocker quiet(part<QComboBox>(*window, "ComboBoxQuality"));
+            part<QComboBox>(*window, "ComboBoxQuality")->setCurrentIndex(1);
         }
         config.mQuality = 1;
-        window->ComboBoxQuality->setCurrentIndex(c.newIndex);
+        part<QComboBox>(*window, "ComboBoxQuality")->setCurrentIndex(c.newIndex);
         EXPECT_EQ(config.mQuality, c.newIndex);
         EXPECT_EQ(played, c.restarted);
         playedItem = nullptr;
@@ -321,29 +334,31 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
 
 TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {
     config.mQuality = 2;
-    TMain starting;
-    starting.ComboBoxQuality->setCurrentIndex(0);
+    TMain starting(theme.manager());
+    part<QComboBox>(starting, "ComboBoxQuality")->setCurrentIndex(0);
     EXPECT_EQ(config.mQuality, 2);
     starting.windowsCreated();
-    EXPECT_EQ(starting.ComboBoxQuality->currentIndex(), 2);
+    EXPECT_EQ(part<QComboBox>(starting, "ComboBoxQuality")->currentIndex(), 2);
 }
 
 TEST_F(TMainPlayerTest, RecordButtonDoesNothingWithoutARowAndRefusesWithoutAFolder) {
-    window->btnRec->click();
+    part<QPushButton>(*window, "btnRec")->click();
     EXPECT_TRUE(shown.empty());
 
     TMainItem row("itemchans", pmain);
     playedItem = &row;
     config.cFolderRec = home.root() + "/no-such-folder";
-    window->btnRec->click();
+    part<QPushButton>(*window, "btnRec")->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], gs("all_folderrec"));
-    EXPECT_EQ(window->btnRecTag, 0);
-    EXPECT_FALSE(window->TimerRec->isActive());
+    EXPECT_FALSE(window->recording());
+    EXPECT_FALSE(part<QTimer>(*window, "TimerRec")->isActive());
 }
 
 TEST_F(TMainPlayerTest, RecordButtonBlinksBetweenItsTwoStyles) {
-    const auto style = [&] { return window->btnRec->property("styleName").toString(); };
+    const auto style = [&] {
+        return part<QPushButton>(*window, "btnRec")->property("styleName").toString();
+    };
     window->TimerrecTimer();
     EXPECT_EQ(style(), "BtnRecordStaticStyle1");
     window->TimerrecTimer();
@@ -354,8 +369,8 @@ TEST_F(TMainPlayerTest, ReloadIsNotRefusedWhileLogosAreStillLoading) {
     TMainItem row("itemchans", pmain);
     playedItem = selectedItem = &row;
     logosLoaded = false;
-    window->btnUpdate->setEnabled(true);
-    window->btnUpdate->click();
+    part<QPushButton>(*window, "btnUpdate")->setEnabled(true);
+    part<QPushButton>(*window, "btnUpdate")->click();
     EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
     EXPECT_EQ(playedItem, nullptr) << "the lists are rebuilt: no row of the old ones stays chosen";
     EXPECT_EQ(selectedItem, nullptr);
@@ -364,35 +379,39 @@ TEST_F(TMainPlayerTest, ReloadIsNotRefusedWhileLogosAreStillLoading) {
 TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRestoresHeight) {
     window->resize(TMain::kWidth, 640);
     window->show();
-    window->BtnShowSearchNew->click();
-    ASSERT_TRUE(window->staticsearchpanel->isVisible());
-    window->EditSerch->setText("rock");
+    part<QPushButton>(*window, "BtnShowSearchNew")->click();
+    ASSERT_TRUE(part<QFrame>(*window, "staticsearchpanel")->isVisible());
+    part<QLineEdit>(*window, "EditSerch")->setText("rock");
 
-    window->BtnMinimize->click();
+    part<QPushButton>(*window, "BtnMinimize")->click();
     EXPECT_EQ(window->height(), TMain::kCollapsedHeight);
-    EXPECT_FALSE(window->BtnShowSearchNew->isChecked());
-    EXPECT_FALSE(window->staticsearchpanel->isVisible());
-    EXPECT_EQ(window->EditSerch->text(), "rock");
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnShowSearchNew")->isChecked());
+    EXPECT_FALSE(part<QFrame>(*window, "staticsearchpanel")->isVisible());
+    EXPECT_EQ(part<QLineEdit>(*window, "EditSerch")->text(), "rock");
     EXPECT_EQ(View->MainStateminimize, 640);
 
-    window->BtnMinimize->click();
+    part<QPushButton>(*window, "BtnMinimize")->click();
     EXPECT_EQ(window->height(), 640);
-    EXPECT_TRUE(window->BtnResize->isVisible());
+    EXPECT_TRUE(part<QFrame>(*window, "BtnResize")->isVisible());
 }
 
 TEST_F(TMainPlayerTest, TextSetterPutsEachKeyOnItsControlInBothLanguages) {
     for (const char* language : {"ru", "en"}) {
         SCOPED_TRACE(language);
         lang.changelang(language);
-        const OwnStationEditor& editor = *window->cfgMainMy;
-        EXPECT_EQ(window->btnclearfav->text(), gs("btnclearfav"));
+        const OwnStationEditor& editor = *part<OwnStationEditor>(*window, "cfgMainMy");
+        EXPECT_EQ(part<QPushButton>(*window, "btnclearfav")->text(), gs("btnclearfav"));
         EXPECT_EQ(editor.bAdd->text(), gs("bAdd"));
         EXPECT_EQ(editor.Button2->text(), gs("Button2"));
         EXPECT_EQ(editor.lname->text(), gs("lname"));
-        EXPECT_EQ(window->EditSerch->placeholderText(), gs("h_serch"));
-        EXPECT_EQ(window->swTitle->text(), gs("mainpanel1"));
-        EXPECT_EQ(window->BtnPlay->property(HintPopup::kHintProperty).toString(), gs("h_play"));
-        EXPECT_EQ(window->BtnClose->property(HintPopup::kHintProperty).toString(), gs("all_close"));
+        EXPECT_EQ(part<QLineEdit>(*window, "EditSerch")->placeholderText(), gs("h_serch"));
+        EXPECT_EQ(part<QLabel>(*window, "swTitle")->text(), gs("mainpanel1"));
+        EXPECT_EQ(
+            part<QPushButton>(*window, "BtnPlay")->property(HintPopup::kHintProperty).toString(),
+            gs("h_play"));
+        EXPECT_EQ(
+            part<QPushButton>(*window, "BtnClose")->property(HintPopup::kHintProperty).toString(),
+            gs("all_close"));
         EXPECT_EQ(View->itemAllRadio.name, gs("main_all_channel"));
     }
     EXPECT_NE(gs("bAdd"), TMyLang("ru").gs("bAdd")) << "the two languages differ";
@@ -448,31 +467,33 @@ TEST_F(TMainPlayerTest, FailedOpeningSaysWhyAfterItsNumberInTheActiveLanguage) {
         SCOPED_TRACE(c.num);
         lang.changelang("ru");
         window->MsgInfo(FailedNotice, c.failure.noticeText(), c.num);
-        EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.ru));
+        EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), QString::fromUtf8(c.ru));
         lang.changelang("en");  // switched while the failure shows: its words follow
-        EXPECT_EQ(window->labelTitle->text(), QString::fromUtf8(c.en));
-        EXPECT_EQ(window->labelTitle2->text(), QString::fromUtf8(c.en));
+        EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), QString::fromUtf8(c.en));
+        EXPECT_EQ(part<QLabel>(*window, "labelTitle2")->text(), QString::fromUtf8(c.en));
     }
     window->MsgInfo(OpeningNotice, QString(), 0);
     lang.changelang("ru");  // once another notice replaced it, a switch leaves the title alone
-    EXPECT_EQ(window->labelTitle->text(), QString());
+    EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), QString());
 }
 
 TEST_F(TMainPlayerTest, SliderButtonHintFollowsItsPressedState) {
-    const auto hint = [&] { return window->btnslider->property(HintPopup::kHintProperty); };
+    const auto hint = [&] {
+        return part<QPushButton>(*window, "btnslider")->property(HintPopup::kHintProperty);
+    };
     EXPECT_EQ(hint().toString(), gs("h_showpanel"));
-    window->btnslider->click();
+    part<QPushButton>(*window, "btnslider")->click();
     EXPECT_EQ(hint().toString(), gs("h_hidepanel"));
-    window->btnslider->click();
+    part<QPushButton>(*window, "btnslider")->click();
     EXPECT_EQ(hint().toString(), gs("h_showpanel"));
 }
 
 TEST_F(TMainPlayerTest, SavedPinStateKeepsTheWindowOnTopFromTheStart) {
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    window->BtnFasten->click();
+    part<QPushButton>(*window, "BtnFasten")->click();
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     restart();
-    EXPECT_TRUE(window->BtnFasten->isChecked());
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnFasten")->isChecked());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -488,11 +509,11 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
     }
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->BtnShowMain->click();
+    part<QPushButton>(*window, "BtnShowMain")->click();
     ASSERT_EQ(window->height(), 450);
-    QLabel* label = window->fgenres;
-    QListView* list = window->genre;
-    QFrame* popup = window->pgenre;
+    QLabel* label = part<QLabel>(*window, "fgenres");
+    QListView* list = part<QListView>(*window, "genre");
+    QFrame* popup = part<QFrame>(*window, "pgenre");
     ASSERT_TRUE(label->isVisible());
     const QString labelText = label->text();
     const int chosenRow = list->currentIndex().row();
@@ -513,7 +534,8 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
     EXPECT_FALSE(popup->isVisible());
 
     ASSERT_TRUE(open());
-    QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(part<QListView>(*window, "MainList")->viewport(), Qt::LeftButton, {},
+                      QPoint(5, 5));
     EXPECT_FALSE(popup->isVisible());
 
     ASSERT_TRUE(open());
@@ -528,10 +550,10 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
 TEST_F(TMainPlayerTest, QualityPopUpClosesOnEscapeOrAPressOutsideWithoutChangingTheQuality) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QFrame* popup = window->pselectq;
-    const int quality = window->ComboBoxQuality->currentIndex();
+    QFrame* popup = part<QFrame>(*window, "pselectq");
+    const int quality = part<QComboBox>(*window, "ComboBoxQuality")->currentIndex();
     const auto open = [&] {
-        QTest::mouseClick(window->selectquality, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(*window, "selectquality"), Qt::LeftButton);
         return popup->isVisible();
     };
 
@@ -540,41 +562,43 @@ TEST_F(TMainPlayerTest, QualityPopUpClosesOnEscapeOrAPressOutsideWithoutChanging
     EXPECT_FALSE(popup->isVisible());
 
     ASSERT_TRUE(open());
-    QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(part<QListView>(*window, "MainList")->viewport(), Qt::LeftButton, {},
+                      QPoint(5, 5));
     EXPECT_FALSE(popup->isVisible());
 
     ASSERT_TRUE(open());
-    QTest::mouseClick(window->selectquality, Qt::LeftButton);  // the selector closes it again
+    QTest::mouseClick(part<QPushButton>(*window, "selectquality"),
+                      Qt::LeftButton);  // the selector closes it again
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(window->ComboBoxQuality->currentIndex(), quality);
+    EXPECT_EQ(part<QComboBox>(*window, "ComboBoxQuality")->currentIndex(), quality);
 }
 
 TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->BtnShowMy->click();
-    OwnStationEditor& editor = *window->cfgMainMy;
+    part<QPushButton>(*window, "BtnShowMy")->click();
+    OwnStationEditor& editor = *part<OwnStationEditor>(*window, "cfgMainMy");
     editor.eUrl->setText("http://127.0.0.1:1/stream");
     editor.bAdd->click();
     EXPECT_TRUE(editor.eName->hasFocus());
-    EXPECT_TRUE(textInputActive);
+    EXPECT_TRUE(window->typingInField());
     EXPECT_TRUE(shown.empty());
 }
 
 // The editor with a real catalogue controller on the temporary home's own-stations file.
 class OwnStationEditorTest : public TMainPlayerTest {
 protected:
-    OwnStationEditorTest() : editor(*window->cfgMainMy) {
+    OwnStationEditorTest() : editor(*part<OwnStationEditor>(*window, "cfgMainMy")) {
         editor.setController(&controller);
         Controller = &controller;
         window->show();
         QApplication::setActiveWindow(window.get());
-        window->BtnShowMy->click();
+        part<QPushButton>(*window, "BtnShowMy")->click();
     }
     ~OwnStationEditorTest() override {
         View->clearList(LoaderView::List::My);  // the rows are the controller's
         Controller = nullptr;
-        Messager = nullptr;
+        Notifier::setQuestionBox({});
     }
 
     void fill(const char* name, const char* genre, const char* url) {
@@ -591,7 +615,7 @@ protected:
     }
 
     TController controller;
-    TMessager box{nullptr};
+    TMessager box{&theme.manager(), nullptr};
     OwnStationEditor& editor;
 };
 
@@ -698,7 +722,7 @@ TEST_F(OwnStationEditorTest, ThePicturePreviewStaysInsideItsFrame) {
 }
 
 TEST_F(OwnStationEditorTest, DeletingAllOwnStationsAsksFirstAndActsOnlyOnOk) {
-    Messager = &box;
+    Notifier::setQuestionBox([this](const QString& question) { return box.ShowM(question) == 1; });
     fill("Mine", "", "http://127.0.0.1:1/stream");
     editor.bAdd->click();
     ASSERT_EQ(controller.itemsMychannel.size(), 1u);
@@ -714,7 +738,7 @@ TEST_F(OwnStationEditorTest, DeletingAllOwnStationsAsksFirstAndActsOnlyOnOk) {
 }
 
 TEST_F(OwnStationEditorTest, ClearingTheFavouritesAsksFirstAndActsOnlyOnOk) {
-    Messager = &box;
+    Notifier::setQuestionBox([this](const QString& question) { return box.ShowM(question) == 1; });
     controller.jsonChannel = CatalogueDocument::parse(
         R"({"genres": [], "subgenres": [], "countries": [], "genres_subgenres": {},
             "stations": [{"id": 1, "uid": 10, "recomended": 0, "name": "Alpha", "descr": "",
@@ -727,13 +751,13 @@ TEST_F(OwnStationEditorTest, ClearingTheFavouritesAsksFirstAndActsOnlyOnOk) {
     ASSERT_EQ(controller.itemsFavChannel.size(), 1u);
 
     answerWith(&TMessager::BtnClose);
-    window->btnclearfav->click();
+    part<QPushButton>(*window, "btnclearfav")->click();
     EXPECT_EQ(box.LabelMain->text(), gs("ask_clearfav"));
     EXPECT_TRUE(alpha.InFavorites);
     EXPECT_EQ(controller.itemsFavChannel.size(), 1u);
 
     answerWith(&TMessager::BtnOk);
-    window->btnclearfav->click();
+    part<QPushButton>(*window, "btnclearfav")->click();
     EXPECT_FALSE(alpha.InFavorites);
     EXPECT_TRUE(controller.itemsFavChannel.empty());
     View->clearList(LoaderView::List::Favourites);

@@ -12,12 +12,14 @@
 #include "playback/TEqualaizer.h"
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/StreamFeeder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/SpectrumView.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ protected:
         chain = std::make_unique<SoundChain>(*engine);
         soundChain = chain.get();
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         station.name = "Radio 1";
         playedItem = &station;
@@ -99,15 +101,19 @@ protected:
     void play(const QString& title) {
         ASSERT_TRUE(icecast->setTitle("/tone.mp3", title));
         engine->playChannel(icecast->url("/tone.mp3"));
-        ASSERT_TRUE(waitFor([&] { return window->labelTitle->text() == title; }))
+        ASSERT_TRUE(waitFor([&] { return part<QLabel>(*window, "labelTitle")->text() == title; }))
             << "title not shown: " << title.toStdString();
         ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 300'000'000; }));
     }
 
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
     QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
-    QString recordStyle() const { return window->btnRec->property("styleName").toString(); }
-    bool blinking() const { return window->btnRecTag == 1 && window->TimerRec->isActive(); }
+    QString recordStyle() const {
+        return part<QPushButton>(*window, "btnRec")->property("styleName").toString();
+    }
+    bool blinking() const {
+        return window->recording() && part<QTimer>(*window, "TimerRec")->isActive();
+    }
 
     static IcecastServer* icecast;
     static StreamFeeder* feeder;
@@ -116,6 +122,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<SoundChain> chain;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     TMainItem station{"itemchans", pmain};
     std::vector<QString> shown;
@@ -125,19 +132,20 @@ IcecastServer* TMainSoundChainTest::icecast = nullptr;
 StreamFeeder* TMainSoundChainTest::feeder = nullptr;
 
 TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) {
-    ASSERT_NE(window->spectrum, nullptr) << "the window draws from the sound chain";
+    ASSERT_NE(window->spectrumBars(), nullptr) << "the window draws from the sound chain";
     play("Tone");
     window->drowsTimer();
-    EXPECT_EQ(window->spectrum->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
-    EXPECT_EQ(window->spectrum->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
-    EXPECT_EQ(window->Equalaizer->shownHeight(kToneBar), TEqualaizer::kMaxBarHeight);
+    EXPECT_EQ(window->spectrumBars()->barHeight(kToneBar), TEqualaizer::kMaxBarHeight);
+    EXPECT_EQ(window->spectrumBars()->barHeight(TEqualaizer::kBars - 1), 0) << "far from the tone";
+    EXPECT_EQ(part<SpectrumView>(*window, "Equalaizer")->shownHeight(kToneBar),
+              TEqualaizer::kMaxBarHeight);
 
     engine->pause();
     ASSERT_TRUE(waitFor([&] { return !engine->isPlaying(); }));
     for (int frame = 0; frame < 9; ++frame) {
         window->drowsTimer();
     }
-    EXPECT_EQ(window->spectrum->barHeight(kToneBar), 0);
+    EXPECT_EQ(window->spectrumBars()->barHeight(kToneBar), 0);
 }
 
 // After one station played, another that cannot be opened (no such mount on the server) leaves
@@ -148,7 +156,7 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     window.reset();
     TView view(nullptr);
     View = &view;
-    window = std::make_unique<TMain>();
+    window = std::make_unique<TMain>(theme.manager());
     window->windowsCreated();
     window->show();
     TMainItem playing{"itemchans", pmy};
@@ -159,35 +167,38 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
 
     ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Tone"));
     view.Play(&playing);
-    ASSERT_TRUE(waitFor([&] { return window->labelTitle->text() == "Tone"; }));
+    ASSERT_TRUE(waitFor([&] { return part<QLabel>(*window, "labelTitle")->text() == "Tone"; }));
     ASSERT_TRUE(waitFor([&] {
         window->drowsTimer();
-        return window->Equalaizer->shownHeight(kToneBar) > 0;
+        return part<SpectrumView>(*window, "Equalaizer")->shownHeight(kToneBar) > 0;
     }));
     QImage found(102, 102, QImage::Format_RGB32);
     found.fill(Qt::green);
     window->showCover(found);
-    ASSERT_TRUE(window->BtnPause->isVisible());
+    ASSERT_TRUE(part<QPushButton>(*window, "BtnPause")->isVisible());
 
     view.Play(&failing);
-    ASSERT_TRUE(waitFor([&] { return window->labelTitle->text().startsWith("not playing - "); }));
-    EXPECT_TRUE(window->BtnPlay->isVisible());
-    EXPECT_FALSE(window->BtnPause->isVisible());
+    ASSERT_TRUE(waitFor(
+        [&] { return part<QLabel>(*window, "labelTitle")->text().startsWith("not playing - "); }));
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnPlay")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(*window, "BtnPause")->isVisible());
     EXPECT_FALSE(failing.Played);
     EXPECT_FALSE(playing.Played);
     EXPECT_EQ(playedItem, &failing);
-    EXPECT_EQ(window->cover->pixmap().toImage(), QPixmap::fromImage(config.defCover).toImage());
-    EXPECT_EQ(window->Logotype->pixmap().toImage(), QPixmap::fromImage(config.defLogo).toImage());
+    EXPECT_EQ(part<QLabel>(*window, "cover")->pixmap().toImage(),
+              QPixmap::fromImage(config.defCover).toImage());
+    EXPECT_EQ(part<QLabel>(*window, "Logotype")->pixmap().toImage(),
+              QPixmap::fromImage(config.defLogo).toImage());
     for (int frame = 0; frame < 3; ++frame) {
         window->drowsTimer();
     }
     for (int bar = 0; bar < TEqualaizer::kBars; ++bar) {
-        EXPECT_EQ(window->Equalaizer->shownHeight(bar), 0) << bar;
+        EXPECT_EQ(part<SpectrumView>(*window, "Equalaizer")->shownHeight(bar), 0) << bar;
     }
     EXPECT_EQ(failures.count(), 1);
     EXPECT_FALSE(engine->isPlaying());
 
-    window->BtnPlay->click();  // the failed station is tried again
+    part<QPushButton>(*window, "BtnPlay")->click();  // the failed station is tried again
     EXPECT_TRUE(waitFor([&] { return failures.count() == 2; }));
     window.reset();
     View = nullptr;
@@ -199,19 +210,19 @@ TEST_F(TMainSoundChainTest, SpectrumSwitchedOffClearsTheBarsAndRunsNoFramesUntil
     window->show();
     ASSERT_TRUE(waitFor([&] { return window->windowHandle()->isExposed(); }));
     play("Tone");
-    window->drows->start();
-    auto toneBar = [&] { return window->Equalaizer->shownHeight(kToneBar); };
+    part<QTimer>(*window, "drows")->start();
+    auto toneBar = [&] { return part<SpectrumView>(*window, "Equalaizer")->shownHeight(kToneBar); };
     ASSERT_TRUE(waitFor([&] { return toneBar() == TEqualaizer::kMaxBarHeight; }));
 
     config.cchOffEqual = true;
     window->spectrumSwitched(false);
     EXPECT_EQ(toneBar(), 0);
-    EXPECT_TRUE(waitFor([&] { return !window->drows->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return !part<QTimer>(*window, "drows")->isActive(); }));
     EXPECT_EQ(toneBar(), 0);
 
     config.cchOffEqual = false;
     window->spectrumSwitched(true);
-    EXPECT_TRUE(window->drows->isActive());
+    EXPECT_TRUE(part<QTimer>(*window, "drows")->isActive());
     EXPECT_TRUE(waitFor([&] { return toneBar() == TEqualaizer::kMaxBarHeight; }));
 }
 
@@ -232,13 +243,13 @@ TEST_F(TMainSoundChainTest, RecordButtonWritesThePlayingStationIntoTheRecordingF
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
         config.cSlicetrack = c.slicetrack;
-        window->btnRec->click();
+        part<QPushButton>(*window, "btnRec")->click();
         EXPECT_TRUE(blinking());
         EXPECT_TRUE(engine->activrecording.load());
         ASSERT_TRUE(waitFor([&] { return QFileInfo(path(c.file)).size() > 16000; }))
             << "nothing recorded into " << c.file.toStdString();
 
-        window->btnRec->click();
+        part<QPushButton>(*window, "btnRec")->click();
         EXPECT_FALSE(blinking());
         EXPECT_FALSE(engine->activrecording.load());
         chain->flushRecording();
@@ -253,7 +264,7 @@ TEST_F(TMainSoundChainTest, RecordButtonWritesThePlayingStationIntoTheRecordingF
 TEST_F(TMainSoundChainTest, ARecordingThatFailsStopsTheBlinkingAndSaysWhyWhilePlaybackGoesOn) {
     config.cSlicetrack = true;
     play("Before");
-    window->btnRec->click();
+    part<QPushButton>(*window, "btnRec")->click();
     ASSERT_TRUE(blinking());
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path("Before.mp3")); }));
 
@@ -261,8 +272,8 @@ TEST_F(TMainSoundChainTest, ARecordingThatFailsStopsTheBlinkingAndSaysWhyWhilePl
     ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     ASSERT_TRUE(icecast->setTitle("/tone.mp3", "After"));
 
-    ASSERT_TRUE(waitFor([&] { return window->btnRecTag == 0; }));
-    EXPECT_FALSE(window->TimerRec->isActive());
+    ASSERT_TRUE(waitFor([&] { return !window->recording(); }));
+    EXPECT_FALSE(part<QTimer>(*window, "TimerRec")->isActive());
     EXPECT_EQ(recordStyle(), "BtnRecordStyle1");
     EXPECT_FALSE(engine->activrecording.load());
     ASSERT_EQ(shown.size(), 1u);
@@ -279,7 +290,7 @@ TEST_F(TMainSoundChainTest, ARecordingEndsByButtonOrStopAfterItsRowIsGone) {
         std::function<void(TMain&)> end;
     };
     const Ending endings[] = {
-        {"record button", [](TMain& w) { w.btnRec->click(); }},
+        {"record button", [](TMain& w) { part<QPushButton>(w, "btnRec")->click(); }},
         {"Stop", [](TMain& w) { w.Stop(); }},
     };
     config.cSlicetrack = false;
@@ -287,7 +298,7 @@ TEST_F(TMainSoundChainTest, ARecordingEndsByButtonOrStopAfterItsRowIsGone) {
         SCOPED_TRACE(e.what);
         playedItem = &station;
         play("On Air");
-        window->btnRec->click();
+        part<QPushButton>(*window, "btnRec")->click();
         ASSERT_TRUE(blinking());
         ASSERT_TRUE(waitFor([&] { return !files().isEmpty(); }));
         playedItem = nullptr;  // what deleting the row does

@@ -3,7 +3,9 @@
 #include "core/ProcessState.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ protected:
     void open() {
         config = std::make_unique<TRConfig>();
         RConfig = config.get();
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
     }
     // Program end: the window's destruction writes its state and saves every setting.
     void destroy() { window.reset(); }
@@ -40,6 +42,7 @@ protected:
     TempHome home;
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
     std::unique_ptr<TRConfig> config;
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
 };
 
@@ -66,7 +69,7 @@ TEST_F(TMainTest, StartHeightIsAtLeast450AndCompactModeStartsAt135RememberingThe
         EXPECT_EQ(window->height(), c.expectedHeight);
         EXPECT_EQ(window->width(), 452);
         EXPECT_EQ(window->isCollapsed(), c.collapsed);
-        EXPECT_EQ(window->BtnResize->isHidden(), c.collapsed);
+        EXPECT_EQ(part<QFrame>(*window, "BtnResize")->isHidden(), c.collapsed);
         if (c.collapsed) {
             EXPECT_EQ(window->mainStateMinimize(), c.rememberedFullHeight);
         }
@@ -85,10 +88,10 @@ TEST_F(TMainTest, ExpandingACollapsedWindowRestoresItsFullHeight) {
     store.writeInteger("hheight", 700);
     store.writeInteger("minimi", 1);
     open();
-    window->BtnMinimize->click();
+    part<QPushButton>(*window, "BtnMinimize")->click();
     EXPECT_FALSE(window->isCollapsed());
     EXPECT_EQ(window->height(), 700);
-    EXPECT_FALSE(window->BtnResize->isHidden());
+    EXPECT_FALSE(part<QFrame>(*window, "BtnResize")->isHidden());
 }
 
 TEST_F(TMainTest, FirstRunCentresTheWindowAndStoresPositionModeZero) {
@@ -139,7 +142,7 @@ TEST_F(TMainTest, StoredPlaceOutsideThePresentScreenIsFittedIntoItsWorkArea) {
             << window->geometry().x() << "," << window->geometry().y() << " "
             << window->geometry().width() << "x" << window->geometry().height();
         if (c.minimi == 1) {
-            window->BtnMinimize->click();
+            part<QPushButton>(*window, "BtnMinimize")->click();
             EXPECT_TRUE(available.contains(window->geometry()));
         }
         window.reset();
@@ -152,8 +155,8 @@ TEST_F(TMainTest, CreationClearsLogosLoadedAndRestoresPinAndVolume) {
     store.writeInteger("vvol", 35);
     open();
     EXPECT_FALSE(logosLoaded);
-    EXPECT_TRUE(window->BtnFasten->isChecked());
-    EXPECT_EQ(window->VolumeSlide->value(), 35);
+    EXPECT_TRUE(part<QPushButton>(*window, "BtnFasten")->isChecked());
+    EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 35);
 }
 
 struct LastPlayedCase {
@@ -204,9 +207,9 @@ TEST_F(TMainTest, DestructionWritesPanelFlagsCompactModeGeometryAndEverySetting)
     store.writeInteger("ttop", 25);
     store.writeInteger("hheight", 640);
     open();
-    window->VolumeSlide->setValue(42);
-    window->BtnFasten->click();
-    window->BtnMinimize->click();
+    part<QSlider>(*window, "VolumeSlide")->setValue(42);
+    part<QPushButton>(*window, "BtnFasten")->click();
+    part<QPushButton>(*window, "BtnMinimize")->click();
     destroy();
     EXPECT_EQ(stored("bmen1"), 0);
     EXPECT_EQ(stored("bmen2"), 1);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
-        box = std::make_unique<TMessager>(nullptr);
+        box = std::make_unique<TMessager>(nullptr, nullptr);
     }
     void TearDown() override {
         box.reset();
@@ -122,7 +122,7 @@ TEST_F(TMessagerTest, AppearsCentredOnTheMainWindow) {
     QWidget mainWindow;
     mainWindow.setGeometry(40, 30, 452, 500);
     mainWindow.show();
-    TMessager centred(&mainWindow);
+    TMessager centred(nullptr, &mainWindow);
     centred.Shows("Centred");
     EXPECT_EQ(centred.frameGeometry().center(), mainWindow.frameGeometry().center());
     EXPECT_EQ(centred.size(), QSize(341, 164));
@@ -136,9 +136,8 @@ TEST(TMessagerLook, IsDressedByTheThemeLikeTheOtherWindows) {
     StyleBook book = StyleBook::shipped();
     TStyle theme;
     theme.create(book);
-    Style = &theme;
     {
-        TMessager box(nullptr);
+        TMessager box(&theme, nullptr);
         EXPECT_TRUE(theme.Forms.contains(&box)) << "registered with the theme manager";
         box.Shows("Dressed by the time it shows");
         EXPECT_FALSE(box.styleSheet().isEmpty());
@@ -153,7 +152,6 @@ TEST(TMessagerLook, IsDressedByTheThemeLikeTheOtherWindows) {
         EXPECT_EQ(box.BtnOk->font().pixelSize(), 16);
         EXPECT_EQ(box.Button1->font().pixelSize(), 14);
     }
-    Style = nullptr;
     MyLang = nullptr;
 }
 

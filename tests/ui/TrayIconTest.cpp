@@ -6,6 +6,7 @@
 
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
@@ -13,6 +14,7 @@
 #include "ui/desktop/Tmenutray.h"
 #include "ui/desktop/TrayMenuExporter.h"
 #include "ui/mainwindow/TMain.h"
+#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +79,14 @@ protected:
         ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
         RConfig = &config;
         MyLang = &lang;
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         tray = new TrayIcon(*window);
-        window->later.hideToTray = [this] { tray->hideToTray(); };
+        window->setHideToTray([this] { tray->hideToTray(); });
         tray->setMenu([this]() -> Tmenutray& {
             if (menu == nullptr) {
                 menu = new Tmenutray(
-                    *window, [this] { tray->restoreFromTray(); }, window.get());
+                    *window, [this] { tray->restoreFromTray(); }, &theme.manager(), window.get());
             }
             return *menu;
         });
@@ -147,6 +149,7 @@ protected:
     TempHome home;
     TRConfig config;
     TMyLang lang{"en"};
+    ShippedTheme theme;
     std::unique_ptr<TMain> window;
     TrayIcon* tray = nullptr;   // owned by the window
     Tmenutray* menu = nullptr;  // made when first wanted, owned by the window
@@ -155,7 +158,7 @@ protected:
     QString hideIntoTheTray() {
         config.cCheckTray = true;
         const qsizetype before = watcher->items().size();
-        window->BtnSvernut->click();
+        part<QPushButton>(*window, "BtnSvernut")->click();
         waitFor([&] { return watcher->items().size() > before; }, 10000);
         return watcher->items().isEmpty() ? QString() : watcher->items().last();
     }
@@ -224,7 +227,7 @@ StatusNotifierWatcher* TrayIconTest::watcher = nullptr;
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClickBringsItBack) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     config.cCheckTray = true;
-    window->BtnSvernut->click();
+    part<QPushButton>(*window, "BtnSvernut")->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     ASSERT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 10000))
@@ -299,7 +302,7 @@ TEST_F(TrayIconTest, AskedForItsMenuAtAPointTheIconOpensTheThemedMenuThere) {
 // back minimised, and the desktop's media controls (Raise) bring it up.
 TEST_F(TrayIconTest, TheWindowComesBackMinimisedWhenTheNotificationAreaGoesAway) {
     config.cCheckTray = true;
-    window->BtnSvernut->click();
+    part<QPushButton>(*window, "BtnSvernut")->click();
     ASSERT_FALSE(window->isVisible());
     ASSERT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 10000));
     ASSERT_TRUE(tray->iconShown());
@@ -313,14 +316,14 @@ TEST_F(TrayIconTest, TheWindowComesBackMinimisedWhenTheNotificationAreaGoesAway)
 
     // With no notification area the minimise button minimises; once the panel is back, the
     // window hides into it again.
-    window->BtnSvernut->click();
+    part<QPushButton>(*window, "BtnSvernut")->click();
     EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(tray->iconShown());
     window->bringToFront();
     ASSERT_TRUE(desktop->registerService("org.kde.StatusNotifierWatcher"));
     ASSERT_TRUE(waitFor([&] { return !window->isMinimized(); }, 5000));
-    window->BtnSvernut->click();
+    part<QPushButton>(*window, "BtnSvernut")->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(tray->iconShown());
 }
@@ -328,7 +331,7 @@ TEST_F(TrayIconTest, TheWindowComesBackMinimisedWhenTheNotificationAreaGoesAway)
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingOffMinimisesAndShowsNoIcon) {
     config.cCheckTray = false;
     const int before = int(watcher->items().size());
-    window->BtnSvernut->click();
+    part<QPushButton>(*window, "BtnSvernut")->click();
     EXPECT_TRUE(waitFor([&] { return window->isMinimized(); }, 5000));
     EXPECT_FALSE(tray->iconShown());
     EXPECT_EQ(watcher->items().size(), before);
@@ -348,14 +351,15 @@ TEST(TrayWithoutPanel, ChildMinimisesNormally) {
     TMyLang lang("en");
     MyLang = &lang;
     {
-        TMain window;
+        ShippedTheme theme;
+        TMain window(theme.manager());
         window.windowsCreated();
         auto* tray = new TrayIcon(window);
-        window.later.hideToTray = [tray] { tray->hideToTray(); };
+        window.setHideToTray([tray] { tray->hideToTray(); });
         window.show();
         ASSERT_TRUE(waitFor([&] { return window.isVisible(); }, 5000));
         config.cCheckTray = true;
-        window.BtnSvernut->click();
+        part<QPushButton>(window, "BtnSvernut")->click();
         EXPECT_TRUE(waitFor([&] { return window.isMinimized(); }, 5000));
         EXPECT_FALSE(tray->iconShown());
     }

@@ -2,7 +2,6 @@
 
 #include "core/TMyLang.h"
 #include "playback/PlayerControls.h"
-#include "ui/dialogs/WindowRegistration.h"
 
 #include <QPushButton>
 
@@ -10,13 +9,14 @@ namespace {
 constexpr int kPointerInside = 10;
 }  // namespace
 
-Tmenutray::Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray, QWidget* parent)
-    : PopupMenu("Tmenutray", QSize(123, 120), parent) {
+Tmenutray::Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray, TStyle* theme,
+                     QWidget* parent)
+    : PopupMenu("Tmenutray", QSize(123, 120), theme, parent) {
     btnmPlay = addEntry("btnmPlay", [&player] { player.resumePlaying(); });
     btnmPause = addEntry("btnmPause", [&player] { player.pausePlaying(); });
     BtnRazvernut = addEntry("BtnRazvernut", std::move(restoreFromTray));
     BtnClose = addEntry("BtnClose", [&player] { player.quitPlayer(); });
-    registerWindow(*this, [this] { setTexts(); });
+    registerMenu([this] { setTexts(); });
 }
 
 void Tmenutray::setTexts() {

@@ -15,7 +15,7 @@ class QPushButton;
 class Tmenutray : public PopupMenu {
     Q_OBJECT
 public:
-    Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray,
+    Tmenutray(PlayerControls& player, std::function<void()> restoreFromTray, TStyle* theme,
               QWidget* parent = nullptr);
 
     void PopUp(QPoint globalPos);

@@ -7,7 +7,6 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "ui/dialogs/OwnStationCheck.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/lists/TRowActions.h"
 #include "ui/style/StyleSheetBuilder.h"
 
@@ -289,7 +288,7 @@ void OwnStationEditor::EcancelClick() {
 }
 
 void OwnStationEditor::Button1Click() {
-    if (controller_ != nullptr && confirmedByUser(text("ask_clearmy"))) {
+    if (controller_ != nullptr && Notifier::confirmed(text("ask_clearmy"))) {
         guarded(QStringLiteral("Clear all my channels "), [&] { controller_->clearmyall(); });
     }
 }

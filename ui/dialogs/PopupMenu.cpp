@@ -1,6 +1,7 @@
 #include "ui/dialogs/PopupMenu.h"
 
 #include "ui/dialogs/StyledWidgets.h"
+#include "ui/dialogs/WindowRegistration.h"
 #include "ui/style/StyleSheetBuilder.h"
 
 #include <QFont>
@@ -13,14 +14,19 @@ constexpr int kEntryHeight = 26;
 constexpr int kEntryFontPx = 13;
 }  // namespace
 
-PopupMenu::PopupMenu(const char* name, QSize size, QWidget* parent)
+PopupMenu::PopupMenu(const char* name, QSize size, TStyle* theme, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      theme_(theme),
       nextEntryTop_(kMargin) {
     setObjectName(name);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(size);
     background_ = styledwidgets::makeRegion("bgmenu", "bgmenuStyle1", this);
     background_->setGeometry(rect());
+}
+
+void PopupMenu::registerMenu(std::function<void()> setTexts) {
+    registerWindow(*this, theme_, std::move(setTexts));
 }
 
 QPushButton* PopupMenu::addEntry(const char* name, std::function<void()> action) {

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QPushButton;
+class TStyle;
 
 // The program's own pop-up menus, drawn in the theme's look instead of the system's: a small
 // borderless window with a background panel in "bgmenuStyle1" and entries in
@@ -20,7 +21,10 @@ public:
     bool menuActive() const { return isVisible(); }
 
 protected:
-    PopupMenu(const char* name, QSize size, QWidget* parent);
+    // `theme` dresses the menu (none: it keeps its own look) once registerMenu() runs.
+    PopupMenu(const char* name, QSize size, TStyle* theme, QWidget* parent);
+    // Registers with the theme manager and the language table (setter run once at once).
+    void registerMenu(std::function<void()> setTexts);
 
     QPushButton* addEntry(const char* name, std::function<void()> action);
     QFrame* background() const { return background_; }
@@ -31,5 +35,6 @@ protected:
 
 private:
     QFrame* background_ = nullptr;
+    TStyle* theme_ = nullptr;
     int nextEntryTop_;
 };

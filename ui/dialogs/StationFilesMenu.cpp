@@ -28,13 +28,16 @@ QString text(const char* key) {
 
 }  // namespace
 
-StationFilesMenu::StationFilesMenu(TController& controller, const TView& view, QWidget* parent)
-    : PopupMenu("StationFilesMenu", QSize(250, 93), parent), controller_(controller), view_(view) {
+StationFilesMenu::StationFilesMenu(TController& controller, const TView& view, TStyle* theme,
+                                   QWidget* parent)
+    : PopupMenu("StationFilesMenu", QSize(250, 93), theme, parent),
+      controller_(controller),
+      view_(view) {
     ImportStations = addEntry("ImportStations", [this] { chooseImport(); });
     ExportMy = addEntry("ExportMy", [this] { exportOwnStations(); });
     ExportFavorites = addEntry("ExportFavorites", [this] { exportFavourites(); });
-    summary = new StationFilesSummary(parent);
-    registerWindow(*this, [this] {
+    summary = new StationFilesSummary(theme, parent);
+    registerMenu([this] {
         ImportStations->setText(text("imp_menu"));
         ExportMy->setText(text("exp_my"));
         ExportFavorites->setText(text("exp_fav"));

@@ -20,7 +20,8 @@ class TView;
 class StationFilesMenu : public PopupMenu {
     Q_OBJECT
 public:
-    StationFilesMenu(TController& controller, const TView& view, QWidget* parent = nullptr);
+    StationFilesMenu(TController& controller, const TView& view, TStyle* theme,
+                     QWidget* parent = nullptr);
 
     void popup(QPoint globalPos);
     // Imports the files (their stations shown in the files' order) and shows one summary of

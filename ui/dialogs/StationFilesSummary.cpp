@@ -13,8 +13,8 @@ namespace {
 constexpr QSize kSize{460, 320};
 }  // namespace
 
-StationFilesSummary::StationFilesSummary(QWidget* parent)
-    : ToolWindow("StationFilesSummary", kSize, parent, Qt::WindowStaysOnTopHint) {
+StationFilesSummary::StationFilesSummary(TStyle* theme, QWidget* parent)
+    : ToolWindow("StationFilesSummary", kSize, theme, parent, Qt::WindowStaysOnTopHint) {
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(14, 10, 14, 12);
     report = new QPlainTextEdit(body());

@@ -11,7 +11,7 @@ class QPlainTextEdit;
 class StationFilesSummary : public ToolWindow {
     Q_OBJECT
 public:
-    explicit StationFilesSummary(QWidget* parent = nullptr);
+    explicit StationFilesSummary(TStyle* theme, QWidget* parent = nullptr);
 
     void showSummary(const QString& text);
 

@@ -37,8 +37,9 @@ constexpr std::array<const char*, TEqualForm::kBands> kCentres{"60", "170", "310
 
 }  // namespace
 
-TEqualForm::TEqualForm(TMultimedia* engine, QWidget* mainWindow, std::function<void()> released)
-    : ToolWindow("TEqualForm", kSize, mainWindow, Qt::WindowStaysOnTopHint),
+TEqualForm::TEqualForm(TMultimedia* engine, TStyle* theme, QWidget* mainWindow,
+                       std::function<void()> released)
+    : ToolWindow("TEqualForm", kSize, theme, mainWindow, Qt::WindowStaysOnTopHint),
       engine_(engine),
       mainWindow_(mainWindow),
       released_(std::move(released)) {

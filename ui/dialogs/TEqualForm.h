@@ -28,7 +28,8 @@ public:
 
     // `engine` may be null (no sound); `released` lets the main window's equalizer button go
     // when the window closes itself.
-    TEqualForm(TMultimedia* engine, QWidget* mainWindow, std::function<void()> released);
+    TEqualForm(TMultimedia* engine, TStyle* theme, QWidget* mainWindow,
+               std::function<void()> released);
 
     // The main window's equalizer button shows and hides the window.
     void showOverMainWindow(bool show);

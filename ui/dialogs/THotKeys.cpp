@@ -12,8 +12,8 @@ namespace {
 constexpr QSize kSize{385, 327};
 }  // namespace
 
-THotKeys::THotKeys(QWidget* parent)
-    : ToolWindow("THotKeys", kSize, parent, Qt::WindowStaysOnTopHint) {
+THotKeys::THotKeys(TStyle* theme, QWidget* parent)
+    : ToolWindow("THotKeys", kSize, theme, parent, Qt::WindowStaysOnTopHint) {
     auto* grid = new QGridLayout(body());
     grid->setContentsMargins(20, 12, 20, 12);
     grid->setColumnStretch(0, 1);

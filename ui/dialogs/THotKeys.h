@@ -10,7 +10,7 @@ class QLabel;
 class THotKeys : public ToolWindow {
     Q_OBJECT
 public:
-    explicit THotKeys(QWidget* parent = nullptr);
+    explicit THotKeys(TStyle* theme, QWidget* parent = nullptr);
 
     void showCentred();
     QLabel* labelFor(const char* key) const;  // the row label of a language key, for tests

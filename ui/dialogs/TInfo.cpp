@@ -30,8 +30,8 @@ Tchannel* rowWithUid(const std::vector<std::unique_ptr<Tchannel>>& rows, std::in
 }
 }  // namespace
 
-TInfo::TInfo(TRowActions& actions, QWidget* mainWindow)
-    : ToolWindow("TInfo", kSize, mainWindow, Qt::WindowStaysOnTopHint),
+TInfo::TInfo(TRowActions& actions, TStyle* theme, QWidget* mainWindow)
+    : ToolWindow("TInfo", kSize, theme, mainWindow, Qt::WindowStaysOnTopHint),
       actions_(actions),
       mainWindow_(mainWindow) {
     infologoform = new QLabel(body());

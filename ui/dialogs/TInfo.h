@@ -22,7 +22,7 @@ class Tchannel;
 class TInfo : public ToolWindow {
     Q_OBJECT
 public:
-    TInfo(TRowActions& actions, QWidget* mainWindow);
+    TInfo(TRowActions& actions, TStyle* theme, QWidget* mainWindow);
 
     // Shows `row`; the logo takes `logo` when it has a picture, else keeps the one shown before.
     void popup(Tchannel* row, const QImage& logo);

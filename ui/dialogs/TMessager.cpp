@@ -16,8 +16,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-TMessager* Messager = nullptr;
-
 namespace {
 
 constexpr int kWidth = 341;
@@ -53,8 +51,9 @@ QPushButton* makeRowButton(const char* name, int fontPx, QWidget* parent) {
 
 }  // namespace
 
-TMessager::TMessager(QWidget* mainWindow)
+TMessager::TMessager(TStyle* theme, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      theme_(theme),
       mainWindow_(mainWindow) {
     setObjectName("Messager");
     setWindowTitle("Tunavox");
@@ -65,15 +64,15 @@ TMessager::TMessager(QWidget* mainWindow)
 }
 
 void TMessager::setVisible(bool visible) {
-    if (visible && Style != nullptr) {
-        Style->dressWaiting(this);
+    if (visible && theme_ != nullptr) {
+        theme_->dressWaiting(this);
     }
     QDialog::setVisible(visible);
 }
 
 void TMessager::FormCreate() {
-    if (Style != nullptr) {
-        Style->addformUndressed(this);
+    if (theme_ != nullptr) {
+        theme_->addformUndressed(this);
     }
     // No text setter is registered: the buttons keep the language that was active at start-up.
     BtnCancel->setText(MyLang->gs("mess_cancel"));
@@ -231,8 +230,4 @@ void TMessager::placeOverMainWindow() {
     QRect box(QPoint(0, 0), size());
     box.moveCenter(area.center());
     move(box.topLeft());
-}
-
-bool confirmedByUser(const QString& question) {
-    return Messager != nullptr && Messager->ShowM(question) == 1;
 }

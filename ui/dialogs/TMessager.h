@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TStyle;
 
 // The program's own message box: notices and errors (Shows, non-modal) and the few yes/no
 // questions (ShowM, modal). One window for the whole run, hidden between uses and centred on
@@ -17,8 +18,9 @@ class QWidget;
 class TMessager : public QDialog {
     Q_OBJECT
 public:
-    // `mainWindow` (may be null) is the window it is centred on and stays with.
-    explicit TMessager(QWidget* mainWindow);
+    // `mainWindow` (may be null) is the window it is centred on and stays with; `theme` (may be
+    // null: the box keeps its own look) dresses it.
+    TMessager(TStyle* theme, QWidget* mainWindow);
 
     // Shows a notice and returns at once. A notice already on screen gets the new text.
     void Shows(const QString& str);
@@ -38,6 +40,7 @@ public:
 
 private:
     void FormCreate();
+    TStyle* theme_;
     void buildWindow();
     QWidget* buildTopBar();
     QWidget* buildNoticeRow();
@@ -51,10 +54,3 @@ private:
     QWidget* mainWindow_;
     QWidget* noticeRow_ = nullptr;  // holds Button1
 };
-
-// The process-wide message box, created third at start-up.
-extern TMessager* Messager;
-
-// Asks `question` with the message box's Ok/Cancel form before something is wiped; true only
-// when the user answers Ok (without a message box nothing is wiped).
-bool confirmedByUser(const QString& question);

@@ -2,16 +2,15 @@
 
 #include "catalogue/Tchannel.h"
 #include "core/TMyLang.h"
-#include "ui/dialogs/WindowRegistration.h"
 #include "ui/lists/TRowActions.h"
 
 #include <QPushButton>
 
-Tmenuchan::Tmenuchan(TRowActions& actions, QWidget* parent)
-    : PopupMenu("Tmenuchan", QSize(184, 61), parent), actions_(actions) {
+Tmenuchan::Tmenuchan(TRowActions& actions, TStyle* theme, QWidget* parent)
+    : PopupMenu("Tmenuchan", QSize(184, 61), theme, parent), actions_(actions) {
     AddIzbst = addEntry("AddIzbst", [this] { actions_.CheckClick(Select); });
     playit = addEntry("playit", [this] { actions_.TwoClick(Select); });
-    registerWindow(*this, [this] { setTexts(); });
+    registerMenu([this] { setTexts(); });
 }
 
 void Tmenuchan::setTexts() {

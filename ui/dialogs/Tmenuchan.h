@@ -11,7 +11,7 @@ class Tchannel;
 class Tmenuchan : public PopupMenu {
     Q_OBJECT
 public:
-    explicit Tmenuchan(TRowActions& actions, QWidget* parent = nullptr);
+    Tmenuchan(TRowActions& actions, TStyle* theme, QWidget* parent = nullptr);
 
     // Opens the menu for `row` with its top-left corner at the pointer.
     void popup(Tchannel* row, const QString& firstEntry, QPoint globalPos);

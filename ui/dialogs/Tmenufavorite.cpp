@@ -3,16 +3,15 @@
 #include "catalogue/RowState.h"
 #include "catalogue/Tchannel.h"
 #include "core/TMyLang.h"
-#include "ui/dialogs/WindowRegistration.h"
 #include "ui/lists/TRowActions.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
 
-Tmenufavorite::Tmenufavorite(TRowActions& actions, QWidget* parent)
-    : PopupMenu("Tmenufavorite", QSize(185, 35), parent), actions_(actions) {
+Tmenufavorite::Tmenufavorite(TRowActions& actions, TStyle* theme, QWidget* parent)
+    : PopupMenu("Tmenufavorite", QSize(185, 35), theme, parent), actions_(actions) {
     AddIzbst = addEntry("AddIzbst", [this] { addLastChannel(); });
-    registerWindow(*this, [this] { AddIzbst->setText(MyLang->gs(QStringLiteral("mc_AddIzbst"))); });
+    registerMenu([this] { AddIzbst->setText(MyLang->gs(QStringLiteral("mc_AddIzbst"))); });
 }
 
 void Tmenufavorite::popup(QPoint globalPos) {

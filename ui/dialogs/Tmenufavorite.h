@@ -11,7 +11,7 @@ class TRowActions;
 class Tmenufavorite : public PopupMenu {
     Q_OBJECT
 public:
-    explicit Tmenufavorite(TRowActions& actions, QWidget* parent = nullptr);
+    Tmenufavorite(TRowActions& actions, TStyle* theme, QWidget* parent = nullptr);
 
     void popup(QPoint globalPos);
 

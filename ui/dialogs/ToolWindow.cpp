@@ -17,8 +17,9 @@ constexpr int kTopBarHeight = 25;
 constexpr QSize kCloseSize{22, 22};
 }  // namespace
 
-ToolWindow::ToolWindow(const char* name, QSize size, QWidget* parent, Qt::WindowFlags extraFlags)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | extraFlags) {
+ToolWindow::ToolWindow(const char* name, QSize size, TStyle* theme, QWidget* parent,
+                       Qt::WindowFlags extraFlags)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | extraFlags), theme_(theme) {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Tunavox"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -57,7 +58,7 @@ ToolWindow::ToolWindow(const char* name, QSize size, QWidget* parent, Qt::Window
 }
 
 void ToolWindow::registerWindow() {
-    ::registerWindow(*this, [this] {
+    ::registerWindow(*this, theme_, [this] {
         close_->setAccessibleName(MyLang->gs(QStringLiteral("all_close")));
         setTexts();
     });

@@ -5,13 +5,14 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class TStyle;
 
 // The frame the program's small tool windows share (shortcut list, station information,
 // equalizer): borderless and translucent, a background panel in "BgConfigStyle1", a top bar
 // `pantopbar` in "TopbarFormStyle1" that moves the window, its title `lTitle` and the close button
-// in "BtnCloseStyle2". The window registers with the theme manager and, through
-// registerTexts(), with the language table, whose setter runs once at once. Escape closes the
-// window as its close button does. UI thread only.
+// in "BtnCloseStyle2". Through registerWindow() the window registers with the theme manager it
+// was given (none: it keeps its own look) and with the language table, whose setter runs once at
+// once. Escape closes the window as its close button does. UI thread only.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +20,8 @@ public:
     QLabel* lTitle = nullptr;
 
 protected:
-    ToolWindow(const char* name, QSize size, QWidget* parent, Qt::WindowFlags extraFlags);
+    ToolWindow(const char* name, QSize size, TStyle* theme, QWidget* parent,
+               Qt::WindowFlags extraFlags);
 
     // The area below the top bar, for the window's own controls.
     QWidget* body() const { return body_; }
@@ -38,4 +40,5 @@ protected:
 private:
     QWidget* body_ = nullptr;
     QPushButton* close_ = nullptr;
+    TStyle* theme_ = nullptr;
 };

@@ -6,12 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
-void registerWindow(QWidget& window, std::function<void()> setTexts, Dressing dressing) {
-    if (Style != nullptr) {
+void registerWindow(QWidget& window, TStyle* theme, std::function<void()> setTexts,
+                    Dressing dressing) {
+    if (theme != nullptr) {
         if (dressing == Dressing::Now) {
-            Style->addform(&window);
+            theme->addform(&window);
         } else {
-            Style->addformUndressed(&window);
+            theme->addformUndressed(&window);
         }
     }
     if (MyLang == nullptr) {

@@ -5,8 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QSlider>
 
 namespace {
 constexpr int kVolumeStep = 5;
@@ -33,7 +31,7 @@ bool MainShortcuts::eventFilter(QObject* watched, QEvent* event) {
         rememberCtrlChord(keyEvent);
         // The release plays, pauses or mutes; the press must not also reach the focused control,
         // where a list would jump to a station whose name starts with that character.
-        return !textInputActive && isTypedCommand(keyEvent);
+        return !window_.typingInField() && isTypedCommand(keyEvent);
     }
     return keyReleased(keyEvent);
 }
@@ -47,7 +45,8 @@ void MainShortcuts::rememberCtrlChord(const QKeyEvent& press) {
 }
 
 bool MainShortcuts::keyReleased(const QKeyEvent& event) {
-    const bool answered = functionKey(event.key()) || (!textInputActive && typingKey(event));
+    const bool answered =
+        functionKey(event.key()) || (!window_.typingInField() && typingKey(event));
     if (event.key() == ctrlChordKey_ && !event.isAutoRepeat()) {
         ctrlChordKey_ = 0;
     }
@@ -73,10 +72,10 @@ bool MainShortcuts::functionKey(int key) {
             }
             return true;
         case Qt::Key_F2:
-            window_.btnprev->click();
+            window_.playPrevious();
             return true;
         case Qt::Key_F3:
-            window_.btnnext->click();
+            window_.playNext();
             return true;
         default:
             return false;
@@ -87,10 +86,10 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     const bool ctrl =
         event.modifiers().testFlag(Qt::ControlModifier) || event.key() == ctrlChordKey_;
     if (ctrl && event.key() == Qt::Key_P) {
-        window_.btnshowconfig->click();
+        window_.openSettings();
     } else if (ctrl && event.key() == Qt::Key_F) {
-        // Pressing the panel button switches the list, its title and its filters.
-        window_.BtnShowFavorites->click();
+        // As the panel button, which switches the list, its title and its filters.
+        window_.showFavourites();
     } else if (event.key() == Qt::Key_Up) {
         moveVolume(kVolumeStep);
     } else if (event.key() == Qt::Key_Down) {
@@ -98,9 +97,9 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     } else if (event.isAutoRepeat()) {
         return false;  // a held Space or "v" toggles once
     } else if (event.text() == QLatin1String(" ")) {
-        (window_.BtnPlay->isHidden() ? window_.BtnPause : window_.BtnPlay)->click();
+        window_.playOrPause();
     } else if (event.text() == QLatin1String("v")) {
-        window_.BtnVolume->isHidden() ? window_.unmute() : window_.mute();
+        window_.toggleMute();
     } else {
         return false;
     }
@@ -108,5 +107,5 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
 }
 
 void MainShortcuts::moveVolume(int step) {
-    window_.VolumeSlide->setValue(window_.VolumeSlide->value() + step);
+    window_.setPlayerVolume(window_.volume() + step);
 }

@@ -10,9 +10,9 @@ class TMain;
 // The main window's keyboard shortcuts, answered when a key is released while the main window is
 // the active window (the program registers no system-wide keys). F1 shows the shortcut list, F2
 // and F3 switch to the previous and next station, always. While a text field has the focus
-// (textInputActive) the others stay off, so typing is never taken for a command: Up and Down move
-// the volume slider by 5, Space (the typed character) plays or pauses, a lower-case "v" mutes or
-// un-mutes (so Caps Lock "V" does nothing), Ctrl+P opens the settings and Ctrl+F the favourites
+// (TMain::typingInField) the others stay off, so typing is never taken for a command: Up and Down
+// move the volume slider by 5, Space (the typed character) plays or pauses, a lower-case "v" mutes
+// or un-mutes (so Caps Lock "V" does nothing), Ctrl+P opens the settings and Ctrl+F the favourites
 // (pressed with Ctrl, whenever Ctrl is let go).
 // Each runs the action of the button it stands for. Lives on the UI thread and is owned by the
 // window.

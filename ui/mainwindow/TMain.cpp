@@ -17,7 +17,6 @@
 #include "ui/mainwindow/SpectrumView.h"
 #include "ui/mainwindow/TitlePace.h"
 #include "ui/mainwindow/TitleScroller.h"
-#include "ui/style/StyleBook.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -35,9 +34,6 @@
 
 #include <algorithm>
 
-TMain* Main = nullptr;
-bool textInputActive = false;
-
 namespace {
 
 // The spectrum's colour until the theme gives its own.
@@ -45,13 +41,6 @@ constexpr QRgb kSpectrumColour = 0xFFFF1300;
 
 bool isRememberedKind(play_type kind) {
     return kind == pmain || kind == pfavorites || kind == pmy;
-}
-
-// The window's style book, shared with every window through the theme manager; it lives as long
-// as the program.
-StyleBook& sharedStyleBook() {
-    static StyleBook book = StyleBook::shipped();
-    return book;
 }
 
 }  // namespace
@@ -64,7 +53,8 @@ std::optional<QString> browseFolder(const QString& title) {
     return folder;
 }
 
-TMain::TMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TMain::TMain(TStyle& theme)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), theme_(theme) {
     setObjectName("Main");
     setWindowTitle("Tunavox");
     setAttribute(Qt::WA_TranslucentBackground);
@@ -93,7 +83,7 @@ void TMain::setStreamPlayingProbe(std::function<bool()> probe) {
 
 void TMain::FormCreate() {
     logosLoaded = false;
-    createTheme();
+    lendStyleBookToView();
     bindView();
     connectSoundChain();
     initMainWindow();
@@ -111,13 +101,9 @@ void TMain::FormCreate() {
     }
 }
 
-void TMain::createTheme() {
-    if (Style == nullptr) {
-        Style = new TStyle;
-        Style->create(sharedStyleBook());
-    }
+void TMain::lendStyleBookToView() {
     if (View != nullptr) {
-        View->setStyleBook(Style->addrbook);
+        View->setStyleBook(theme_.addrbook);
     }
 }
 
@@ -202,9 +188,7 @@ void TMain::bindView() {
 }
 
 void TMain::initMainWindow() {
-    if (Style != nullptr) {
-        Style->addform(this);
-    }
+    theme_.addform(this);
     if (MyLang != nullptr) {
         MyLang->addform([window = QPointer<TMain>(this)] {
             if (window) {

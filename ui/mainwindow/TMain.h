@@ -9,9 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class OwnStationEditor;
 class PopupDismisser;
@@ -30,6 +32,7 @@ class QStackedWidget;
 class QTimer;
 class TController;
 class TEqualaizer;
+class TStyle;
 class TitlePace;
 class TitleScroller;
 class SpectrumView;
@@ -54,7 +57,8 @@ struct PlayedInfo {
 //
 // The members are split by concern: TMain.cpp (life cycle), TMainLayout.cpp (building the
 // regions), TMainPlayer.cpp (player bar, notices, title, record, spectrum), TMainWindowing.cpp
-// (moving, resizing, collapsing, panels and pop-ups), TMainTexts.cpp (texts and hints).
+// (moving, resizing, collapsing, panels and pop-ups), TMainTexts.cpp (texts and hints),
+// TMainControls.cpp (what the rest of the program asks of the window).
 class TMain : public QWidget, public PlayerControls {
     Q_OBJECT
 public:
@@ -67,7 +71,8 @@ public:
     static constexpr int kCollapsedHeight = 135;
     static constexpr int kFilterPopupHeight = 270;  // at most; lower when the window is low
 
-    TMain();
+    // The window registers with `theme`, which dresses it and the windows made after it.
+    explicit TMain(TStyle& theme);
     ~TMain() override;
 
     void setPlayedSource(PlayedSource source);
@@ -78,11 +83,6 @@ public:
     // to the front, and takes the focus.
     void bringToFront();
 
-    void FormCreate();
-    void initMainWindow();
-    void FormActivate();
-    void FormClose();
-    void FormDestroy();
     // The start-up has created every window: quality changes from now on are the user's.
     void windowsCreated();
 
@@ -97,7 +97,8 @@ public:
     QString shownTitle() const;
     void showCover(const QImage& picture);
 
-    // The player's controls, as its buttons and slider run them (for the desktop's controls).
+    // The player's controls, as its buttons and slider run them (the desktop's controls, the
+    // keys, the tray menu): each refused while its button is off, as a click is.
     bool canResume() const override;
     bool canStep() const override;
     void resumePlaying() override;
@@ -111,6 +112,107 @@ public:
     // Handlers of the window's controls, callable as the buttons call them.
     void Stop();
     void reloadCatalogue();
+    void TimerrecTimer();
+    void drowsTimer();
+    // The spectrum display was switched on or off (the setting is already stored): switched off,
+    // its bars go and its frames stop; switched on, frames that stopped for it run again.
+    void spectrumSwitched(bool on);
+    // The title moves, on its own timer or carried by the spectrum's frames.
+    bool titleScrolls() const;
+    void searchInternet();
+    void searchVideo();
+    void copyTitle();
+
+    void playOrPause();  // Pause while the window offers it, else Play
+    // The volume slider's value, 0..100.
+    int volume() const;
+    void toggleMute();
+    // The settings window on its general page, as the top bar's settings button opens it.
+    void openSettings();
+    // The favourites list, as the switch bar's favourites button shows it.
+    void showFavourites();
+    // The equalizer window closed: its button in the player bar is up again.
+    void equalizerClosed();
+
+    // The news strip above the lists, for the news banner to fill; hidden while no
+    // announcement shows.
+    QWidget& newsStrip();
+    // Whether the catalogue list is the list on show (the news banner appears only there).
+    bool showsCatalogue() const;
+
+    // What the settings, planner and update windows ask of the window (they are given it at
+    // start-up). The catalogue reloads keeping the station playing and the filters, as the
+    // update button reloads it (nothing happens while that button is off).
+    void reloadCatalogueKeepingChoice();
+    // The settings window shows its page `page`: the top bar's button of that page stays pressed
+    // ("switchMain", "switchPlaner", "switchSkins"); any other page, or none (the settings window
+    // closed), leaves all three up.
+    void settingsPageShown(const QString& page);
+    // Switches to the list of the switch bar's button `buttonName` ("BtnShowMain",
+    // "BtnShowFavorites", "BtnShowMy"; any other name: the catalogue), as a click on it does.
+    void showListPanel(const QString& buttonName);
+    // The top panel's picture: a style object of the book ("zskin0"..., or the user's own).
+    void setTopPanelStyle(const QString& styleName);
+    // A text field of the program's windows took (true) or lost the focus: while one has it, the
+    // window's typing shortcuts stay off.
+    void textFieldFocused(bool focused) { typingInField_ = focused; }
+    bool typingInField() const { return typingInField_; }
+
+    bool isCollapsed() const { return collapsed_; }
+    void setCollapsed(bool collapse);
+    // The full height to return to when a collapsed window expands (the view's when it exists).
+    int& mainStateMinimize();
+
+    // The tray's hiding of the window, once the program has a tray icon: with the tray option
+    // on, the minimise button hides the window to the tray instead of minimising it.
+    void setHideToTray(std::function<void()> hide) { hideToTray_ = std::move(hide); }
+
+    // Whether the record button records now.
+    bool recording() const { return btnRecTag != 0; }
+    std::unique_ptr<TitleScroller> title;
+    // The "opening failed" notice on show (number and reason), shown again when the language
+    // changes; `shown` false once another notice replaced it.
+    struct ShownFailure {
+        bool shown = false;
+        int number = 0;
+        QString reason;
+    } shownFailure;
+    // The spectrum picture's bars, drawn from the sound chain; none when no chain exists.
+    const TEqualaizer* spectrumBars() const { return spectrum.get(); }
+
+Q_SIGNALS:
+    // The window was closed (close button, a quit signal, later the tray menu): the program ends.
+    void closed();
+    // Opening a station failed and no reconnection goes on: the window shows the stopped state.
+    void openingFailed();
+    // Requests for the windows the main window opens but does not own; each does nothing until
+    // the start-up connects it. The settings window on page `page` ("switchMain",
+    // "switchRecord"...); the equalizer window shown or hidden; the title's and the logo's
+    // menus at `globalPos`; the news fetched again (every 30 minutes).
+    void settingsWanted(const QString& page);
+    void equalizerWanted(bool shown);
+    void titleMenuWanted(QPoint globalPos);
+    void favouritesMenuWanted(QPoint globalPos);
+    void newsRefreshDue();
+    // The own-station editor's station-files menu at `globalPos`; station-list files dropped on
+    // the own-stations list, in order.
+    void stationFilesMenuWanted(QPoint globalPos);
+    void stationFilesDropped(const QStringList& paths);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Life cycle and the handlers of the window's own controls.
+    void FormCreate();
+    void initMainWindow();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
     // The next reload keeps the station playing and the filters where the new lists still hold
     // them (the language switch reloads the catalogue of the new language).
     void keepChoiceAtNextReload() { keepChoice_ = true; }
@@ -118,44 +220,72 @@ public:
     void unmute();
     void qualityChanged(int index);
     void btnRecClick();
-    void TimerrecTimer();
     // A running recording ended with an error (folder gone, disk full): the button stops
     // blinking and the message is shown. UI thread.
     void recordingFailed(const QString& message);
-    void drowsTimer();
     void animateTitleTimer();
-    // The spectrum display was switched on or off (the setting is already stored): switched off,
-    // its bars go and its frames stop; switched on, frames that stopped for it run again.
-    void spectrumSwitched(bool on);
-    // The title moves, on its own timer or carried by the spectrum's frames.
-    bool titleScrolls() const;
     void collapseOrExpand();
     void slidePanel();
-    void searchInternet();
-    void searchVideo();
-    void copyTitle();
     // Opens a filter pop-up under its label, as high as fits in the window (at most its full
     // height); Escape or a press outside closes it without choosing anything.
     void openFilterPopup(QWidget* popup, QWidget* label);
     void closeFilterPopups();
 
-    bool isCollapsed() const { return collapsed_; }
-    void setCollapsed(bool collapse);
-    // The full height to return to when a collapsed window expands (the view's when it exists).
-    int& mainStateMinimize();
+    // Building the regions (TMainLayout.cpp).
+    void buildWindow();
+    QWidget* buildTopBar();
+    QWidget* buildSlidingGroup();
+    QWidget* buildCoverStrip();
+    QWidget* buildPlayerBar(QWidget* parent);
+    QWidget* buildVolumeGroup();
+    QWidget* buildQualitySelector();
+    void showQuality(int index);
+    void nameControls(const std::function<QString(const char*)>& gs);
+    QWidget* buildSwitchBar();
+    QWidget* buildPanelBar();
+    QWidget* buildLists();
+    QWidget* buildSearchBar();
+    void buildFilterPopups();
+    void buildTimers();
+    void orderTabs();
+    void connectControls();
+    void connectPlayer();
+    void connectPanels();
+    void bindView();
 
-    // Hooks of windows that come later (settings, planner, skins, equalizer, menus, news,
-    // update); each does nothing until its window exists.
-    struct LaterWindows {
-        std::function<void(const QString& page)> showSettings;  // "switchMain", "switchRecord"...
-        std::function<void(bool show)> showEqualizer;
-        std::function<void(QPoint globalPos)> titleMenu;
-        std::function<void(QPoint globalPos)> favouritesMenu;
-        std::function<void()> refreshNews;
-        std::function<void()> hideToTray;
-    } later;
+    // Life cycle (TMain.cpp).
+    void lendStyleBookToView();
+    void connectSoundChain();
+    void disconnectSoundChain();
+    void restoreCompactMode();
+    void placeWindow();
+    void writeLastPlayed(const std::optional<PlayedInfo>& played);
 
-    // Controls, named as the theme and the view controller know them.
+    // Player (TMainPlayer.cpp).
+    void volumeChanged(int value);
+    void showVolumeButton(bool speaker);
+    void showDefaultPictures();
+    void showPlayPause(PlayerModel::State state);  // the state as the model has it now
+    // Play shown, the played row unmarked (it stays the played one), default logo and cover.
+    void showStopped();
+    void stopAfterFailedOpening();
+    void reloadKeepingChoice();
+    bool streamPlaying() const;
+    void setRecordStyle(const char* style);
+    void stopRecordBlink();
+    void openUrlWithTitle(const QString& service, const QString& path, const QString& key);
+
+    // Windowing (TMainWindowing.cpp).
+    bool filterTopBar(QObject* watched, QEvent* event);
+    bool filterVolumeSlider(QEvent* event);
+    bool filterTextInput(QObject* watched, QEvent* event);
+    void filterRightClick(QObject* watched, const QMouseEvent& mouse);
+    void switchPanel(QAbstractButton* button);
+    // The top bar's buttons of the settings pages, each with its page's switch name.
+    std::array<std::pair<QPushButton*, QString>, 3> settingsPageButtons() const;
+
+    TStyle& theme_;
+    // Controls, named as the theme and the view controller know them (and as tests find them).
     QFrame* bg = nullptr;
     QFrame* staticTopPanel = nullptr;
     QFrame* lTop = nullptr;
@@ -174,8 +304,6 @@ public:
     QLabel *labelTitle = nullptr, *labelTitle2 = nullptr;
     QPushButton *btnsearchvideo = nullptr, *btnsearchinet = nullptr, *btncopytitle = nullptr,
                 *btnRec = nullptr;
-    int btnRecTag = 0;
-    int timerRecTag = 0;
 
     SpectrumView* Equalaizer = nullptr;
     QFrame* bgmultibar = nullptr;
@@ -185,7 +313,6 @@ public:
                 *btnRandom = nullptr, *BtnShowEqual = nullptr;
     QProgressBar* Volumebar = nullptr;
     QSlider* VolumeSlide = nullptr;
-    int savedVolume = 100;
     QComboBox* ComboBoxQuality = nullptr;
     QPushButton* selectquality = nullptr;
     QFrame* pselectq = nullptr;
@@ -214,83 +341,16 @@ public:
     QFrame* BtnResize = nullptr;
 
     QTimer *drows = nullptr, *animateTitle = nullptr, *TimerRec = nullptr, *Upnews = nullptr;
-    std::unique_ptr<TitleScroller> title;
-    // The "opening failed" notice on show (number and reason), shown again when the language
-    // changes; `shown` false once another notice replaced it.
-    struct ShownFailure {
-        bool shown = false;
-        int number = 0;
-        QString reason;
-    } shownFailure;
-    // The spectrum picture's bars, drawn from the sound chain; none when no chain exists.
+
+    // The record button's state (1 while recording), its blink phase, and the volume a mute
+    // keeps for its end.
+    int btnRecTag = 0;
+    int timerRecTag = 0;
+    int savedVolume = 100;
     std::unique_ptr<TEqualaizer> spectrum;
 
-Q_SIGNALS:
-    // The window was closed (close button, a quit signal, later the tray menu): the program ends.
-    void closed();
-    // Opening a station failed and no reconnection goes on: the window shows the stopped state.
-    void openingFailed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Building the regions (TMainLayout.cpp).
-    void buildWindow();
-    QWidget* buildTopBar();
-    QWidget* buildSlidingGroup();
-    QWidget* buildCoverStrip();
-    QWidget* buildPlayerBar(QWidget* parent);
-    QWidget* buildVolumeGroup();
-    QWidget* buildQualitySelector();
-    void showQuality(int index);
-    void nameControls(const std::function<QString(const char*)>& gs);
-    QWidget* buildSwitchBar();
-    QWidget* buildPanelBar();
-    QWidget* buildLists();
-    QWidget* buildSearchBar();
-    void buildFilterPopups();
-    void buildTimers();
-    void orderTabs();
-    void connectControls();
-    void connectPlayer();
-    void connectPanels();
-    void bindView();
-
-    // Life cycle (TMain.cpp).
-    void createTheme();
-    void connectSoundChain();
-    void disconnectSoundChain();
-    void restoreCompactMode();
-    void placeWindow();
-    void writeLastPlayed(const std::optional<PlayedInfo>& played);
-
-    // Player (TMainPlayer.cpp).
-    void volumeChanged(int value);
-    void showVolumeButton(bool speaker);
-    void showDefaultPictures();
-    void showPlayPause(PlayerModel::State state);  // the state as the model has it now
-    // Play shown, the played row unmarked (it stays the played one), default logo and cover.
-    void showStopped();
-    void stopAfterFailedOpening();
-    void reloadKeepingChoice();
-    bool streamPlaying() const;
-    void setRecordStyle(const char* style);
-    void stopRecordBlink();
-    void openUrlWithTitle(const QString& service, const QString& path, const QString& key);
-
-    // Windowing (TMainWindowing.cpp).
-    bool filterTopBar(QObject* watched, QEvent* event);
-    bool filterVolumeSlider(QEvent* event);
-    bool filterTextInput(QObject* watched, QEvent* event);
-    void filterRightClick(QObject* watched, const QMouseEvent& mouse);
-    void switchPanel(QAbstractButton* button);
-
     PlayedSource playedSource_;
+    std::function<void()> hideToTray_;
     std::function<bool()> streamPlayingProbe_;
     bool collapsed_ = false;
     bool creatingWindows_ = true;
@@ -303,15 +363,10 @@ private:
     // The spectrum's frames stopped because the display is switched off.
     bool spectrumAsleep_ = false;
     bool keepChoice_ = false;
+    bool typingInField_ = false;
     // Lets the spectrum's frames take the title's steps while they run.
     std::unique_ptr<TitlePace> titlePace_;
 };
-
-// The process-wide main window, created first among the windows at start-up.
-extern TMain* Main;
-// The catalogue controller, created at start-up after the language table.
-// True while one of the window's text fields has the focus: keyboard shortcuts then stay off.
-extern bool textInputActive;
 
 // Shows the folder browser with `title`; the chosen folder, or nothing when cancelled.
 std::optional<QString> browseFolder(const QString& title);

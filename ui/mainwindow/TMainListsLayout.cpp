@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/dialogs/PopupDismisser.h"
+#include "ui/dialogs/StationFileDrop.h"
 #include "ui/dialogs/StyledWidgets.h"
 #include "ui/style/StyleSheetBuilder.h"
 
@@ -100,6 +101,8 @@ QWidget* TMain::buildPanelBar() {
     column->addWidget(btnclearfav, 0, Qt::AlignLeft);
     column->addStretch();
     cfgMainMy = new OwnStationEditor;
+    cfgMainMy->setObjectName("cfgMainMy");
+    cfgMainMy->openFilesMenu = [this](QPoint at) { Q_EMIT stationFilesMenuWanted(at); };
     cfgpanelPages->addWidget(cfgMainFav);
     cfgpanelPages->addWidget(cfgMainMy);
     return cfgpanel;
@@ -113,6 +116,8 @@ QWidget* TMain::buildLists() {
     MainList = makeList("MainList", ClientPanel);
     ListFavorit = makeList("ListFavorit", ClientPanel);
     ListMy = makeList("ListMy", ClientPanel);
+    new StationFileDrop(*ListMy,
+                        [this](const QStringList& files) { Q_EMIT stationFilesDropped(files); });
     for (QListView* list : {MainList, ListFavorit, ListMy}) {
         ClientPanel->addWidget(list);
     }

@@ -70,11 +70,7 @@ void TMain::connectPlayer() {
     connect(VolumeSlide, &QSlider::valueChanged, this, &TMain::volumeChanged);
     connect(btnRandom, &QPushButton::clicked, this,
             [](bool pressed) { RConfig->mRandom = pressed; });
-    connect(BtnShowEqual, &QPushButton::clicked, this, [this](bool pressed) {
-        if (later.showEqualizer) {
-            later.showEqualizer(pressed);
-        }
-    });
+    connect(BtnShowEqual, &QPushButton::clicked, this, &TMain::equalizerWanted);
     connect(ComboBoxQuality, &QComboBox::currentIndexChanged, this, &TMain::qualityChanged);
     connect(selectquality, &QPushButton::clicked, this, [this] {
         if (pselectq->isVisible()) {
@@ -115,11 +111,7 @@ void TMain::connectPlayer() {
             animateTitleTimer();
         }
     });
-    connect(Upnews, &QTimer::timeout, this, [this] {
-        if (later.refreshNews) {
-            later.refreshNews();
-        }
-    });
+    connect(Upnews, &QTimer::timeout, this, &TMain::newsRefreshDue);
     connect(btnsearchinet, &QPushButton::clicked, this, &TMain::searchInternet);
     connect(btnsearchvideo, &QPushButton::clicked, this, &TMain::searchVideo);
     connect(btncopytitle, &QPushButton::clicked, this, &TMain::copyTitle);
@@ -162,29 +154,31 @@ bool TMain::canStep() const {
 }
 
 void TMain::resumePlaying() {
-    if (View != nullptr && playedItem != nullptr) {
+    if (BtnPlay->isEnabled() && View != nullptr && playedItem != nullptr) {
         View->Resume();
     }
 }
 
 void TMain::pausePlaying() {
-    if (View != nullptr) {
+    if (BtnPause->isEnabled() && View != nullptr) {
         View->pause();
     }
 }
 
 void TMain::stopPlaying() {
-    Stop();
+    if (BtnStop->isEnabled()) {
+        Stop();
+    }
 }
 
 void TMain::playNext() {
-    if (View != nullptr) {
+    if (btnnext->isEnabled() && View != nullptr) {
         View->nextbtn();
     }
 }
 
 void TMain::playPrevious() {
-    if (View != nullptr) {
+    if (btnprev->isEnabled() && View != nullptr) {
         View->prevbtn();
     }
 }
@@ -411,9 +405,7 @@ void TMain::btnRecClick() {
     // An empty folder setting would name the working directory: it counts as no folder.
     const QString& folder = RConfig->cFolderRec;
     if (folder.isEmpty() || !QDir(folder).exists()) {
-        if (later.showSettings) {
-            later.showSettings(QStringLiteral("switchRecord"));
-        }
+        Q_EMIT settingsWanted(QStringLiteral("switchRecord"));
         Notifier::Shows(text("all_folderrec"));
         return;
     }
@@ -464,8 +456,8 @@ void TMain::drowsTimer() {
     if (spectrum == nullptr) {
         return;
     }
-    if (Style != nullptr && Style->c_equalc != 0) {
-        spectrum->c_equalc = QColor::fromRgba(Style->c_equalc);
+    if (theme_.c_equalc != 0) {
+        spectrum->c_equalc = QColor::fromRgba(theme_.c_equalc);
     }
     try {
         spectrum->draw();

@@ -12,7 +12,6 @@
 #include "core/TRConfig.h"
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/dialogs/PopupDismisser.h"
-#include "ui/dialogs/TMessager.h"
 #include "ui/dialogs/WindowDrag.h"
 #include "ui/dialogs/WindowSystem.h"
 #include "ui/lists/TView.h"
@@ -47,8 +46,8 @@ void TMain::connectControls() {
     BtnResize->installEventFilter(this);
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BtnSvernut, &QPushButton::clicked, this, [this] {
-        if (RConfig->cCheckTray && later.hideToTray) {
-            later.hideToTray();
+        if (RConfig->cCheckTray && hideToTray_) {
+            hideToTray_();
         } else {
             showMinimized();
         }
@@ -61,16 +60,9 @@ void TMain::connectControls() {
         RConfig->mFasten = pressed;
     });
     connect(btnslider, &QPushButton::clicked, this, &TMain::slidePanel);
-    const std::array<std::pair<QPushButton*, const char*>, 3> settingsPages{
-        {{btnshowconfig, "switchMain"},
-         {btnshowplaner, "switchPlaner"},
-         {btnshowskins, "switchSkins"}}};
-    for (const auto& [button, page] : settingsPages) {
-        connect(button, &QPushButton::clicked, this, [this, page = QString::fromLatin1(page)] {
-            if (later.showSettings) {
-                later.showSettings(page);
-            }
-        });
+    for (const auto& [button, page] : settingsPageButtons()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, page = page] { Q_EMIT settingsWanted(page); });
     }
     for (QLineEdit* field : {EditSerch, cfgMainMy->eName, cfgMainMy->eUrl, cfgMainMy->Egenrem}) {
         field->installEventFilter(this);
@@ -95,7 +87,7 @@ void TMain::connectPanels() {
     });
     connect(btnclearfav, &QPushButton::clicked, this, [] {
         if (Controller == nullptr || MyLang == nullptr ||
-            !confirmedByUser(MyLang->gs("ask_clearfav"))) {
+            !Notifier::confirmed(MyLang->gs("ask_clearfav"))) {
             return;
         }
         try {
@@ -151,14 +143,14 @@ void TMain::filterRightClick(QObject* watched, const QMouseEvent& mouse) {
         return;
     }
     const QPoint at = mouse.globalPosition().toPoint();
-    if (watched == bganimatetitle && later.titleMenu) {
-        later.titleMenu(at);
+    if (watched == bganimatetitle) {
+        Q_EMIT titleMenuWanted(at);
     }
     // The favourites menu offers to add the last double-clicked catalogue station.
     const auto* station = dynamic_cast<const Tchannel*>(lastChannel);
     if (watched == Logotype && station != nullptr && station->item_type == pmain &&
-        !station->InFavorites && later.favouritesMenu) {
-        later.favouritesMenu(at);
+        !station->InFavorites) {
+        Q_EMIT favouritesMenuWanted(at);
     }
 }
 
@@ -202,9 +194,9 @@ bool TMain::filterTextInput(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
-        textInputActive = true;
+        textFieldFocused(true);
     } else if (event->type() == QEvent::FocusOut) {
-        textInputActive = false;
+        textFieldFocused(false);
     }
     return false;
 }

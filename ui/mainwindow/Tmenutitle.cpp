@@ -1,7 +1,6 @@
 #include "ui/mainwindow/Tmenutitle.h"
 
 #include "core/TMyLang.h"
-#include "ui/dialogs/WindowRegistration.h"
 #include "ui/mainwindow/TMain.h"
 
 #include <QFrame>
@@ -12,15 +11,15 @@ namespace {
 constexpr double kBackgroundOpacity = 0.9;
 }  // namespace
 
-Tmenutitle::Tmenutitle(TMain& main, QWidget* parent)
-    : PopupMenu("Tmenutitle", QSize(179, 93), parent) {
+Tmenutitle::Tmenutitle(TMain& main, TStyle* theme, QWidget* parent)
+    : PopupMenu("Tmenutitle", QSize(179, 93), theme, parent) {
     auto* translucent = new QGraphicsOpacityEffect(background());
     translucent->setOpacity(kBackgroundOpacity);
     background()->setGraphicsEffect(translucent);
     mBtnSearchinet = addEntry("mBtnSearchinet", [&main] { main.searchVideo(); });
     mBtnSearchtrack = addEntry("mBtnSearchtrack", [&main] { main.searchInternet(); });
     mBtncopytitle = addEntry("mBtncopytitle", [&main] { main.copyTitle(); });
-    registerWindow(*this, [this] { setTexts(); });
+    registerMenu([this] { setTexts(); });
 }
 
 void Tmenutitle::setTexts() {

@@ -10,7 +10,7 @@ class TMain;
 class Tmenutitle : public PopupMenu {
     Q_OBJECT
 public:
-    explicit Tmenutitle(TMain& main, QWidget* parent = nullptr);
+    Tmenutitle(TMain& main, TStyle* theme, QWidget* parent = nullptr);
 
     void PopUp(QPoint globalPos);
 

@@ -11,8 +11,6 @@
 
 #include <stdexcept>
 
-TStyle* Style = nullptr;
-
 namespace {
 
 const QString kPaletteObject = QStringLiteral("temp.png");

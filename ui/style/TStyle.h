@@ -58,6 +58,3 @@ private:
 
     QList<QPointer<QWidget>> undressed_;  // registered, not dressed yet
 };
-
-// The theme manager of the program, created by the main window.
-extern TStyle* Style;
