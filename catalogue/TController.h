@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueDocument.h"
+#include "catalogue/StationRecords.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMychannel.h"
 #include "catalogue/Tchannel.h"
@@ -68,6 +69,8 @@ public:
     // reportFetch() then tells the user.
     struct CatalogueFetch {
         std::unique_ptr<CatalogueDocument> document;
+        // Or, from a source other than the maker's archive, its station records.
+        std::unique_ptr<StationRecords> records;
         QString connectFailure;    // not empty: "connect_faill" followed by it is shown
         bool serversDown = false;  // both servers failed: serverOnline is cleared
         // The document is the archive kept from an earlier load: no newer one could be had.

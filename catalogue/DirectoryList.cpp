@@ -1,0 +1,354 @@
+#include "catalogue/DirectoryList.h"
+
+#include "catalogue/CountryNames.h"
+#include "catalogue/DirectoryTags.h"
+#include "catalogue/JsonTextRepair.h"
+#include "core/OutsideText.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+enum Member {
+    Uuid,
+    Name,
+    UrlResolved,
+    Url,
+    Favicon,
+    Tags,
+    CountryCode,
+    Votes,
+    Clicks,
+    Codec,
+    Bitrate,
+    Changed,
+    Homepage,
+    Language,
+    memberCount
+};
+
+constexpr std::array<std::string_view, memberCount> memberKeys = {
+    "stationuuid", "name",           "url_resolved", "url",        "favicon",
+    "tags",        "countrycode",    "votes",        "clickcount", "codec",
+    "bitrate",     "lastchangetime", "homepage",     "language"};
+
+// One station object's members, collected in one pass; the first of repeated keys counts.
+class Members {
+public:
+    explicit Members(simdjson::dom::object station) {
+        for (const simdjson::dom::key_value_pair field : station) {
+            const auto key = std::find(memberKeys.begin(), memberKeys.end(), field.key);
+            const auto member = static_cast<std::size_t>(key - memberKeys.begin());
+            if (key != memberKeys.end() && !found_[member]) {
+                found_[member] = true;
+                values_[member] = field.value;
+            }
+        }
+    }
+    // The text of a member; empty when it is missing or not a text.
+    std::string_view text(Member member) const {
+        std::string_view value;
+        if (!found_[member] || values_[member].get(value) != simdjson::SUCCESS) {
+            return {};
+        }
+        return value;
+    }
+    // A whole number of a member (a JSON number, or a text of one); 0 otherwise.
+    std::int64_t number(Member member) const {
+        if (!found_[member]) {
+            return 0;
+        }
+        std::int64_t value = 0;
+        if (values_[member].get(value) == simdjson::SUCCESS) {
+            return value;
+        }
+        bool ok = false;
+        const std::int64_t parsed =
+            QByteArray(text(member).data(), static_cast<qsizetype>(text(member).size()))
+                .toLongLong(&ok);
+        return ok ? parsed : 0;
+    }
+
+private:
+    std::array<simdjson::dom::element, memberCount> values_;
+    std::array<bool, memberCount> found_{};
+};
+
+// A station as read, before the lists are known.
+struct Candidate {
+    StationRecord record;
+    QStringList tags;
+    QString countryCode;
+    std::int64_t score = 0;  // votes and clicks
+};
+
+// The row id of a directory station, the same in every list and run (the station played last is
+// found by it): FNV-1a of its uuid, positive.
+std::int32_t stableIdOf(const QString& uuid) {
+    std::uint32_t hash = 2166136261U;
+    for (const QChar c : uuid) {
+        hash = (hash ^ c.unicode()) * 16777619U;
+    }
+    const auto id = static_cast<std::int32_t>(hash & 0x7fffffffU);
+    return id == 0 ? 1 : id;
+}
+
+bool isUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+QString countryCodeOf(std::string_view code) {
+    if (code.size() != 2) {
+        return {};
+    }
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
+    const char second = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
+    if (!isUpperLetter(first) || !isUpperLetter(second)) {
+        return {};
+    }
+    return QString(QLatin1Char(first)) + QLatin1Char(second);
+}
+
+std::int32_t countryIdOf(const QString& code) {
+    return code.isEmpty() ? 0 : (code[0].unicode() << 8) | code[1].unicode();
+}
+
+QString describe(const Members& members, const QStringList& tags) {
+    QStringList lines;
+    const QString codec = OutsideText::fromUtf8(members.text(Codec)).simplified();
+    const std::int64_t bitrate = members.number(Bitrate);
+    QString sound = codec;
+    if (bitrate > 0 && bitrate < 100'000) {
+        sound += (sound.isEmpty() ? QString() : QStringLiteral(", ")) +
+                 QStringLiteral("%1 kbit/s").arg(bitrate);
+    }
+    lines << sound;
+    lines << tags.join(QStringLiteral(", "));
+    lines << OutsideText::fromUtf8(members.text(Language)).simplified();
+    lines << OutsideText::fromUtf8(members.text(Homepage)).simplified();
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<Candidate> candidateOf(simdjson::dom::element element) {
+    simdjson::dom::object object;
+    if (element.get(object) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    const Members members(object);
+    const std::string_view uuid = members.text(Uuid);
+    std::string_view address = members.text(UrlResolved);
+    if (!DirectoryList::isPlayableAddress(address)) {
+        address = members.text(Url);
+    }
+    Candidate candidate;
+    StationRecord& record = candidate.record;
+    record.name = OutsideText::fromUtf8(members.text(Name)).simplified();
+    if (!DirectoryList::isUuid(uuid) || !DirectoryList::isPlayableAddress(address) ||
+        record.name.isEmpty()) {
+        return std::nullopt;
+    }
+    record.uuid = QString::fromLatin1(uuid.data(), static_cast<qsizetype>(uuid.size())).toLower();
+    record.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
+    const std::string_view favicon = members.text(Favicon);
+    if (DirectoryList::isPlayableAddress(favicon)) {
+        record.logo = QString::fromUtf8(favicon.data(), static_cast<qsizetype>(favicon.size()));
+    }
+    candidate.tags = DirectoryTags::split(members.text(Tags));
+    record.description = describe(members, candidate.tags);
+    record.codec = OutsideText::fromUtf8(members.text(Codec)).simplified();
+    record.bitrate =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(members.number(Bitrate), 0, 100'000));
+    record.created = OutsideText::fromUtf8(members.text(Changed));
+    candidate.countryCode = countryCodeOf(members.text(CountryCode));
+    record.country = countryIdOf(candidate.countryCode);
+    candidate.score = std::max<std::int64_t>(0, members.number(Votes)) +
+                      std::max<std::int64_t>(0, members.number(Clicks));
+    return candidate;
+}
+
+// The keys of `counts` most used first (ties by key, so a list always maps the same way), at
+// most `limit`.
+QStringList mostUsed(const QHash<QString, int>& counts, int limit) {
+    QStringList keys = counts.keys();
+    std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
+        const int countA = counts.value(a);
+        const int countB = counts.value(b);
+        return countA != countB ? countA > countB : a < b;
+    });
+    if (keys.size() > limit) {
+        keys.resize(limit);
+    }
+    return keys;
+}
+
+class ListMapping {
+public:
+    explicit ListMapping(std::vector<Candidate>& candidates) : candidates_(candidates) {}
+
+    void mapGenres(StationRecords& records) {
+        QHash<QString, int> tagCounts;
+        for (const Candidate& candidate : candidates_) {
+            for (const QString& tag : candidate.tags) {
+                ++tagCounts[tag];
+            }
+        }
+        const QStringList genres = mostUsed(tagCounts, DirectoryList::maxGenres);
+        for (const QString& genre : genres) {
+            genreIds_.insert(genre, static_cast<std::int32_t>(genreIds_.size() + 1));
+            records.genres.push_back({genreIds_.value(genre), DirectoryTags::displayName(genre)});
+        }
+        mapSubgenres(records, genres);
+        for (Candidate& candidate : candidates_) {
+            for (const QString& tag : candidate.tags) {
+                if (const auto genre = genreIds_.constFind(tag); genre != genreIds_.constEnd()) {
+                    candidate.record.genres.push_back(*genre);
+                } else if (const auto sub = subgenreIds_.constFind(tag);
+                           sub != subgenreIds_.constEnd()) {
+                    candidate.record.subgenres.push_back(*sub);
+                }
+            }
+        }
+    }
+
+    void mapCountries(StationRecords& records, const QString& language) {
+        const CountryNames names(language);
+        QHash<QString, bool> seen;
+        for (const Candidate& candidate : candidates_) {
+            if (!candidate.countryCode.isEmpty() && !seen.contains(candidate.countryCode)) {
+                seen.insert(candidate.countryCode, true);
+                records.countries.push_back(
+                    {candidate.record.country, names.name(candidate.countryCode)});
+            }
+        }
+    }
+
+    void markRecommended() {
+        std::vector<std::size_t> order(candidates_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        const std::size_t count =
+            std::min<std::size_t>(order.size(), DirectoryList::recommendedCount);
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+                          order.end(), [&](std::size_t a, std::size_t b) {
+                              return candidates_[a].score != candidates_[b].score
+                                         ? candidates_[a].score > candidates_[b].score
+                                         : a < b;
+                          });
+        for (std::size_t i = 0; i < count; ++i) {
+            Candidate& candidate = candidates_[order[i]];
+            candidate.record.recommended = candidate.score > 0;
+        }
+    }
+
+private:
+    // A genre's sub-genres: the tags that are no genre, most used among its stations.
+    void mapSubgenres(StationRecords& records, const QStringList& genres) {
+        QHash<QString, QHash<QString, int>> furtherTags;
+        for (const Candidate& candidate : candidates_) {
+            for (const QString& tag : candidate.tags) {
+                if (!genreIds_.contains(tag)) {
+                    continue;
+                }
+                QHash<QString, int>& counts = furtherTags[tag];
+                for (const QString& further : candidate.tags) {
+                    if (!genreIds_.contains(further)) {
+                        ++counts[further];
+                    }
+                }
+            }
+        }
+        for (const QString& genre : genres) {
+            std::vector<std::int32_t> ids;
+            for (const QString& sub :
+                 mostUsed(furtherTags.value(genre), DirectoryList::maxSubgenresPerGenre)) {
+                auto known = subgenreIds_.constFind(sub);
+                if (known == subgenreIds_.constEnd()) {
+                    const auto id = static_cast<std::int32_t>(subgenreIds_.size() + 1);
+                    known = subgenreIds_.insert(sub, id);
+                    records.subgenres.push_back({id, DirectoryTags::displayName(sub)});
+                }
+                ids.push_back(*known);
+            }
+            records.subgenresOfGenre.emplace_back(genreIds_.value(genre), std::move(ids));
+        }
+    }
+
+    std::vector<Candidate>& candidates_;
+    QHash<QString, std::int32_t> genreIds_;
+    QHash<QString, std::int32_t> subgenreIds_;
+};
+
+}  // namespace
+
+bool DirectoryList::isPlayableAddress(std::string_view address) {
+    if (address.size() > static_cast<std::size_t>(maxAddressBytes) ||
+        !(address.starts_with("http://") || address.starts_with("https://"))) {
+        return false;
+    }
+    const std::size_t hostStart = address.find("://") + 3;
+    if (hostStart >= address.size() || address[hostStart] == '/') {
+        return false;  // no host
+    }
+    return std::none_of(address.begin(), address.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+}
+
+bool DirectoryList::isUuid(std::string_view uuid) {
+    return !uuid.empty() && uuid.size() <= 64 && std::all_of(uuid.begin(), uuid.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '-';
+    });
+}
+
+DirectoryList::Result DirectoryList::parse(std::string_view json, const QString& language) {
+    if (json.starts_with(utf8ByteOrderMark)) {
+        json.remove_prefix(utf8ByteOrderMark.size());
+    }
+    if (json.size() > maxTextBytes) {
+        return {nullptr, true};
+    }
+    const std::optional<std::string> mended = JsonTextRepair::repaired(json);
+    if (mended) {
+        json = *mended;
+    }
+    simdjson::dom::parser parser;
+    simdjson::dom::array stations;
+    if (parser.parse(json.data(), json.size(), true).get(stations) != simdjson::SUCCESS) {
+        return {};
+    }
+    if (stations.size() > maxStations) {
+        return {nullptr, true};
+    }
+    std::vector<Candidate> candidates;
+    candidates.reserve(stations.size());
+    for (const simdjson::dom::element element : stations) {
+        if (std::optional<Candidate> candidate = candidateOf(element)) {
+            candidates.push_back(std::move(*candidate));
+        }
+    }
+    auto records = std::make_unique<StationRecords>();
+    ListMapping mapping(candidates);
+    mapping.mapGenres(*records);
+    mapping.mapCountries(*records, language);
+    mapping.markRecommended();
+    records->stations.reserve(candidates.size());
+    for (Candidate& candidate : candidates) {
+        candidate.record.id = stableIdOf(candidate.record.uuid);
+        records->stations.push_back(std::move(candidate.record));
+    }
+    return {std::move(records), false};
+}

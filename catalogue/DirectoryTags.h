@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+// The directory's tags are typed freely by its users: "Rock", " rock ", "ROCK" and "hip-hop",
+// "HipHop", "hip hop" each name one genre. normalised() folds case, blanks and the common
+// spellings into one key; displayName() is the key as a list shows it.
+namespace DirectoryTags {
+
+constexpr qsizetype maxTagCharacters = 40;
+
+// The station's distinct normalised tags in their order, from the comma-separated text; tags that
+// are empty or longer than maxTagCharacters are dropped.
+QStringList split(std::string_view tags);
+// One tag folded: lower case, blanks trimmed and joined, "_" and "-" as blanks, common spellings.
+QString normalised(const QString& tag);
+// The key with its first letter in capitals ("hip hop" -> "Hip hop").
+QString displayName(const QString& key);
+
+}  // namespace DirectoryTags
