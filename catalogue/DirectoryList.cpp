@@ -92,9 +92,9 @@ struct Candidate {
     std::int64_t score = 0;  // votes and clicks
 };
 
-// The row id of a directory station, the same in every list and run (the station played last is
-// found by it): FNV-1a of its uuid, positive.
-std::int32_t stableIdOf(const QString& uuid) {
+}  // namespace
+
+std::int32_t DirectoryList::stableIdOf(const QString& uuid) {
     std::uint32_t hash = 2166136261U;
     for (const QChar c : uuid) {
         hash = (hash ^ c.unicode()) * 16777619U;
@@ -102,6 +102,8 @@ std::int32_t stableIdOf(const QString& uuid) {
     const auto id = static_cast<std::int32_t>(hash & 0x7fffffffU);
     return id == 0 ? 1 : id;
 }
+
+namespace {
 
 bool isUpperLetter(char c) {
     return c >= 'A' && c <= 'Z';
@@ -347,7 +349,7 @@ DirectoryList::Result DirectoryList::parse(std::string_view json, const QString&
     mapping.markRecommended();
     records->stations.reserve(candidates.size());
     for (Candidate& candidate : candidates) {
-        candidate.record.id = stableIdOf(candidate.record.uuid);
+        candidate.record.id = DirectoryList::stableIdOf(candidate.record.uuid);
         records->stations.push_back(std::move(candidate.record));
     }
     return {std::move(records), false};

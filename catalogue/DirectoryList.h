@@ -40,4 +40,7 @@ public:
     // True for an address a directory station may play from.
     static bool isPlayableAddress(std::string_view address);
     static bool isUuid(std::string_view uuid);
+    // A directory station's row id, the same in every list and run (the station played last is
+    // found by it): FNV-1a of its uuid, positive.
+    static std::int32_t stableIdOf(const QString& uuid);
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/DataFileLines.h"
+#include "catalogue/DirectoryFavourite.h"
 #include "catalogue/JobThread.h"
 #include "catalogue/OwnStationLine.h"
 #include "catalogue/RecordBuilder.h"
@@ -371,18 +372,28 @@ bool TTController::fillFavourites() {
     return true;
 }
 
-// Each line in file order: every catalogue row with that uid becomes a favourite, so a uid
-// listed twice gives two favourites. A line that holds no uid is skipped.
+// Each line in file order: every catalogue row with that uid (or directory uuid) becomes a
+// favourite, so a station listed twice gives two favourites. A directory station that no row
+// holds is shown from its line alone. A line that holds neither is skipped.
 void TTController::markFavourites(const QStringList& lines) {
     for (index = 0; index < lines.size(); ++index) {
-        const std::optional<std::int32_t> uid = TController::favouriteUid(lines[index]);
-        if (!uid) {
+        const QString& line = lines[index];
+        const std::optional<std::int32_t> uid = TController::favouriteUid(line);
+        const QString uuid = uid ? QString() : DirectoryFavourite::uuidOf(line);
+        if (!uid && uuid.isEmpty()) {
             continue;
         }
+        bool held = false;
         for (const auto& row : controller_.itemsChannel) {
-            if (row->uid == *uid) {
+            if (uid ? row->uuid.isEmpty() && row->uid == *uid : row->uuid == uuid) {
                 row->InFavorites = true;
                 controller_.addfavorites(*row, false);
+                held = true;
+            }
+        }
+        if (!held && !uuid.isEmpty()) {
+            if (const std::optional<StationRecord> record = DirectoryFavourite::recordOf(line)) {
+                controller_.addStandaloneFavourite(*record);
             }
         }
     }

@@ -206,6 +206,11 @@ void Tchannel::buildGenreText(std::span<const std::int32_t> genreIds,
     Fgenretxt = document.genreText(positions);
 }
 
+const Tchannel* Tchannel::asDirectoryStation(const TMainItem* row) {
+    const auto* station = dynamic_cast<const Tchannel*>(row);
+    return station != nullptr && !station->uuid.isEmpty() ? station : nullptr;
+}
+
 QString Tchannel::get_imagename(const QString& _imagename) {
     return _imagename.mid(_imagename.lastIndexOf(QLatin1Char('/')) + 1);
 }

@@ -34,6 +34,9 @@ public:
     // A second row of the same station (the favourites copy): the station's data, fresh marks.
     std::unique_ptr<Tchannel> copyAs(play_type ptp) const;
 
+    // `row` as a community directory station (one address, no quality suffix), or nullptr.
+    static const Tchannel* asDirectoryStation(const TMainItem* row);
+
     // The part of a logo address after its last "/" (the whole text when it has none).
     static QString get_imagename(const QString& _imagename);
 

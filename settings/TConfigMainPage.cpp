@@ -166,6 +166,8 @@ void TConfig::setControlsFromStore() {
     lBufferValue->setNum(bufbar->value());
     const int language = selectLang->findData(RConfig->cLanguage);
     selectLang->setCurrentIndex(language);
+    selectSource->setCurrentIndex(
+        selectSource->findData(RConfig->ReadInteger(QStringLiteral("catsource"), 0)));
 }
 
 void TConfig::restoreListPanel() {
@@ -187,6 +189,7 @@ void TConfig::connectControls() {
     connect(btnsave, &QPushButton::clicked, this, &TConfig::saveClicked);
     connect(selectLang, &ChoiceBox::chosen, this, &TConfig::selectLanguage);
     connect(SelectDevices, &ChoiceBox::chosen, this, &TConfig::selectDevice);
+    connect(selectSource, &ChoiceBox::chosen, this, &TConfig::chooseCatalogue);
     connect(bselectdir, &QPushButton::clicked, this, &TConfig::selectFolder);
     connect(skin, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool on) {
         if (on) {
@@ -259,6 +262,15 @@ void TConfig::selectLanguage(int index) {
     if (View != nullptr) {
         View->opacititleOn();
     }
+    hooks_.reloadCatalogue();
+}
+
+void TConfig::chooseCatalogue(int index) {
+    const int source = selectSource->itemData(index).toInt();
+    if (source == RConfig->ReadInteger(QStringLiteral("catsource"), 0)) {
+        return;
+    }
+    RConfig->WriteInteger(QStringLiteral("catsource"), source);
     hooks_.reloadCatalogue();
 }
 

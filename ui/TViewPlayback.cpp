@@ -2,7 +2,9 @@
 // pause and resume, and the play buttons in step with the rows' playing marks.
 #include "ui/TView.h"
 
+#include "catalogue/DirectorySource.h"
 #include "catalogue/RowState.h"
+#include "catalogue/Tchannel.h"
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 #include "ui/ViewControlOps.h"
@@ -118,7 +120,8 @@ void TView::showPlayButton(bool play) {
 void TView::Play(TMainItem* row) {
     opacititleOn();
     QByteArray url = row->stream;
-    if (row->item_type == pmain || row->item_type == pfavorites) {
+    const Tchannel* directoryStation = Tchannel::asDirectoryStation(row);
+    if ((row->item_type == pmain || row->item_type == pfavorites) && directoryStation == nullptr) {
         url += qualitySuffix();
     }
     if (engine_.playChannel) {
@@ -129,6 +132,9 @@ void TView::Play(TMainItem* row) {
     actions_.setplay(row);
     showPlayButton(false);
     scrollIntoView(row);
+    if (directoryStation != nullptr) {
+        DirectorySource::click(directoryStation->uuid);  // the directory counts its plays
+    }
 }
 
 // The list follows the station that starts playing (Next, Previous, the alarm, the station
