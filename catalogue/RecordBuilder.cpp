@@ -15,16 +15,18 @@
 namespace {
 
 // The positions of `records` in display order: grouped by the bucket of their names' first
-// characters, document order within a bucket.
+// characters, document order within a bucket. The maker's catalogue leaves out names that start
+// with any other character; a source of the whole world's stations cannot (Greek, Arabic,
+// Japanese names, a name in quotes): those follow the alphabet's buckets, in source order.
 template <typename Record>
 std::vector<const Record*> inDisplayOrder(const std::vector<Record>& records) {
-    std::vector<std::vector<const Record*>> buckets(SortAlphabet::sortAlphabet.size());
+    const std::size_t otherCharacters = SortAlphabet::sortAlphabet.size();
+    std::vector<std::vector<const Record*>> buckets(otherCharacters + 1);
     for (const Record& record : records) {
         const QByteArray name = record.name.toUtf8();
         const int bucket = SortAlphabet::bucketOf(std::string_view(name.constData(), name.size()));
-        if (bucket >= 0) {
-            buckets[static_cast<std::size_t>(bucket)].push_back(&record);
-        }
+        buckets[bucket >= 0 ? static_cast<std::size_t>(bucket) : otherCharacters].push_back(
+            &record);
     }
     std::vector<const Record*> ordered;
     ordered.reserve(records.size());

@@ -5,9 +5,9 @@
 class TController;
 
 // Builds the controller's record arrays from a source's station records, each list in the
-// SortAlphabet order (records whose names start with another character are left out), as
-// CatalogueBuilder does from the maker's document. Runs on the loader thread while the controls
-// are locked.
+// SortAlphabet order as CatalogueBuilder does from the maker's document, except that records
+// whose names start with another character follow in source order instead of being left out. Runs
+// on the loader thread while the controls are locked.
 class RecordBuilder {
 public:
     RecordBuilder(TController& controller, const StationRecords& records);
