@@ -1,0 +1,187 @@
+// The community directory with 50 000 stations, from the list kept in the cache folder to filled
+// lists: reading and mapping the list and building the rows (the load), filling the catalogue
+// list on real list views, and one search keystroke, each until the list has been redrawn.
+// Resident memory with the lists filled is reported as the counter "rss_MiB".
+#include "catalogue/DirectorySource.h"
+#include "catalogue/RecordBuilder.h"
+#include "catalogue/TController.h"
+#include "core/TMyLang.h"
+#include "core/TRConfig.h"
+#include "tools/directory/SyntheticDirectory.h"
+#include "ui/StyleBook.h"
+#include "ui/TView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+constexpr int kStations = 50'000;
+
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// As the loader does it: the kept list read and mapped, the rows built, the records let go.
+bool loadInto(TController& controller) {
+    const DirectorySource::Fetch fetch = DirectorySource::stored(QStringLiteral("en"));
+    if (!fetch.records) {
+        return false;
+    }
+    RecordBuilder(controller, *fetch.records).buildAll();
+    return true;
+}
+
+// A home whose cache folder keeps a directory list of 50 000 stations, and a view bound to real
+// list views in a shown window, filled from it.
+struct Setting {
+    Setting() {
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+        QDir(home.path()).mkpath("data/Tunavox/logo");
+        QDir(home.path()).mkpath("data/Tunavox/mylogo");
+        QDir(home.path()).mkpath("cache/Tunavox");
+        config = std::make_unique<TRConfig>();
+        RConfig = config.get();
+        lang = std::make_unique<TMyLang>(QStringLiteral("en"));
+        MyLang = lang.get();
+        {
+            QFile list(DirectorySource::listPath());
+            list.open(QIODevice::WriteOnly);
+            list.write(SyntheticDirectory::list(kStations, QStringLiteral("http://127.0.0.1:1"),
+                                                QStringLiteral("http://127.0.0.1:1")));
+        }
+        loaded = loadInto(controller);
+        malloc_trim(0);
+
+        auto* layout = new QVBoxLayout(&window);
+        for (QListView** list :
+             {&controls.MainList, &controls.genre, &controls.subgenres, &controls.countries}) {
+            *list = new QListView;
+            layout->addWidget(*list);
+        }
+        controls.MainList->setMinimumHeight(600);
+        view = std::make_unique<TView>(&controller);
+        view->setStyleBook(&book);
+        view->bind(controls);
+        window.resize(460, 1000);
+        window.show();
+        fill();
+        for (const auto& row : controller.itemsGenre) {
+            view->AddGenre(row.get());
+        }
+        for (const auto& row : controller.itemsSubGenre) {
+            view->AddSubGenre(row.get());
+        }
+        for (const auto& row : controller.itemsCountrie) {
+            view->AddCountry(row.get());
+        }
+        redraw();
+    }
+
+    void fill() {
+        view->clearList(LoaderView::List::Main);
+        view->beginUpdate(LoaderView::List::Main);
+        view->addStaticAllItem();
+        for (const auto& row : controller.itemsChannel) {
+            view->AddMain(row.get());
+        }
+        view->endUpdate(LoaderView::List::Main);
+    }
+
+    void redraw() {
+        QApplication::processEvents();
+        controls.MainList->viewport()->repaint();
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TRConfig> config;
+    std::unique_ptr<TMyLang> lang;
+    TController controller;
+    bool loaded = false;
+    StyleBook book = StyleBook::shipped();
+    QWidget window;
+    TViewControls controls;
+    std::unique_ptr<TView> view;
+};
+
+std::unique_ptr<Setting> current;  // released before the application object goes away
+
+Setting& setting() {
+    if (!current) {
+        current = std::make_unique<Setting>();
+    }
+    return *current;
+}
+
+void DirectoryLoad(benchmark::State& state) {
+    Setting& s = setting();
+    if (!s.loaded) {
+        state.SkipWithError("the kept directory list did not load");
+        return;
+    }
+    for (auto _ : state) {
+        TController controller;
+        benchmark::DoNotOptimize(loadInto(controller));
+    }
+    state.counters["stations"] = static_cast<double>(s.controller.itemsChannel.size());
+}
+
+void DirectoryFillList(benchmark::State& state) {
+    Setting& s = setting();
+    for (auto _ : state) {
+        s.fill();
+        s.redraw();
+    }
+    state.counters["rows"] = s.view->mainModel().count();
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+void DirectoryKeystroke(benchmark::State& state) {
+    Setting& s = setting();
+    const QString texts[] = {QStringLiteral("rad"), QStringLiteral("fm "),
+                             QStringLiteral("радио"), QStringLiteral("jazz")};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        s.view->FilterSearch(texts[k++ % 4]);
+        s.redraw();
+    }
+    s.view->FilterSearch(QString());
+}
+
+BENCHMARK(DirectoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(DirectoryFillList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(DirectoryKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current.reset();
+    return 0;
+}
