@@ -59,7 +59,7 @@ std::optional<StationRecord> recordOf(const QString& line) {
         return std::nullopt;
     }
     record.stream = address.toUtf8();
-    record.logo = passes(logo, &DirectoryList::isPlayableAddress) ? logo : QString();
+    record.logo = passes(logo, &DirectoryList::isPlayableAddress) ? logo.toUtf8() : QByteArray();
     return record;
 }
 

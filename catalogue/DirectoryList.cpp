@@ -3,6 +3,7 @@
 #include "catalogue/CountryNames.h"
 #include "catalogue/DirectoryTags.h"
 #include "catalogue/JsonTextRepair.h"
+#include "catalogue/ParsedJson.h"
 #include "core/OutsideText.h"
 
 #include <QHash>
@@ -118,31 +119,39 @@ QString countryCodeOf(std::string_view code) {
     if (!isUpperLetter(first) || !isUpperLetter(second)) {
         return {};
     }
-    return QString(QLatin1Char(first)) + QLatin1Char(second);
+    const std::array<char, 2> letters = {first, second};
+    return QString::fromLatin1(letters.data(), 2);
 }
 
 std::int32_t countryIdOf(const QString& code) {
     return code.isEmpty() ? 0 : (code[0].unicode() << 8) | code[1].unicode();
 }
 
-QString describe(const Members& members, const QStringList& tags) {
-    QStringList lines;
-    const QString codec = OutsideText::fromUtf8(members.text(Codec)).simplified();
-    const std::int64_t bitrate = members.number(Bitrate);
-    QString sound = codec;
-    if (bitrate > 0 && bitrate < 100'000) {
-        sound += (sound.isEmpty() ? QString() : QStringLiteral(", ")) +
-                 QStringLiteral("%1 kbit/s").arg(bitrate);
+// What the information window shows, as UTF-8: codec and bitrate, tags, language and home page,
+// a line each. The texts are taken as they came (valid UTF-8, the parser checked); the rows tame
+// them where they are read (StationDetails).
+QByteArray describe(const Members& members, std::int32_t bitrate) {
+    QByteArray text;
+    const auto add = [&text](std::string_view part, const char* separator) {
+        if (!part.empty()) {
+            if (!text.isEmpty()) {
+                text += separator;
+            }
+            text.append(part.data(), static_cast<qsizetype>(part.size()));
+        }
+    };
+    add(members.text(Codec), "");
+    if (bitrate > 0) {
+        text += (text.isEmpty() ? "" : ", ") + QByteArray::number(bitrate) + " kbit/s";
     }
-    lines << sound;
-    lines << tags.join(QStringLiteral(", "));
-    lines << OutsideText::fromUtf8(members.text(Language)).simplified();
-    lines << OutsideText::fromUtf8(members.text(Homepage)).simplified();
-    lines.removeAll(QString());
-    return lines.join(QLatin1Char('\n'));
+    add(members.text(Tags), "\n");
+    add(members.text(Language), "\n");
+    add(members.text(Homepage), "\n");
+    return text;
 }
 
-std::optional<Candidate> candidateOf(simdjson::dom::element element) {
+std::optional<Candidate> candidateOf(simdjson::dom::element element,
+                                     DirectoryTags::Known& knownTags) {
     simdjson::dom::object object;
     if (element.get(object) != simdjson::SUCCESS) {
         return std::nullopt;
@@ -160,18 +169,23 @@ std::optional<Candidate> candidateOf(simdjson::dom::element element) {
         record.name.isEmpty()) {
         return std::nullopt;
     }
-    record.uuid = QString::fromLatin1(uuid.data(), static_cast<qsizetype>(uuid.size())).toLower();
+    record.uuid = QString::fromLatin1(uuid.data(), static_cast<qsizetype>(uuid.size()));
+    for (QChar& c : record.uuid) {
+        c = c.toLower();
+    }
     record.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
     const std::string_view favicon = members.text(Favicon);
     if (DirectoryList::isPlayableAddress(favicon)) {
-        record.logo = QString::fromUtf8(favicon.data(), static_cast<qsizetype>(favicon.size()));
+        record.logo = QByteArray(favicon.data(), static_cast<qsizetype>(favicon.size()));
     }
-    candidate.tags = DirectoryTags::split(members.text(Tags));
-    record.description = describe(members, candidate.tags);
+    candidate.tags = DirectoryTags::split(members.text(Tags), knownTags);
     record.codec = OutsideText::fromUtf8(members.text(Codec)).simplified();
-    record.bitrate =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(members.number(Bitrate), 0, 100'000));
-    record.created = OutsideText::fromUtf8(members.text(Changed));
+    const std::int64_t bitrate = members.number(Bitrate);
+    record.bitrate = bitrate > 0 && bitrate < 100'000 ? static_cast<std::int32_t>(bitrate) : 0;
+    record.description = describe(members, record.bitrate);
+    // Valid UTF-8 (the parser checked it); tamed where the rows read it (StationDetails).
+    const std::string_view changed = members.text(Changed);
+    record.created = QByteArray(changed.data(), static_cast<qsizetype>(changed.size()));
     candidate.countryCode = countryCodeOf(members.text(CountryCode));
     record.country = countryIdOf(candidate.countryCode);
     candidate.score = std::max<std::int64_t>(0, members.number(Votes)) +
@@ -323,13 +337,18 @@ DirectoryList::Result DirectoryList::parse(std::string_view json, const QString&
     if (json.size() > maxTextBytes) {
         return {nullptr, true};
     }
-    const std::optional<std::string> mended = JsonTextRepair::repaired(json);
-    if (mended) {
-        json = *mended;
+    // The usual list parses as it is; only one that does not is looked at for faults to mend.
+    auto parsed = std::make_unique<ParsedJson>();
+    std::optional<std::string> mended;
+    if (!parsed->parse(json)) {
+        mended = JsonTextRepair::repaired(json);
+        parsed = std::make_unique<ParsedJson>();
+        if (!mended || !parsed->parse(*mended)) {
+            return {};
+        }
     }
-    simdjson::dom::parser parser;
     simdjson::dom::array stations;
-    if (parser.parse(json.data(), json.size(), true).get(stations) != simdjson::SUCCESS) {
+    if (parsed->root().get(stations) != simdjson::SUCCESS) {
         return {};
     }
     if (stations.size() > maxStations) {
@@ -337,8 +356,9 @@ DirectoryList::Result DirectoryList::parse(std::string_view json, const QString&
     }
     std::vector<Candidate> candidates;
     candidates.reserve(stations.size());
+    DirectoryTags::Known knownTags;
     for (const simdjson::dom::element element : stations) {
-        if (std::optional<Candidate> candidate = candidateOf(element)) {
+        if (std::optional<Candidate> candidate = candidateOf(element, knownTags)) {
             candidates.push_back(std::move(*candidate));
         }
     }

@@ -2,7 +2,7 @@
 
 #include "core/OutsideText.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -49,13 +49,24 @@ QString normalised(const QString& tag) {
     return known != spellings().constEnd() ? *known : folded;
 }
 
-QStringList split(std::string_view tags) {
+QStringList split(std::string_view tags, Known& known) {
     QStringList keys;
-    const QString text = OutsideText::fromUtf8(tags);
-    for (const QString& tag : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString key = normalised(tag);
-        if (!key.isEmpty() && key.size() <= maxTagCharacters && !keys.contains(key)) {
-            keys << key;
+    std::size_t start = 0;
+    while (start <= tags.size()) {
+        const std::size_t comma = std::min(tags.find(',', start), tags.size());
+        // Looked up without a copy; kept as a copy of its own when new.
+        const QByteArray raw =
+            QByteArray::fromRawData(tags.data() + start, static_cast<qsizetype>(comma - start));
+        start = comma + 1;
+        auto found = known.constFind(raw);
+        if (found == known.constEnd()) {
+            QString key =
+                normalised(OutsideText::fromUtf8(std::string_view(raw.constData(), raw.size())));
+            found = known.insert(QByteArray(raw.constData(), raw.size()),
+                                 key.size() <= maxTagCharacters ? key : QString());
+        }
+        if (!found->isEmpty() && !keys.contains(*found)) {
+            keys << *found;
         }
     }
     return keys;

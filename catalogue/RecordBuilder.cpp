@@ -23,8 +23,7 @@ std::vector<const Record*> inDisplayOrder(const std::vector<Record>& records) {
     const std::size_t otherCharacters = SortAlphabet::sortAlphabet.size();
     std::vector<std::vector<const Record*>> buckets(otherCharacters + 1);
     for (const Record& record : records) {
-        const QByteArray name = record.name.toUtf8();
-        const int bucket = SortAlphabet::bucketOf(std::string_view(name.constData(), name.size()));
+        const int bucket = SortAlphabet::bucketOfText(record.name);
         buckets[bucket >= 0 ? static_cast<std::size_t>(bucket) : otherCharacters].push_back(
             &record);
     }

@@ -25,9 +25,10 @@ struct StationRecord {
     bool recommended = false;
     QString name;
     QByteArray stream;
-    QString description;
-    QString logo;  // the logo address
-    QString created;
+    // UTF-8, as the rows keep them (StationDetails).
+    QByteArray description;
+    QByteArray logo;  // the logo address
+    QByteArray created;
     std::int32_t country = 0;
     std::vector<std::int32_t> genres;
     std::vector<std::int32_t> subgenres;

@@ -153,12 +153,12 @@ std::unique_ptr<Tchannel> Tchannel::fromRecord(const StationRecord& record, play
     row->Fgenretxt = genreText;
     // A directory station's favicon addresses often end alike ("favicon.ico"): its logo file is
     // named after its uuid instead.
-    row->image = record.uuid.isEmpty()   ? get_imagename(record.logo)
+    row->image = record.uuid.isEmpty()   ? get_imagename(QString::fromUtf8(record.logo))
                  : record.logo.isEmpty() ? QString()
                                          : QStringLiteral("rb-") + record.uuid;
-    const QByteArray description = record.description.toUtf8();
-    const QByteArray logo = record.logo.toUtf8();
-    const QByteArray created = record.created.toUtf8();
+    const QByteArray& description = record.description;
+    const QByteArray& logo = record.logo;
+    const QByteArray& created = record.created;
     if (!details) {
         details = std::make_shared<StationDetails>();
     }

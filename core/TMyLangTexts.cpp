@@ -262,7 +262,7 @@ const char* const russianLines[] = {
     "fail_http~ответ сервера: HTTP %1",
     "fail_notaudio~по адресу нет аудиопотока",
     "fail_playlist~в плейлисте нет ни одной станции, которая открылась бы",
-    "cfg_catsource~Каталог станций:",
+    "cfg_catsource~Каталог станций",
     "cfg_catmaker~Tunavox",
     "cfg_catdir~Каталог сообщества",
     "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
@@ -525,7 +525,7 @@ const char* const englishLines[] = {
     "fail_http~the server answered HTTP %1",
     "fail_notaudio~the address is not an audio stream",
     "fail_playlist~no station of the playlist opens",
-    "cfg_catsource~Station catalogue:",
+    "cfg_catsource~Station catalogue",
     "cfg_catmaker~Tunavox",
     "cfg_catdir~Community directory",
     "dir_toolarge~The community directory's list is larger than 96 MB or 100,000 stations and "

@@ -2,6 +2,7 @@
 // lists: reading and mapping the list and building the rows (the load), filling the catalogue
 // list on real list views, and one search keystroke, each until the list has been redrawn.
 // Resident memory with the lists filled is reported as the counter "rss_MiB".
+#include "catalogue/DirectoryList.h"
 #include "catalogue/DirectorySource.h"
 #include "catalogue/RecordBuilder.h"
 #include "catalogue/TController.h"
@@ -47,6 +48,7 @@ bool loadInto(TController& controller) {
         return false;
     }
     RecordBuilder(controller, *fetch.records).buildAll();
+    malloc_trim(0);  // as the loader does once the records are built
     return true;
 }
 
@@ -146,6 +148,28 @@ void DirectoryLoad(benchmark::State& state) {
     state.counters["stations"] = static_cast<double>(s.controller.itemsChannel.size());
 }
 
+// The parts of a load on their own: reading and mapping the kept list, building the rows.
+void DirectoryParse(benchmark::State& state) {
+    setting();
+    QFile file(DirectorySource::listPath());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray text = file.readAll();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DirectoryList::parse(
+            std::string_view(text.constData(), text.size()), QStringLiteral("en")));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void DirectoryBuild(benchmark::State& state) {
+    setting();
+    const DirectorySource::Fetch fetch = DirectorySource::stored(QStringLiteral("en"));
+    for (auto _ : state) {
+        TController controller;
+        RecordBuilder(controller, *fetch.records).buildAll();
+    }
+}
+
 void DirectoryFillList(benchmark::State& state) {
     Setting& s = setting();
     for (auto _ : state) {
@@ -158,8 +182,8 @@ void DirectoryFillList(benchmark::State& state) {
 
 void DirectoryKeystroke(benchmark::State& state) {
     Setting& s = setting();
-    const QString texts[] = {QStringLiteral("rad"), QStringLiteral("fm "),
-                             QStringLiteral("радио"), QStringLiteral("jazz")};
+    const QString texts[] = {QStringLiteral("rad"), QStringLiteral("fm "), QStringLiteral("радио"),
+                             QStringLiteral("jazz")};
     std::size_t k = 0;
     for (auto _ : state) {
         s.view->FilterSearch(texts[k++ % 4]);
@@ -168,9 +192,15 @@ void DirectoryKeystroke(benchmark::State& state) {
     s.view->FilterSearch(QString());
 }
 
-BENCHMARK(DirectoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+// The load last: its own rows come and go, and the lists' memory is measured before.
 BENCHMARK(DirectoryFillList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(DirectoryKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(DirectoryKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(DirectoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(DirectoryParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(DirectoryBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -52,7 +52,8 @@ class DirectoryBuilder:
             "url": station["stream"] + "-hi",
             "url_resolved": station["stream"] + "-hi",
             "homepage": self.web_address + "/index.html",
-            "favicon": station["logo"],
+            # The kit's own address: the lists name the default web port.
+            "favicon": "%s/logos/%s.png" % (self.web_address, slug_of(station)),
             "tags": ",".join(tag.lower() for tag in tags),
             "country": country,
             "countrycode": COUNTRY_CODES.get(country, ""),
