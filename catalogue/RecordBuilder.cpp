@@ -1,10 +1,10 @@
 #include "catalogue/RecordBuilder.h"
 
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/SortAlphabet.h"
 #include "catalogue/StationDetails.h"
 #include "catalogue/TController.h"
 #include "core/OutsideText.h"
-#include "core/TRConfig.h"
 
 #include <QHash>
 
@@ -119,23 +119,13 @@ void RecordBuilder::linkSubGenres() {
 }
 
 int RecordBuilder::buildStations() {
-    const int lastPlayedId = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
-    const int lastPlayedType = RConfig->ReadInteger(QStringLiteral("istype"), -1);
-    const bool replayCatalogueRow = lastPlayedType == pmain || lastPlayedType == pfavorites;
-    int lastplayid = -1;
-    controller_.itemsChannel.clear();
+    CatalogueRows rows(controller_.itemsChannel);
     controller_.itemsChannel.reserve(records_.stations.size());
     auto details = std::make_shared<StationDetails>();
     GenreTexts genreTexts(records_.genres);
     for (const StationRecord* record : inDisplayOrder(records_.stations)) {
-        auto row = Tchannel::fromRecord(*record, pmain, genreTexts.of(record->genres), details);
-        const int index = static_cast<int>(controller_.itemsChannel.size());
-        row->addrC = index;
-        if (replayCatalogueRow && row->id == lastPlayedId) {
-            lastplayid = index;
-        }
-        controller_.itemsChannel.push_back(std::move(row));
+        rows.append(Tchannel::fromRecord(*record, pmain, genreTexts.of(record->genres), details));
     }
     details->shrink();
-    return lastplayid;
+    return rows.lastPlayed();
 }

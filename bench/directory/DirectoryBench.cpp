@@ -2,6 +2,7 @@
 // lists: reading and mapping the list and building the rows (the load), filling the catalogue
 // list on real list views, and one search keystroke, each until the list has been redrawn.
 // Resident memory with the lists filled is reported as the counter "rss_MiB".
+#include "bench/views/ListWindow.h"
 #include "catalogue/DirectoryList.h"
 #include "catalogue/DirectorySource.h"
 #include "catalogue/RecordBuilder.h"
@@ -9,17 +10,13 @@
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "tools/directory/SyntheticDirectory.h"
-#include "ui/StyleBook.h"
-#include "ui/TView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <malloc.h>
 #include <memory>
@@ -27,19 +24,6 @@
 namespace {
 
 constexpr int kStations = 50'000;
-
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 // As the loader does it: the kept list read and mapped, the rows built, the records let go.
 bool loadInto(TController& controller) {
@@ -75,44 +59,7 @@ struct Setting {
         loaded = loadInto(controller);
         malloc_trim(0);
 
-        auto* layout = new QVBoxLayout(&window);
-        for (QListView** list :
-             {&controls.MainList, &controls.genre, &controls.subgenres, &controls.countries}) {
-            *list = new QListView;
-            layout->addWidget(*list);
-        }
-        controls.MainList->setMinimumHeight(600);
-        view = std::make_unique<TView>(&controller);
-        view->setStyleBook(&book);
-        view->bind(controls);
-        window.resize(460, 1000);
-        window.show();
-        fill();
-        for (const auto& row : controller.itemsGenre) {
-            view->AddGenre(row.get());
-        }
-        for (const auto& row : controller.itemsSubGenre) {
-            view->AddSubGenre(row.get());
-        }
-        for (const auto& row : controller.itemsCountrie) {
-            view->AddCountry(row.get());
-        }
-        redraw();
-    }
-
-    void fill() {
-        view->clearList(LoaderView::List::Main);
-        view->beginUpdate(LoaderView::List::Main);
-        view->addStaticAllItem();
-        for (const auto& row : controller.itemsChannel) {
-            view->AddMain(row.get());
-        }
-        view->endUpdate(LoaderView::List::Main);
-    }
-
-    void redraw() {
-        QApplication::processEvents();
-        controls.MainList->viewport()->repaint();
+        lists = std::make_unique<ListWindow>(controller);
     }
 
     QTemporaryDir home;
@@ -120,10 +67,7 @@ struct Setting {
     std::unique_ptr<TMyLang> lang;
     TController controller;
     bool loaded = false;
-    StyleBook book = StyleBook::shipped();
-    QWidget window;
-    TViewControls controls;
-    std::unique_ptr<TView> view;
+    std::unique_ptr<ListWindow> lists;
 };
 
 std::unique_ptr<Setting> current;  // released before the application object goes away
@@ -173,11 +117,11 @@ void DirectoryBuild(benchmark::State& state) {
 void DirectoryFillList(benchmark::State& state) {
     Setting& s = setting();
     for (auto _ : state) {
-        s.fill();
-        s.redraw();
+        s.lists->fill();
+        s.lists->redraw();
     }
-    state.counters["rows"] = s.view->mainModel().count();
-    state.counters["rss_MiB"] = residentMiB();
+    state.counters["rows"] = s.lists->view->mainModel().count();
+    state.counters["rss_MiB"] = ListWindow::residentMiB();
 }
 
 void DirectoryKeystroke(benchmark::State& state) {
@@ -186,10 +130,10 @@ void DirectoryKeystroke(benchmark::State& state) {
                              QStringLiteral("jazz")};
     std::size_t k = 0;
     for (auto _ : state) {
-        s.view->FilterSearch(texts[k++ % 4]);
-        s.redraw();
+        s.lists->view->FilterSearch(texts[k++ % 4]);
+        s.lists->redraw();
     }
-    s.view->FilterSearch(QString());
+    s.lists->view->FilterSearch(QString());
 }
 
 // The load last: its own rows come and go, and the lists' memory is measured before.

@@ -5,22 +5,13 @@
 #include "catalogue/DirectoryList.h"
 #include "catalogue/RecordBuilder.h"
 #include "catalogue/TController.h"
-#include "core/TRConfig.h"
-#include "tests/support/TempHome.h"
+#include "tests/fuzz/FuzzConfiguration.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 namespace {
-
-// The configuration the builder reads ("lastplayid", "istype"), in a home of its own.
-void setUpOnce() {
-    static TempHome* home = new TempHome;
-    static TRConfig* config = new TRConfig;
-    RConfig = config;
-    (void)home;
-}
 
 void check(bool rule) {
     if (!rule) {
@@ -31,7 +22,7 @@ void check(bool rule) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    setUpOnce();
+    useFuzzConfiguration();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const DirectoryList::Result result = DirectoryList::parse(text, QStringLiteral("ru"));
     if (!result.records) {
