@@ -115,25 +115,13 @@ void DirectoryBuild(benchmark::State& state) {
 }
 
 void DirectoryFillList(benchmark::State& state) {
-    Setting& s = setting();
-    for (auto _ : state) {
-        s.lists->fill();
-        s.lists->redraw();
-    }
-    state.counters["rows"] = s.lists->view->mainModel().count();
-    state.counters["rss_MiB"] = ListWindow::residentMiB();
+    setting().lists->measureFill(state);
 }
 
 void DirectoryKeystroke(benchmark::State& state) {
-    Setting& s = setting();
     const QString texts[] = {QStringLiteral("rad"), QStringLiteral("fm "), QStringLiteral("радио"),
                              QStringLiteral("jazz")};
-    std::size_t k = 0;
-    for (auto _ : state) {
-        s.lists->view->FilterSearch(texts[k++ % 4]);
-        s.lists->redraw();
-    }
-    s.lists->view->FilterSearch(QString());
+    setting().lists->measureKeystrokes(state, texts);
 }
 
 // The load last: its own rows come and go, and the lists' memory is measured before.
@@ -149,13 +137,5 @@ BENCHMARK(DirectoryBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return ListWindow::runBenchmarks(argc, argv, [] { current.reset(); });
 }

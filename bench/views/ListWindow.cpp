@@ -46,6 +46,37 @@ void ListWindow::redraw() {
     controls.MainList->viewport()->repaint();
 }
 
+void ListWindow::measureFill(benchmark::State& state) {
+    for (auto _ : state) {
+        fill();
+        redraw();
+    }
+    state.counters["rows"] = view->mainModel().count();
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+void ListWindow::measureKeystrokes(benchmark::State& state, std::span<const QString> texts) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        view->FilterSearch(texts[k++ % texts.size()]);
+        redraw();
+    }
+    view->FilterSearch(QString());
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+int ListWindow::runBenchmarks(int argc, char** argv, const std::function<void()>& release) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    release();
+    return 0;
+}
+
 double ListWindow::residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {

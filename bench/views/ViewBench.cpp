@@ -68,26 +68,13 @@ Setting& setting() {
 }
 
 void FillCatalogueList(benchmark::State& state) {
-    Setting& s = setting();
-    for (auto _ : state) {
-        s.lists->fill();
-        s.lists->redraw();
-    }
-    state.counters["rows"] = s.lists->view->mainModel().count();
-    state.counters["rss_MiB"] = ListWindow::residentMiB();
+    setting().lists->measureFill(state);
 }
 
 void SearchKeystroke(benchmark::State& state) {
-    Setting& s = setting();
     const QString texts[] = {QStringLiteral("рад"), QStringLiteral("fm "), QStringLiteral("рок"),
                              QStringLiteral("max")};
-    std::size_t k = 0;
-    for (auto _ : state) {
-        s.lists->view->FilterSearch(texts[k++ % 4]);
-        s.lists->redraw();
-    }
-    s.lists->view->FilterSearch(QString());
-    state.counters["rss_MiB"] = ListWindow::residentMiB();
+    setting().lists->measureKeystrokes(state, texts);
 }
 
 void GenreSwitch(benchmark::State& state) {
@@ -111,13 +98,5 @@ BENCHMARK(GenreSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return ListWindow::runBenchmarks(argc, argv, [] { current.reset(); });
 }
