@@ -1,11 +1,11 @@
 #include "catalogue/CatalogueBuilder.h"
 
 #include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/JsonField.h"
 #include "catalogue/SortAlphabet.h"
 #include "catalogue/StationDetails.h"
 #include "catalogue/TController.h"
-#include "core/TRConfig.h"
 
 #include <memory>
 #include <unordered_map>
@@ -130,22 +130,12 @@ void CatalogueBuilder::linkSubGenres() {
 
 int CatalogueBuilder::buildStations() {
     return inSection("create Channel - ", [&] {
-        const int lastPlayedId = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
-        const int lastPlayedType = RConfig->ReadInteger(QStringLiteral("istype"), -1);
-        const bool replayCatalogueRow = lastPlayedType == pmain || lastPlayedType == pfavorites;
-        int lastplayid = -1;
-        controller_.itemsChannel.clear();
+        CatalogueRows rows(controller_.itemsChannel);
         auto details = std::make_shared<StationDetails>();
         inDisplayOrder("stations", [&](simdjson::dom::element element) {
-            auto row = Tchannel::Create(element, pmain, controller_.jsonChannel.get(), details);
-            const int index = static_cast<int>(controller_.itemsChannel.size());
-            row->addrC = index;
-            if (replayCatalogueRow && row->id == lastPlayedId) {
-                lastplayid = index;
-            }
-            controller_.itemsChannel.push_back(std::move(row));
+            rows.append(Tchannel::Create(element, pmain, controller_.jsonChannel.get(), details));
         });
         details->shrink();
-        return lastplayid;
+        return rows.lastPlayed();
     });
 }

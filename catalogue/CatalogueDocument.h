@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/ParsedJson.h"
+
 #include <QString>
 
 #include <simdjson.h>
@@ -63,7 +65,7 @@ private:
     bool parseText(std::string_view json);
     void readGenreLabels();
 
-    simdjson::dom::document values_;
+    ParsedJson values_;
     simdjson::dom::object root_;
     std::vector<GenreLabel> genreLabels_;
     std::unordered_map<std::int32_t, std::vector<std::size_t>> labelsById_;

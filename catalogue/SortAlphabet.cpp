@@ -47,6 +47,18 @@ int positionInAlphabet(char32_t lowered) {
 
 }  // namespace
 
+int SortAlphabet::bucketOfText(const QString& name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char32_t c = name[i].isHighSurrogate() && i + 1 < name.size()
+                               ? QChar::surrogateToUcs4(name[i], name[i + 1])
+                               : name[i].unicode();
+        if (!isTrimmed(c)) {
+            return positionInAlphabet(QChar::toLower(c));
+        }
+    }
+    return -1;
+}
+
 int SortAlphabet::bucketOf(std::string_view utf8Name) {
     std::size_t pos = 0;
     while (pos < utf8Name.size()) {

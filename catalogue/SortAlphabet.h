@@ -21,6 +21,8 @@ public:
     // the name is empty after trimming or starts with another character. `utf8Name` must be valid
     // UTF-8 (the JSON parser has checked it).
     static int bucketOf(std::string_view utf8Name);
+    // The same for a name already in UTF-16.
+    static int bucketOfText(const QString& name);
 
     struct Ordered {
         std::vector<simdjson::dom::element> elements;

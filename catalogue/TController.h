@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueDocument.h"
+#include "catalogue/StationRecords.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMychannel.h"
 #include "catalogue/Tchannel.h"
@@ -68,6 +69,8 @@ public:
     // reportFetch() then tells the user.
     struct CatalogueFetch {
         std::unique_ptr<CatalogueDocument> document;
+        // Or, from a source other than the maker's archive, its station records.
+        std::unique_ptr<StationRecords> records;
         QString connectFailure;    // not empty: "connect_faill" followed by it is shown
         bool serversDown = false;  // both servers failed: serverOnline is cleared
         // The document is the archive kept from an earlier load: no newer one could be had.
@@ -113,6 +116,13 @@ public:
     // The uid a favourites line holds (decimal, blanks around it allowed); nullopt for a line that
     // holds none, which readers skip and writers keep.
     static std::optional<std::int32_t> favouriteUid(const QString& line);
+    // True when a favourites line holds `station`: its uid, or for a directory station its uuid
+    // (DirectoryFavourite).
+    static bool holdsStation(const QString& line, const Tchannel& station);
+    // A favourite of the community directory that no catalogue row holds (the maker's catalogue is
+    // active, or the directory no longer lists it): a copy of its own at the top of the
+    // favourites, playable from there. Not written to the file (its line is there).
+    void addStandaloneFavourite(const StationRecord& record);
 
     // Adds an own station at the top of its list, its line to the file and its picture (`img`,
     // or a copy of the default picture when `img` is empty). Returns the new row.
@@ -150,9 +160,10 @@ public:
 
 private:
     void showFavouriteBorders();
+    void showNewFavourite(Tchannel* copy);
     void showMyBorders();
-    // Takes the first copy with `uid` out of the favourites; the copies after it move up.
-    void removeFavouriteCopy(std::int32_t uid);
+    // Takes the first copy of `station` out of the favourites; the copies after it move up.
+    void removeFavouriteCopy(const Tchannel& station);
     void renumberFavouritesFrom(std::size_t index);
     bool storePicture(const QString& pictureName, const QImage& img);
     void deleteUnusedPicture(const QString& picture) const;

@@ -1,5 +1,6 @@
 // The favourites operations of TController (UI thread).
 #include "catalogue/DataFileLines.h"
+#include "catalogue/DirectoryFavourite.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 #include "core/Notifier.h"
@@ -24,15 +25,19 @@ void releaseLater(std::unique_ptr<Tchannel> row) {
         QCoreApplication::instance(), [held] {}, Qt::QueuedConnection);
 }
 
-// The index of the first line holding `uid`, or -1. Lines that are not a uid (edited by hand or
-// damaged) are passed over and stay in the file.
-qsizetype lineOfUid(const QStringList& lines, std::int32_t uid) {
+// The index of the first line holding `station`, or -1. Lines that are neither a uid nor a
+// directory station (edited by hand or damaged) are passed over and stay in the file.
+qsizetype lineOf(const QStringList& lines, const Tchannel& station) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (TController::favouriteUid(lines[i]) == uid) {
+        if (TController::holdsStation(lines[i], station)) {
             return i;
         }
     }
     return -1;
+}
+
+bool sameStation(const Tchannel& a, const Tchannel& b) {
+    return a.uuid.isEmpty() ? b.uuid.isEmpty() && a.uid == b.uid : a.uuid == b.uuid;
 }
 
 }  // namespace
@@ -41,6 +46,13 @@ std::optional<std::int32_t> TController::favouriteUid(const QString& line) {
     bool ok = false;
     const int value = line.trimmed().toInt(&ok, 10);
     return ok ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+bool TController::holdsStation(const QString& line, const Tchannel& station) {
+    if (!station.uuid.isEmpty()) {
+        return DirectoryFavourite::uuidOf(line) == station.uuid;
+    }
+    return favouriteUid(line) == station.uid;
 }
 
 void TController::addfavorites(Tchannel& item, bool flag) {
@@ -54,10 +66,7 @@ void TController::addfavorites(Tchannel& item, bool flag) {
     copy->addrC = item.addrC;
     item.addrF = f;
 
-    LoaderView& list = view();
-    list.beginUpdate(LoaderView::List::Favourites);
-    list.insertFavourite(copy);
-    list.endUpdate(LoaderView::List::Favourites);
+    showNewFavourite(copy);
 
     if (flag) {
         const QString& path = RConfig->Izbfile;
@@ -67,13 +76,31 @@ void TController::addfavorites(Tchannel& item, bool flag) {
         }
         try {
             DataFileLines file = DataFileLines::read(path);
-            file.lines << QString::number(item.uid);
+            file.lines << (item.uuid.isEmpty() ? QString::number(item.uid)
+                                               : DirectoryFavourite::lineOf(item));
             file.write(path);
         } catch (const std::exception& error) {
             Notifier::Shows(QString::fromUtf8(error.what()));
         }
     }
     showFavouriteBorders();
+}
+
+void TController::addStandaloneFavourite(const StationRecord& record) {
+    auto created = Tchannel::fromRecord(record, pfavorites, QString());
+    Tchannel* copy = created.get();
+    copy->InFavorites = true;
+    copy->addrF = static_cast<std::int32_t>(itemsFavChannel.size());
+    itemsFavChannel.push_back(std::move(created));
+    showNewFavourite(copy);
+    showFavouriteBorders();
+}
+
+void TController::showNewFavourite(Tchannel* copy) {
+    LoaderView& list = view();
+    list.beginUpdate(LoaderView::List::Favourites);
+    list.insertFavourite(copy);
+    list.endUpdate(LoaderView::List::Favourites);
 }
 
 void TController::delfavorites(Tchannel& item) {
@@ -84,7 +111,7 @@ void TController::delfavorites(Tchannel& item) {
     }
     try {
         DataFileLines file = DataFileLines::read(path);
-        const qsizetype line = lineOfUid(file.lines, item.uid);
+        const qsizetype line = lineOf(file.lines, item);
         if (line >= 0) {
             file.lines.removeAt(line);
         }
@@ -103,13 +130,14 @@ void TController::delfavorites(Tchannel& item) {
         list.refreshRow(catalogueRow);
         list.endUpdate(LoaderView::List::Main);
     }
-    removeFavouriteCopy(item.uid);
+    removeFavouriteCopy(item);
     showFavouriteBorders();
 }
 
-void TController::removeFavouriteCopy(std::int32_t uid) {
-    const auto found = std::find_if(itemsFavChannel.begin(), itemsFavChannel.end(),
-                                    [uid](const auto& copy) { return copy->uid == uid; });
+void TController::removeFavouriteCopy(const Tchannel& station) {
+    const auto found =
+        std::find_if(itemsFavChannel.begin(), itemsFavChannel.end(),
+                     [&station](const auto& copy) { return sameStation(*copy, station); });
     if (found == itemsFavChannel.end()) {
         return;
     }

@@ -14,3 +14,12 @@ std::unique_ptr<TMainFilter> TMainFilter::Create(simdjson::dom::element tmp, con
     row->style = Style;
     return row;
 }
+
+std::unique_ptr<TMainFilter> TMainFilter::fromRecord(const FilterRecord& record,
+                                                     const QString& Style) {
+    std::unique_ptr<TMainFilter> row(new TMainFilter);
+    row->id = record.id;
+    row->name = record.name;
+    row->style = Style;
+    return row;
+}

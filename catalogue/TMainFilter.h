@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/StationRecords.h"
 #include "catalogue/SubFilterList.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ public:
     // Builds a row from one list object ("id" read by the integer rule, "name" a text) with the
     // given style name. Throws CatalogueError.
     static std::unique_ptr<TMainFilter> Create(simdjson::dom::element tmp, const QString& Style);
+
+    static std::unique_ptr<TMainFilter> fromRecord(const FilterRecord& record,
+                                                   const QString& Style);
 
     TMainFilter(const TMainFilter&) = delete;
     TMainFilter& operator=(const TMainFilter&) = delete;

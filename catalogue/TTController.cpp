@@ -2,8 +2,10 @@
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/DataFileLines.h"
+#include "catalogue/DirectoryFavourite.h"
 #include "catalogue/JobThread.h"
 #include "catalogue/OwnStationLine.h"
+#include "catalogue/RecordBuilder.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
 #include "core/Notifier.h"
@@ -94,8 +96,9 @@ bool TTController::start(TController& controller, bool firststart) {
     const auto priority =
         firststart ? JobThread::Priority::AboveNormal : JobThread::Priority::BelowNormal;
     QString language = MyLang != nullptr ? MyLang->Activlang : QString();
-    return loaderThread.start(priority, [&controller, firststart, language = std::move(language)] {
-        TTController(controller, firststart, language).Execute();
+    return loaderThread.start(priority, [&controller, firststart, language = std::move(language),
+                                         directory = chosenDirectory()] {
+        TTController(controller, firststart, language, directory).Execute();
     });
 }
 
@@ -104,8 +107,9 @@ bool TTController::prepareFirst(TController& controller) {
     FirstLoadGate& gate = firstLoadGate();
     const std::lock_guard lock(gate.mutex);
     const bool started = loaderThread.start(
-        JobThread::Priority::BelowNormal, [&controller, language = std::move(language)] {
-            TTController loader(controller, true, language);
+        JobThread::Priority::BelowNormal,
+        [&controller, language = std::move(language), directory = chosenDirectory()] {
+            TTController loader(controller, true, language, directory);
             loader.prepare();
             if (waitForRelease()) {
                 JobThread::applyPriority(JobThread::Priority::AboveNormal);
@@ -121,8 +125,35 @@ bool TTController::running() {
     return loaderThread.running();
 }
 
-TTController::TTController(TController& controller, bool firststart, QString language)
-    : firststart(firststart), controller_(controller), language_(std::move(language)) {}
+TTController::TTController(TController& controller, bool firststart, QString language,
+                           std::optional<DirectorySource::Settings> directory)
+    : firststart(firststart),
+      controller_(controller),
+      language_(std::move(language)),
+      directory_(std::move(directory)) {}
+
+std::optional<DirectorySource::Settings> TTController::chosenDirectory() {
+    if (RConfig == nullptr || RConfig->catalogueSource != 1) {
+        return std::nullopt;
+    }
+    return DirectorySource::Settings::current();
+}
+
+TController::CatalogueFetch TTController::fetchFromSource(bool knownDown) {
+    if (!directory_) {
+        return knownDown ? TController::storedChannelJSON(language_)
+                         : controller_.fetchChannelJSON(language_);
+    }
+    // The first load of a run takes a kept list younger than a day; a reload asks the servers.
+    DirectorySource::Fetch directory = DirectorySource::fetch(*directory_, language_, !firststart);
+    TController::CatalogueFetch fetch;
+    fetch.records = std::move(directory.records);
+    fetch.stored = directory.stored;
+    fetch.tooLarge = directory.tooLarge;
+    fetch.connectFailure = directory.connectFailure;
+    directoryDown_ = directory.serversDown;  // the maker's servers are none the worse for it
+    return fetch;
+}
 
 void TTController::Execute() {
     try {
@@ -138,12 +169,13 @@ void TTController::Execute() {
 // Nothing here reaches the user interface: a failure is kept for the load to report.
 void TTController::prepare() {
     Prepared prepared;
-    prepared.fetch = controller_.fetchChannelJSON(language_);
-    if (prepared.fetch.document) {
+    prepared.fetch = fetchFromSource(false);
+    if (prepared.fetch.document || prepared.fetch.records) {
         controller_.jsonChannel = std::move(prepared.fetch.document);
+        records_ = std::move(prepared.fetch.records);
         prepared.hasDocument = true;
         try {
-            lastplayid = CatalogueBuilder(controller_).buildAll();
+            lastplayid = buildFromSource();
         } catch (const std::exception&) {
             prepared.buildError = std::current_exception();
         }
@@ -198,9 +230,17 @@ void TTController::fillCatalogueLists() {
                      [](LoaderView& view, TMainFilter* row) { view.AddCountry(row); });
 }
 
+int TTController::buildFromSource() {
+    if (records_) {
+        return RecordBuilder(controller_, *records_).buildAll();
+    }
+    return CatalogueBuilder(controller_).buildAll();
+}
+
 void TTController::releaseDocument() {
     // The rows keep what they read later; the parsed document is several times their size.
     controller_.jsonChannel.reset();
+    records_.reset();
     // The unpacked and parsed catalogue left large free holes among the rows, which the
     // allocator keeps for itself unless asked to give back their pages.
     malloc_trim(0);
@@ -210,24 +250,29 @@ void TTController::releaseDocument() {
 // since), or one fetched now (the stored one, without asking the servers, while they are known
 // to be down), and tells the user what kept a newer one away.
 TTController::Source TTController::takeDocument() {
-    const bool knownDown = !prepared_ && !serverOnline;
+    const bool knownDown = !prepared_ && !serverOnline && !directory_;
     TController::CatalogueFetch fetch;
     bool prepared = false;
     if (prepared_) {
         fetch = std::move(prepared_->fetch);
         prepared = prepared_->hasDocument;
     } else {
-        fetch = knownDown ? TController::storedChannelJSON(language_)
-                          : controller_.fetchChannelJSON(language_);
+        fetch = fetchFromSource(knownDown);
     }
-    const Source source{prepared || fetch.document != nullptr, fetch.stored || knownDown,
-                        fetch.serversDown || knownDown};
+    const Source source{prepared || fetch.document != nullptr || fetch.records != nullptr,
+                        fetch.stored || knownDown,
+                        fetch.serversDown || knownDown || directoryDown_};
     if (fetch.document) {
         controller_.jsonChannel = std::move(fetch.document);
     }
+    if (fetch.records) {
+        records_ = std::move(fetch.records);
+    }
     TController::reportFetch(fetch);
     if (fetch.tooLarge) {
-        runOnUiThread([] { Notifier::Shows(MyLang->gs(QStringLiteral("list_toolarge"))); });
+        const QString key =
+            directory_ ? QStringLiteral("dir_toolarge") : QStringLiteral("list_toolarge");
+        runOnUiThread([&key] { Notifier::Shows(MyLang->gs(key)); });
     } else if (!source.hasDocument && !knownDown) {
         Notifier::Shows(QStringLiteral("Load list fail"));
     }
@@ -270,7 +315,7 @@ void TTController::showStatusOnUi() {
 void TTController::buildRecords() {
     try {
         if (!prepared_) {
-            lastplayid = CatalogueBuilder(controller_).buildAll();
+            lastplayid = buildFromSource();
         } else if (prepared_->buildError) {
             std::rethrow_exception(prepared_->buildError);
         }
@@ -327,18 +372,28 @@ bool TTController::fillFavourites() {
     return true;
 }
 
-// Each line in file order: every catalogue row with that uid becomes a favourite, so a uid
-// listed twice gives two favourites. A line that holds no uid is skipped.
+// Each line in file order: every catalogue row with that uid (or directory uuid) becomes a
+// favourite, so a station listed twice gives two favourites. A directory station that no row
+// holds is shown from its line alone. A line that holds neither is skipped.
 void TTController::markFavourites(const QStringList& lines) {
     for (index = 0; index < lines.size(); ++index) {
-        const std::optional<std::int32_t> uid = TController::favouriteUid(lines[index]);
-        if (!uid) {
+        const QString& line = lines[index];
+        const std::optional<std::int32_t> uid = TController::favouriteUid(line);
+        const QString uuid = uid ? QString() : DirectoryFavourite::uuidOf(line);
+        if (!uid && uuid.isEmpty()) {
             continue;
         }
+        bool held = false;
         for (const auto& row : controller_.itemsChannel) {
-            if (row->uid == *uid) {
+            if (uid ? row->uuid.isEmpty() && row->uid == *uid : row->uuid == uuid) {
                 row->InFavorites = true;
                 controller_.addfavorites(*row, false);
+                held = true;
+            }
+        }
+        if (!held && !uuid.isEmpty()) {
+            if (const std::optional<StationRecord> record = DirectoryFavourite::recordOf(line)) {
+                controller_.addStandaloneFavourite(*record);
             }
         }
     }

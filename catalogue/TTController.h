@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DirectorySource.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 
@@ -46,7 +47,12 @@ public:
     // True from start() until the loader thread has finished with every row it touches.
     static bool running();
 
-    TTController(TController& controller, bool firststart, QString language);
+    // `directory`: the settings of the community directory when it is the chosen station source
+    // ("catsource" 1); none: the maker's catalogue.
+    TTController(TController& controller, bool firststart, QString language,
+                 std::optional<DirectorySource::Settings> directory = std::nullopt);
+    // The directory settings when "catsource" chooses the directory (UI thread).
+    static std::optional<DirectorySource::Settings> chosenDirectory();
 
     // The load, in its order. Never throws: every error is shown to the user.
     void Execute();
@@ -85,8 +91,12 @@ private:
 
     void load();
     Source takeDocument();
+    // The catalogue of the chosen source; `knownDown`: the maker's servers failed earlier.
+    TController::CatalogueFetch fetchFromSource(bool knownDown);
     static int finalStatus(const Source& source);
     void fillCatalogueLists();
+    // Builds the rows from this load's document or records; returns the row to replay.
+    int buildFromSource();
     void releaseDocument();
     void showStatusOnUi();
     void buildRecords();
@@ -107,5 +117,8 @@ private:
 
     TController& controller_;
     const QString language_;
+    const std::optional<DirectorySource::Settings> directory_;
+    bool directoryDown_ = false;               // no directory server gave a list
+    std::unique_ptr<StationRecords> records_;  // the records of this load until they are built
     std::optional<Prepared> prepared_;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/JsonField.h"
+#include "catalogue/StationRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -138,6 +139,37 @@ std::unique_ptr<Tchannel> Tchannel::Create(simdjson::dom::element Value, play_ty
     return row;
 }
 
+std::unique_ptr<Tchannel> Tchannel::fromRecord(const StationRecord& record, play_type ptp,
+                                               const QString& genreText,
+                                               std::shared_ptr<StationDetails> details) {
+    std::unique_ptr<Tchannel> row(new Tchannel(ptp));
+    row->id = record.id;
+    row->uid = record.uid;
+    row->uuid = record.uuid;
+    row->recomended = record.recommended ? 1 : 0;
+    row->name = record.name;
+    row->stream = record.stream;
+    row->country = record.country;
+    row->Fgenretxt = genreText;
+    // A directory station's favicon addresses often end alike ("favicon.ico"): its logo file is
+    // named after its uuid instead.
+    row->image = record.uuid.isEmpty()   ? get_imagename(QString::fromUtf8(record.logo))
+                 : record.logo.isEmpty() ? QString()
+                                         : QStringLiteral("rb-") + record.uuid;
+    const QByteArray& description = record.description;
+    const QByteArray& logo = record.logo;
+    const QByteArray& created = record.created;
+    if (!details) {
+        details = std::make_shared<StationDetails>();
+    }
+    row->entry_ = details->add(record.genres, record.subgenres,
+                               {std::string_view(description.constData(), description.size()),
+                                std::string_view(logo.constData(), logo.size()),
+                                std::string_view(created.constData(), created.size())});
+    row->details_ = std::move(details);
+    return row;
+}
+
 std::unique_ptr<Tchannel> Tchannel::copyAs(play_type ptp) const {
     std::unique_ptr<Tchannel> copy(new Tchannel(ptp));
     copy->id = id;
@@ -145,6 +177,7 @@ std::unique_ptr<Tchannel> Tchannel::copyAs(play_type ptp) const {
     copy->stream = stream;
     copy->image = image;
     copy->uid = uid;
+    copy->uuid = uuid;
     copy->recomended = recomended;
     copy->country = country;
     copy->Fgenretxt = Fgenretxt;
@@ -171,6 +204,11 @@ void Tchannel::buildGenreText(std::span<const std::int32_t> genreIds,
     }
     std::sort(positions.begin(), positions.end());
     Fgenretxt = document.genreText(positions);
+}
+
+const Tchannel* Tchannel::asDirectoryStation(const TMainItem* row) {
+    const auto* station = dynamic_cast<const Tchannel*>(row);
+    return station != nullptr && !station->uuid.isEmpty() ? station : nullptr;
 }
 
 QString Tchannel::get_imagename(const QString& _imagename) {

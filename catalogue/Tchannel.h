@@ -12,6 +12,7 @@
 #include <span>
 
 class CatalogueDocument;
+struct StationRecord;
 
 // A catalogue station row, used in the catalogue list (pmain) and, as a second row object for the
 // same station, in the favourites list (pfavorites).
@@ -25,8 +26,16 @@ public:
     static std::unique_ptr<Tchannel> Create(simdjson::dom::element Value, play_type ptp,
                                             const CatalogueDocument* jsonChannel,
                                             std::shared_ptr<StationDetails> details = {});
+    // Builds a row from a source's record; `genreText` is its genre text (shared by the rows with
+    // the same genres).
+    static std::unique_ptr<Tchannel> fromRecord(const StationRecord& record, play_type ptp,
+                                                const QString& genreText,
+                                                std::shared_ptr<StationDetails> details = {});
     // A second row of the same station (the favourites copy): the station's data, fresh marks.
     std::unique_ptr<Tchannel> copyAs(play_type ptp) const;
+
+    // `row` as a community directory station (one address, no quality suffix), or nullptr.
+    static const Tchannel* asDirectoryStation(const TMainItem* row);
 
     // The part of a logo address after its last "/" (the whole text when it has none).
     static QString get_imagename(const QString& _imagename);
@@ -39,7 +48,10 @@ public:
     std::span<const std::int32_t> genres() const { return details_->genres(entry_); }
     std::span<const std::int32_t> subgenres() const { return details_->subgenres(entry_); }
 
-    std::int32_t uid = 0;         // favourites are stored by it
+    std::int32_t uid = 0;  // favourites of the maker's catalogue are stored by it
+    // A directory station's uuid, its identity (favourites, the click call); empty for the
+    // maker's stations, whose address takes the quality suffix.
+    QString uuid;
     std::int32_t recomended = 0;  // 1 = listed under the recommended header
     std::int32_t country = 0;
     // Names of the station's genres, each preceded by a space; shared by every row with the same

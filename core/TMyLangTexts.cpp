@@ -291,6 +291,12 @@ const char* const russianLines[] = {
     "exp_failed~Не удалось сохранить %1: %2",
     "imp_nostations~в нём нет ни одной станции",
     "imp_notfile~это не обычный файл",
+    "cfg_catsource~Каталог станций",
+    "cfg_catmaker~Tunavox",
+    "cfg_catdir~Каталог сообщества",
+    "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
+    "прочитать",
+    "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
 };
 
 const char* const englishLines[] = {
@@ -577,6 +583,13 @@ const char* const englishLines[] = {
     "exp_failed~%1 could not be saved: %2",
     "imp_nostations~it holds no stations",
     "imp_notfile~it is not a plain file",
+    "cfg_catsource~Station catalogue",
+    "cfg_catmaker~Tunavox",
+    "cfg_catdir~Community directory",
+    "dir_toolarge~The community directory's list is larger than 96 MB or 100,000 stations and "
+    "cannot be read",
+    "dir_noquality~A community directory station has one address: the quality choice does not "
+    "apply to it",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

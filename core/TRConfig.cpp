@@ -32,7 +32,7 @@ struct Service {
 
 // Built-in endpoints of the services; the "Services" key overrides any of them. The maker's
 // servers default to the local service kit on loopback.
-constexpr std::array<Service, 13> kServices{{
+constexpr std::array<Service, 15> kServices{{
     {"catalogue1", "http://127.0.0.1:8470"},
     {"catalogue2", "http://127.0.0.1:8471"},
     {"news1", "http://127.0.0.1:8470"},
@@ -46,6 +46,10 @@ constexpr std::array<Service, 13> kServices{{
     {"zippass", "46028170634062"},
     {"signkey", ""},
     {"poweroff", "systemctl poweroff"},
+    // The community station directory: "directory", a base address, replaces the discovery of
+    // its servers through the "directoryall" host.
+    {"directory", ""},
+    {"directoryall", "https://all.api.radio-browser.info"},
 }};
 
 QString dataFolder() {

@@ -145,6 +145,8 @@ public:
     DirectSetting<bool> ownCover{this, "chMySkin", false, G::Appearance};
     DirectSetting<QString> ownCoverPath{this, "myCoverskin", {}, G::Appearance};
     DirectSetting<int> opacity{this, "opacitym", 100, G::Appearance};  // percent
+    // 0 the maker's catalogue, 1 the community directory.
+    DirectSetting<int> catalogueSource{this, "catsource", 0, G::Lists};
 
     // Band 0..9 of the equalizer sliders above (ceq1..ceq10).
     Setting<int>& ceqBand(int band);

@@ -82,6 +82,7 @@ struct HttpClient::Impl {
     long totalTimeoutMs = 0;  // none
     qint64 maxBytes = kDefaultMaxBytes;
     bool followRedirects = false;
+    bool acceptCompressed = false;
     QByteArray userAgent = "Tunavox/" TVX_VERSION;
     std::function<bool(qint64, qint64)> progress;
     const std::atomic<bool>* abortFlag = nullptr;
@@ -227,6 +228,9 @@ void HttpClient::Impl::applyOptions(const QByteArray& url) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    if (acceptCompressed) {
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // every coding curl can decode
+    }
     if (!caFile.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     }
@@ -323,6 +327,10 @@ void HttpClient::setMaxBytes(qint64 bytes) {
 
 void HttpClient::setFollowRedirects(bool follow) {
     d->followRedirects = follow;
+}
+
+void HttpClient::setAcceptCompressed(bool accept) {
+    d->acceptCompressed = accept;
 }
 
 void HttpClient::setUserAgent(const QString& agent) {

@@ -87,6 +87,9 @@ public:
     void setTotalTimeoutMs(long ms);  // 0: none
     void setMaxBytes(qint64 bytes);
     void setFollowRedirects(bool follow);
+    // Asks for a compressed answer (gzip, deflate...), which arrives decoded; the size cap counts
+    // the decoded bytes.
+    void setAcceptCompressed(bool accept);
     void setUserAgent(const QString& agent);
     // Called while a body arrives; returning false aborts the request (HttpError "aborted").
     void setProgress(std::function<bool(qint64 received, qint64 total)> progress);

@@ -77,6 +77,8 @@ public:
     // Handlers, callable as the controls call them.
     void selectLanguage(int index);  // a user's choice in the language box
     void selectDevice(int index);    // a user's choice in the device box
+    // A user's choice of the station catalogue: stored as "catsource", the lists reloaded.
+    void chooseCatalogue(int index);
     void selectFolder();
     void skinChosen(QRadioButton* button);
     void opacityChanged(int percent);
@@ -103,8 +105,8 @@ public:
     QLabel *lBuffer = nullptr, *lBufferValue = nullptr;
     QCheckBox *checkUpdate = nullptr, *chRememberchannel = nullptr, *chRememberfilters = nullptr,
               *checkTTray = nullptr, *chKray = nullptr;
-    QLabel *lLanguage = nullptr, *fSelectDev = nullptr;
-    ChoiceBox *selectLang = nullptr, *SelectDevices = nullptr;
+    QLabel *lLanguage = nullptr, *fSelectDev = nullptr, *lCatalogue = nullptr;
+    ChoiceBox *selectLang = nullptr, *SelectDevices = nullptr, *selectSource = nullptr;
 
     // Appearance page.
     QButtonGroup* skin = nullptr;

@@ -147,6 +147,11 @@ QWidget* TConfig::buildMainPage() {
     dressBox(selectLang, "selectLang");
     selectLang->addItem(QStringLiteral("Русский"), QStringLiteral("ru"));
     selectLang->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    lCatalogue = makeLabel("lCatalogue", panelMain);
+    selectSource = new ChoiceBox(panelMain);
+    dressBox(selectSource, "selectSource");
+    selectSource->addItem(QStringLiteral("Tunavox"), 0);  // the item texts follow the language
+    selectSource->addItem(QString(), 1);
     fSelectDev = makeLabel("fSelectDev", panelMain);
     SelectDevices = new ChoiceBox(panelMain);
     dressBox(SelectDevices, "SelectDevices");
@@ -154,6 +159,7 @@ QWidget* TConfig::buildMainPage() {
     // Each label names its control for screen readers.
     lBuffer->setBuddy(bufbar);
     lLanguage->setBuddy(selectLang);
+    lCatalogue->setBuddy(selectSource);
     fSelectDev->setBuddy(SelectDevices);
     grid->addWidget(lBuffer, row++, 0, 1, 3);
     grid->addWidget(bufbar, row, 0, 1, 2);
@@ -164,6 +170,8 @@ QWidget* TConfig::buildMainPage() {
     }
     grid->addWidget(lLanguage, row, 0);
     grid->addWidget(selectLang, row++, 1, 1, 2);
+    grid->addWidget(lCatalogue, row, 0);
+    grid->addWidget(selectSource, row++, 1, 1, 2);
     grid->addWidget(fSelectDev, row, 0);
     grid->addWidget(SelectDevices, row++, 1, 1, 2);
     grid->setColumnStretch(1, 1);

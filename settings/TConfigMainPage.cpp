@@ -161,6 +161,7 @@ void TConfig::setControlsFromStore() {
     lBufferValue->setNum(bufbar->value());
     const int language = selectLang->findData(RConfig->cLanguage.get());
     selectLang->setCurrentIndex(language);
+    selectSource->setCurrentIndex(selectSource->findData(RConfig->catalogueSource.get()));
 }
 
 void TConfig::restoreListPanel() {
@@ -174,6 +175,7 @@ void TConfig::connectControls() {
     connect(btnsave, &QPushButton::clicked, this, &TConfig::saveClicked);
     connect(selectLang, &ChoiceBox::chosen, this, &TConfig::selectLanguage);
     connect(SelectDevices, &ChoiceBox::chosen, this, &TConfig::selectDevice);
+    connect(selectSource, &ChoiceBox::chosen, this, &TConfig::chooseCatalogue);
     connect(bselectdir, &QPushButton::clicked, this, &TConfig::selectFolder);
     connect(skin, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool on) {
         if (on) {
@@ -246,6 +248,15 @@ void TConfig::selectLanguage(int index) {
     if (View != nullptr) {
         View->opacititleOn();
     }
+    hooks_.reloadCatalogue();
+}
+
+void TConfig::chooseCatalogue(int index) {
+    const int source = selectSource->itemData(index).toInt();
+    if (source == RConfig->catalogueSource.get()) {
+        return;
+    }
+    RConfig->catalogueSource = source;
     hooks_.reloadCatalogue();
 }
 

@@ -17,7 +17,10 @@ void TConfig::setTexts() {
     }
     const auto gs = [](const char* key) { return MyLang->gs(QString::fromLatin1(key)); };
     SelectDevices->setItemText(0, gs("all_default"));
-    const std::array<std::pair<QLabel*, const char*>, 8> labels{{
+    selectSource->setItemText(0, gs("cfg_catmaker"));
+    selectSource->setItemText(1, gs("cfg_catdir"));
+    const std::array<std::pair<QLabel*, const char*>, 9> labels{{
+        {lCatalogue, "cfg_catsource"},
         {fSelectDev, "fSelectDev"},
         {topTitle, "cfg_title"},
         {lLanguage, "cfg_lLanguage"},

@@ -37,9 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     ${CMAKE_BINARY_DIR}/bin ${CMAKE_INSTALL_PREFIX}/${TVX_INSTALL_LIBEXEC})
 # Streams over HTTP with ICY titles, MP3 and Vorbis/Opus decoding and the sound server's output;
-# AAC, HLS and Wayland are welcome but not needed to play most stations.
+# AAC, HLS and Wayland are welcome but not needed to play most stations; the community
+# directory names its countries from iso-codes (without it, by their codes).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-bad, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gstreamer1.0-libav, gstreamer1.0-plugins-bad, qt6-wayland, iso-codes")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n")
 include(CPack)

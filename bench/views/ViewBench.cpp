@@ -2,12 +2,11 @@
 // does, one search keystroke and one genre change, each until the list has been redrawn.
 // Resident memory with the lists filled is reported as the counter "rss_MiB".
 #include "bench/catalogue/SyntheticCatalogue.h"
+#include "bench/views/ListWindow.h"
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/TController.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
-#include "ui/lists/TView.h"
-#include "ui/style/StyleBook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +15,6 @@
 #include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <malloc.h>
 #include <memory>
@@ -24,19 +22,6 @@
 namespace {
 
 constexpr int kStations = 50'000;
-
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 // One program-like setting: a data folder, the catalogue built by the loader's builder, and a
 // view bound to real list views in a shown window.
@@ -62,55 +47,14 @@ struct Setting {
         controller.jsonChannel.reset();
         malloc_trim(0);
 
-        auto* layout = new QVBoxLayout(&window);
-        for (QListView** list :
-             {&controls.MainList, &controls.genre, &controls.subgenres, &controls.countries}) {
-            *list = new QListView;
-            layout->addWidget(*list);
-        }
-        controls.MainList->setMinimumHeight(600);
-        view = std::make_unique<TView>(&controller);
-        view->setStyleBook(&book);
-        view->bind(controls);
-        window.resize(460, 1000);
-        window.show();
-        fill();
-        for (const auto& row : controller.itemsGenre) {
-            view->AddGenre(row.get());
-        }
-        for (const auto& row : controller.itemsSubGenre) {
-            view->AddSubGenre(row.get());
-        }
-        for (const auto& row : controller.itemsCountrie) {
-            view->AddCountry(row.get());
-        }
-        redraw();
-    }
-
-    void fill() {
-        view->clearList(LoaderView::List::Main);
-        view->beginUpdate(LoaderView::List::Main);
-        view->addStaticAllItem();
-        for (const auto& row : controller.itemsChannel) {
-            view->AddMain(row.get());
-        }
-        view->endUpdate(LoaderView::List::Main);
-    }
-
-    // Lays the list out and paints what is visible, as the next frame would.
-    void redraw() {
-        QApplication::processEvents();
-        controls.MainList->viewport()->repaint();
+        lists = std::make_unique<ListWindow>(controller);
     }
 
     QTemporaryDir home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
     TController controller;
-    StyleBook book = StyleBook::shipped();
-    QWidget window;
-    TViewControls controls;
-    std::unique_ptr<TView> view;
+    std::unique_ptr<ListWindow> lists;
 };
 
 // Made at the first benchmark and released before the application object goes away.
@@ -124,40 +68,27 @@ Setting& setting() {
 }
 
 void FillCatalogueList(benchmark::State& state) {
-    Setting& s = setting();
-    for (auto _ : state) {
-        s.fill();
-        s.redraw();
-    }
-    state.counters["rows"] = s.view->mainModel().count();
-    state.counters["rss_MiB"] = residentMiB();
+    setting().lists->measureFill(state);
 }
 
 void SearchKeystroke(benchmark::State& state) {
-    Setting& s = setting();
     const QString texts[] = {QStringLiteral("рад"), QStringLiteral("fm "), QStringLiteral("рок"),
                              QStringLiteral("max")};
-    std::size_t k = 0;
-    for (auto _ : state) {
-        s.view->FilterSearch(texts[k++ % 4]);
-        s.redraw();
-    }
-    s.view->FilterSearch(QString());
-    state.counters["rss_MiB"] = residentMiB();
+    setting().lists->measureKeystrokes(state, texts);
 }
 
 void GenreSwitch(benchmark::State& state) {
     Setting& s = setting();
-    QListView* genres = s.controls.genre;
+    QListView* genres = s.lists->controls.genre;
     int row = 1;
     for (auto _ : state) {
         genres->setCurrentIndex(genres->model()->index(row, 0));
-        s.view->FilterClick(genres);
-        s.redraw();
+        s.lists->view->FilterClick(genres);
+        s.lists->redraw();
         row = row % 20 + 1;
     }
     genres->setCurrentIndex(genres->model()->index(0, 0));
-    s.view->FilterClick(genres);
+    s.lists->view->FilterClick(genres);
 }
 
 BENCHMARK(FillCatalogueList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
@@ -167,13 +98,5 @@ BENCHMARK(GenreSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    current.reset();
-    return 0;
+    return ListWindow::runBenchmarks(argc, argv, [] { current.reset(); });
 }

@@ -4,8 +4,7 @@
 #include "catalogue/CatalogueDocument.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/TController.h"
-#include "core/TRConfig.h"
-#include "tests/support/TempHome.h"
+#include "tests/fuzz/FuzzConfiguration.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,14 +14,6 @@
 
 namespace {
 
-// The configuration the builder reads ("lastplayid", "istype"), in a home of its own.
-void setUpOnce() {
-    static TempHome* home = new TempHome;
-    static TRConfig* config = new TRConfig;
-    RConfig = config;
-    (void)home;
-}
-
 bool isSubGenreRow(const TController& controller, const TMainFilter* row) {
     return std::any_of(controller.itemsSubGenre.begin(), controller.itemsSubGenre.end(),
                        [row](const auto& subGenre) { return subGenre.get() == row; });
@@ -31,7 +22,7 @@ bool isSubGenreRow(const TController& controller, const TMainFilter* row) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    setUpOnce();
+    useFuzzConfiguration();
     auto document =
         CatalogueDocument::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!document) {

@@ -324,6 +324,49 @@ TEST_F(KitTest, TheFedStationsCatalogueAddressPlaysOnTheKitsOwnIcecastPort) {
     EXPECT_GE(readMount(stream.path() + QStringLiteral("-med"), 4096).size(), 4096);
 }
 
+TEST_F(KitTest, ServesTheCommunityDirectoryInItsApiShapeWithPlayableStationsAndClickAnswers) {
+    httplib::Client client("127.0.0.1", primary());
+    const auto list = client.Get("/json/stations?hidebroken=true");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->status, 200);
+    EXPECT_EQ(list->get_header_value("Content-Type"), "application/json");
+    const QJsonArray stations =
+        QJsonDocument::fromJson(QByteArray::fromStdString(list->body)).array();
+    const QJsonArray sample = QJsonDocument::fromJson(readFile(sampleList("en")))
+                                  .object()[QStringLiteral("stations")]
+                                  .toArray();
+    ASSERT_EQ(stations.size(), sample.size());
+    QUrl fedStream;
+    for (const QJsonValue& station : stations) {
+        const QString uuid = station[QStringLiteral("stationuuid")].toString();
+        SCOPED_TRACE(uuid.toStdString());
+        EXPECT_EQ(uuid.size(), 36);
+        EXPECT_FALSE(station[QStringLiteral("tags")].toString().isEmpty());
+        EXPECT_EQ(station[QStringLiteral("countrycode")].toString().size(), 2);
+        EXPECT_EQ(station[QStringLiteral("codec")].toString(), "MP3");
+        const QUrl stream(station[QStringLiteral("url_resolved")].toString());
+        EXPECT_EQ(stream.port(), icecast());
+        if (stream.path() == "/" + kFedSlug + "-hi") {
+            fedStream = stream;
+        }
+        const auto click = client.Get(("/json/url/" + uuid).toStdString());
+        ASSERT_TRUE(click);
+        EXPECT_EQ(click->status, 200);
+        EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(click->body))
+                        .object()[QStringLiteral("ok")]
+                        .toBool());
+    }
+    ASSERT_TRUE(fedStream.isValid());
+    EXPECT_GE(readMount(fedStream.path(), 4096).size(), 4096);
+    const auto servers = client.Get("/json/servers");
+    ASSERT_TRUE(servers);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(servers->body))
+                  .array()
+                  .at(0)[QStringLiteral("name")]
+                  .toString(),
+              QStringLiteral("127.0.0.1:%1").arg(primary()));
+}
+
 TEST_F(KitTest, ServesAPngTileForTheLogoAddressOfEveryStation) {
     const QJsonArray stations = QJsonDocument::fromJson(readFile(sampleList("en")))
                                     .object()[QStringLiteral("stations")]
@@ -607,7 +650,8 @@ TEST_F(KitServicesKeyTest, ConfigureSetsOnlyTheUnsetServicesAndKeepsEverythingEl
         {"catalogue1", "http://127.0.0.1:18470"}, {"catalogue2", "http://127.0.0.1:18471"},
         {"news1", "http://127.0.0.1:9001"},       {"news2", "http://127.0.0.1:18471"},
         {"web1", "http://127.0.0.1:18470"},       {"web2", "http://127.0.0.1:18471"},
-        {"site", "http://127.0.0.1:18470"},       {"cover", "http://127.0.0.1:18470"}};
+        {"site", "http://127.0.0.1:18470"},       {"cover", "http://127.0.0.1:18470"},
+        {"directory", "http://127.0.0.1:18470"}};
     for (const auto& value : expected) {
         EXPECT_EQ(services().readText(QLatin1String(value.name)), QLatin1String(value.value))
             << value.name;

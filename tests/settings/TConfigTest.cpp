@@ -644,6 +644,30 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     EXPECT_EQ(store.readText("lang"), "ru");
 }
 
+TEST_F(TConfigTest, ChoosingTheStationCatalogueStoresItAndReloadsTheListsOnlyWhenItChanges) {
+    open();
+    settings->showPage("switchMain");
+    EXPECT_EQ(settings->selectSource->currentIndex(), 0) << "the maker's catalogue at first";
+    EXPECT_EQ(settings->lCatalogue->text(), gs("cfg_catsource"));
+    EXPECT_EQ(settings->selectSource->itemText(1), gs("cfg_catdir"));
+    EXPECT_EQ(settings->lCatalogue->buddy(), settings->selectSource);
+    const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
+
+    chooseFromList(settings->selectSource, 1);
+    EXPECT_EQ(store.readInteger("catsource"), std::optional<int32_t>(1));
+    EXPECT_EQ(reloads.count(), 1);
+    chooseFromList(settings->selectSource, 1);
+    EXPECT_EQ(reloads.count(), 1) << "the same choice again reloads nothing";
+
+    MyLang->changelang("en");
+    EXPECT_EQ(settings->lCatalogue->text(), "Station catalogue");
+    EXPECT_EQ(settings->selectSource->itemText(0), "Tunavox");
+    EXPECT_EQ(settings->selectSource->itemText(1), "Community directory");
+    chooseFromList(settings->selectSource, 0);
+    EXPECT_EQ(store.readInteger("catsource"), std::optional<int32_t>(0));
+    EXPECT_EQ(reloads.count(), 2);
+}
+
 TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTheNextStart) {
     open();
     EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/RowState.h"
+#include "catalogue/StationRecords.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMainItem.h"
@@ -330,6 +331,28 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         EXPECT_EQ(played, c.restarted);
         playedItem = nullptr;
     }
+}
+
+TEST_F(TMainPlayerTest, QualityChangeWhileADirectoryStationPlaysSaysItHasOneAddressAndKeepsIt) {
+    // The click call of the play below goes to a closed port on loopback.
+    platform::RegStore::forKey("Software\\Tunavox\\Services")
+        .writeText("directory", "http://127.0.0.1:1");
+    StationRecord record;
+    record.uuid = "96062a7b-0601-11e8-ae97-52543be04c81";
+    record.name = "Directory FM";
+    record.stream = "http://s/d";
+    const auto row = Tchannel::fromRecord(record, pmain, QString());
+    playedItem = row.get();
+    streamPlaying = true;
+    played.clear();
+    shown.clear();
+    QComboBox* quality = part<QComboBox>(*window, "ComboBoxQuality");
+    quality->setCurrentIndex((quality->currentIndex() + 1) % 3);
+    EXPECT_TRUE(played.empty()) << "nothing to restart: one address";
+    EXPECT_EQ(shown, std::vector<QString>{gs("dir_noquality")});
+    View->Play(row.get());
+    EXPECT_EQ(played, std::vector<QByteArray>{"http://s/d"}) << "no quality suffix";
+    playedItem = nullptr;
 }
 
 TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {

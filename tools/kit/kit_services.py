@@ -15,7 +15,7 @@ KIT_HOST = "127.0.0.1"
 # fallback server of the same pair).
 KIT_VALUES = {
     "catalogue1": 0, "catalogue2": 1, "news1": 0, "news2": 1, "web1": 0, "web2": 1, "site": 0,
-    "cover": 0,
+    "cover": 0, "directory": 0,
 }
 TEXT_LINE = re.compile(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"\r?$')
 UNESCAPES = {"\\\\": "\\", '\\"': '"', "\\n": "\n"}

@@ -3,7 +3,8 @@
 GET and HEAD of files, with "Last-Modified" taken from the file's modification time (and
 If-Modified-Since answered with 304). Nothing outside the folder is ever served: paths are
 resolved, symbolic links included, and must stay inside it; folders are never listed. The one
-answer that is made, not read from a file, is the cover search's.
+answer that is made, not read from a file, is the cover search's. The community directory's
+answers (under /json/) are files too, sent as JSON.
 """
 
 import functools
@@ -44,6 +45,12 @@ class KitRequestHandler(http.server.SimpleHTTPRequestHandler):
         if send_body:
             self.wfile.write(body)
         return True
+
+    def guess_type(self, path):
+        # The directory's answers (kit_directory) are files without a name extension.
+        if self.path.startswith("/json/"):
+            return "application/json"
+        return super().guess_type(path)
 
     def translate_path(self, path):
         return os.path.realpath(super().translate_path(path))

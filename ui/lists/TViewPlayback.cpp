@@ -2,7 +2,9 @@
 // pause and resume, and the play buttons in step with the rows' playing marks.
 #include "ui/lists/TView.h"
 
+#include "catalogue/DirectorySource.h"
 #include "catalogue/RowState.h"
+#include "catalogue/Tchannel.h"
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 #include "ui/lists/ViewControlOps.h"
@@ -115,9 +117,11 @@ void TView::showPlayButton(bool play) {
     setVisible(c_.BtnPause, !play);
 }
 
+// A directory station has one address: the quality suffix is the maker's catalogue's only.
 QByteArray TView::addressOf(const TMainItem& row) const {
     QByteArray url = row.stream;
-    if (row.item_type == pmain || row.item_type == pfavorites) {
+    if ((row.item_type == pmain || row.item_type == pfavorites) &&
+        Tchannel::asDirectoryStation(&row) == nullptr) {
         url += qualitySuffix();
     }
     return url;
@@ -137,6 +141,9 @@ void TView::Play(TMainItem* row) {
     actions_.setplay(row);
     showPlayButton(false);
     scrollIntoView(row);
+    if (const Tchannel* directoryStation = Tchannel::asDirectoryStation(row)) {
+        DirectorySource::click(directoryStation->uuid);  // the directory counts its plays
+    }
 }
 
 // The list follows the station that starts playing (Next, Previous, the alarm, the station

@@ -377,6 +377,10 @@ void TMain::qualityChanged(int index) {
         return;
     }
     RConfig->mQuality = index;
+    if (Tchannel::asDirectoryStation(playedItem) != nullptr && streamPlaying()) {
+        Notifier::Shows(MyLang->gs(QStringLiteral("dir_noquality")));
+        return;
+    }
     const bool catalogueRow = playedItem != nullptr && (playedItem->item_type == pmain ||
                                                         playedItem->item_type == pfavorites);
     if (catalogueRow && streamPlaying() && View != nullptr) {

@@ -1,0 +1,187 @@
+#include "LoopbackServer.h"
+#include "catalogue/DirectoryList.h"
+#include "catalogue/DirectorySource.h"
+#include "core/TRConfig.h"
+#include "platform/RegStore.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+#include "tools/directory/SyntheticDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kStations = 50;
+
+class DirectorySourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config = std::make_unique<TRConfig>();
+        RConfig = config.get();
+        server.get("/json/stations",
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       note(request);
+                       response.set_content(answer.toStdString(), "application/json");
+                   });
+        server.get(R"(/json/url/.*)",
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       note(request);
+                       response.set_content(R"({"ok": true})", "application/json");
+                   });
+        server.get("/json/servers", [this](const httplib::Request&, httplib::Response& response) {
+            // A dead server first: the next one is tried.
+            const std::string self = server.host().toStdString();
+            response.set_content(
+                R"([{"name": "127.0.0.1:1"}, {"name": ")" + self + R"("}, {"name": "bad/name"}])",
+                "application/json");
+        });
+        server.start();
+        answer = SyntheticDirectory::list(kStations, "http://127.0.0.1:9", "http://127.0.0.1:9");
+    }
+    void TearDown() override { RConfig = nullptr; }
+
+    void note(const httplib::Request& request) {
+        QMutexLocker lock(&mutex);
+        seen << QString::fromStdString(request.path);
+        agent = QString::fromStdString(request.get_header_value("User-Agent"));
+        encodings = QString::fromStdString(request.get_header_value("Accept-Encoding"));
+        hidebroken = QString::fromStdString(request.get_param_value("hidebroken"));
+    }
+    QStringList requests() {
+        QMutexLocker lock(&mutex);
+        return seen;
+    }
+
+    DirectorySource::Settings overrideWith(const QString& address) {
+        DirectorySource::Settings settings;
+        settings.override = address;
+        return settings;
+    }
+    DirectorySource::Settings viaServer() { return overrideWith("http://" + server.host()); }
+
+    static std::size_t listed() {
+        return static_cast<std::size_t>(kStations - SyntheticDirectory::leftOut(kStations));
+    }
+
+    TempHome home;
+    std::unique_ptr<TRConfig> config;
+    LoopbackServer server;
+    QByteArray answer;
+    QMutex mutex;
+    QStringList seen;
+    QString agent, encodings, hidebroken;
+};
+
+TEST_F(DirectorySourceTest, TheListIsAskedNamingTheProgramCompressedWithoutBrokenStationsAndKept) {
+    const DirectorySource::Fetch fetch = DirectorySource::fetch(viaServer(), "en", false);
+    ASSERT_TRUE(fetch.records);
+    EXPECT_EQ(fetch.records->stations.size(), listed());
+    EXPECT_FALSE(fetch.stored);
+    EXPECT_FALSE(fetch.serversDown);
+    EXPECT_TRUE(agent.startsWith("Tunavox/")) << agent.toStdString();
+    EXPECT_TRUE(encodings.contains("gzip")) << encodings.toStdString();
+    EXPECT_EQ(hidebroken, "true");
+    EXPECT_TRUE(QFile::exists(DirectorySource::listPath()));
+    EXPECT_TRUE(DirectorySource::listPath().startsWith(home.cacheDir()));
+}
+
+TEST_F(DirectorySourceTest, AKeptListYoungerThanADayIsUsedAndAnOlderOneOrARefreshFetchedAgain) {
+    ASSERT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    ASSERT_EQ(requests().size(), 1);
+    EXPECT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    EXPECT_EQ(requests().size(), 1) << "a kept list of today asks no server";
+
+    EXPECT_TRUE(DirectorySource::fetch(viaServer(), "en", true).records);
+    EXPECT_EQ(requests().size(), 2) << "the refresh button asks";
+
+    QFile kept(DirectorySource::listPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(kept.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600),
+                                 QFileDevice::FileModificationTime));
+    kept.close();
+    EXPECT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    EXPECT_EQ(requests().size(), 3) << "a list older than a day is fetched again";
+}
+
+TEST_F(DirectorySourceTest, WithTheServerDownTheKeptListIsUsedAndSaysSo) {
+    ASSERT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    const DirectorySource::Fetch fetch =
+        DirectorySource::fetch(overrideWith("http://127.0.0.1:1"), "en", true);
+    ASSERT_TRUE(fetch.records);
+    EXPECT_EQ(fetch.records->stations.size(), listed());
+    EXPECT_TRUE(fetch.stored);
+    EXPECT_TRUE(fetch.serversDown);
+    EXPECT_FALSE(fetch.connectFailure.isEmpty());
+}
+
+TEST_F(DirectorySourceTest, WithTheServerDownAndNothingKeptThereIsNoList) {
+    const DirectorySource::Fetch fetch =
+        DirectorySource::fetch(overrideWith("http://127.0.0.1:1"), "en", false);
+    EXPECT_FALSE(fetch.records);
+    EXPECT_TRUE(fetch.serversDown);
+}
+
+TEST_F(DirectorySourceTest, AnAnswerThatIsNoStationListLeavesTheKeptListInPlace) {
+    ASSERT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    const QByteArray good = answer;
+    answer = "<html>Please log in to the hotel network</html>";
+    const DirectorySource::Fetch fetch = DirectorySource::fetch(viaServer(), "en", true);
+    ASSERT_TRUE(fetch.records);
+    EXPECT_TRUE(fetch.stored);
+    QFile kept(DirectorySource::listPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), good);
+}
+
+TEST_F(DirectorySourceTest, AListAboveTheStationLimitIsRefusedAsTooLarge) {
+    answer = "[";
+    for (std::size_t i = 0; i <= DirectoryList::maxStations; ++i) {
+        answer += "{},";
+    }
+    answer.back() = ']';
+    const DirectorySource::Fetch fetch = DirectorySource::fetch(viaServer(), "en", true);
+    EXPECT_FALSE(fetch.records);
+    EXPECT_TRUE(fetch.tooLarge);
+}
+
+TEST_F(DirectorySourceTest, WithoutOverrideTheDiscoveredServersAreTriedInTurn) {
+    DirectorySource::Settings settings;
+    settings.discovery = "http://" + server.host();
+    const QStringList servers = DirectorySource::servers(settings);
+    EXPECT_EQ(servers.size(), 2) << "a name that is no host name is dropped";
+    EXPECT_TRUE(servers.contains("http://" + server.host()));
+    const DirectorySource::Fetch fetch = DirectorySource::fetch(settings, "en", true);
+    ASSERT_TRUE(fetch.records);
+    EXPECT_FALSE(fetch.serversDown);
+
+    settings.discovery = "http://127.0.0.1:1";
+    EXPECT_THROW(DirectorySource::servers(settings), platform::HttpError);
+    EXPECT_TRUE(DirectorySource::fetch(settings, "en", true).serversDown);
+}
+
+TEST_F(DirectorySourceTest, TheServicesValueOverridesTheDiscovery) {
+    const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
+    services.writeText("directory", "http://" + server.host());
+    services.writeText("directoryall", "http://127.0.0.1:1");
+    const DirectorySource::Settings settings = DirectorySource::Settings::current();
+    EXPECT_EQ(DirectorySource::servers(settings), QStringList{"http://" + server.host()});
+}
+
+TEST_F(DirectorySourceTest, APlayIsReportedWithTheClickCallInTheBackground) {
+    const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
+    services.writeText("directory", "http://" + server.host());
+    const QString uuid = SyntheticDirectory::uuidOf(7);
+    DirectorySource::click(uuid);
+    EXPECT_TRUE(waitFor([&] { return requests().contains("/json/url/" + uuid); }, 20'000));
+    EXPECT_FALSE(DirectorySource::sendClick(viaServer(), "../json/stations"));
+    EXPECT_EQ(requests().size(), 1) << "a malformed uuid is never sent";
+}
+
+}  // namespace
