@@ -2,6 +2,7 @@
 
 #include "app/AfterFirstFrame.h"
 #include "app/QuitSignals.h"
+#include "catalogue/DirectorySource.h"
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
@@ -371,6 +372,7 @@ void TStartup::stopOnlineServices() {
     if (update_ != nullptr) {
         update_->stop();
     }
+    DirectorySource::stopClicks();
 }
 
 void TStartup::releaseMessager() {

@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -193,7 +195,26 @@ DirectorySource::Fetch DirectorySource::fetch(const Settings& settings, const QS
     return fallback;
 }
 
-bool DirectorySource::sendClick(const Settings& settings, const QString& uuid) {
+namespace {
+
+// The clicks under way, so that the program's end can stop them and wait for them: a thread
+// left running would still use the HTTP library while the process tears it down.
+struct ClicksUnderWay {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    std::atomic<bool> stopping{false};
+};
+
+ClicksUnderWay& clicksUnderWay() {
+    static ClicksUnderWay clicks;
+    return clicks;
+}
+
+}  // namespace
+
+bool DirectorySource::sendClick(const Settings& settings, const QString& uuid,
+                                const std::atomic<bool>* abort) {
     const QByteArray plain = uuid.toLatin1();
     if (!DirectoryList::isUuid(std::string_view(plain.constData(), plain.size()))) {
         return false;
@@ -203,6 +224,7 @@ bool DirectorySource::sendClick(const Settings& settings, const QString& uuid) {
             try {
                 platform::HttpClient client;
                 configure(client, settings, maxServerListBytes);
+                client.setAbortFlag(abort);
                 client.get(withoutTrailingSlash(server) + QStringLiteral("/json/url/") + uuid);
                 return true;
             } catch (const platform::HttpError&) {
@@ -220,5 +242,25 @@ void DirectorySource::click(const QString& uuid) {
     if (!DirectoryList::isUuid(std::string_view(plain.constData(), plain.size()))) {
         return;
     }
-    std::thread([settings = Settings::current(), uuid] { sendClick(settings, uuid); }).detach();
+    ClicksUnderWay& clicks = clicksUnderWay();
+    {
+        const std::lock_guard lock(clicks.mutex);
+        if (clicks.stopping) {
+            return;
+        }
+        ++clicks.running;
+    }
+    std::thread([settings = Settings::current(), uuid, &clicks] {
+        sendClick(settings, uuid, &clicks.stopping);
+        const std::lock_guard lock(clicks.mutex);
+        --clicks.running;
+        clicks.done.notify_all();
+    }).detach();
+}
+
+void DirectorySource::stopClicks() {
+    ClicksUnderWay& clicks = clicksUnderWay();
+    std::unique_lock lock(clicks.mutex);
+    clicks.stopping = true;
+    clicks.done.wait(lock, [&clicks] { return clicks.running == 0; });
 }

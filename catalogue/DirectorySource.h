@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "catalogue/StationRecords.h"
 #include "platform/HttpClient.h"
 
@@ -60,6 +62,11 @@ public:
     // once. Does nothing for an empty or malformed uuid. Called on the thread that owns the
     // settings.
     static void click(const QString& uuid);
-    // The click request itself, on the calling thread; false when no server took it.
-    static bool sendClick(const Settings& settings, const QString& uuid);
+    // At program end: clicks under way end their requests (within about a second) and are waited
+    // for; no click starts after this.
+    static void stopClicks();
+    // The click request itself, on the calling thread; false when no server took it. A set
+    // `abort` flag ends the request.
+    static bool sendClick(const Settings& settings, const QString& uuid,
+                          const std::atomic<bool>* abort = nullptr);
 };

@@ -15,6 +15,8 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -33,6 +35,8 @@ protected:
         server.get(R"(/json/url/.*)",
                    [this](const httplib::Request& request, httplib::Response& response) {
                        note(request);
+                       // A directory that takes the click and does not answer yet.
+                       waitFor([this] { return !holdClicks; }, 60'000);
                        response.set_content(R"({"ok": true})", "application/json");
                    });
         server.get("/json/servers", [this](const httplib::Request&, httplib::Response& response) {
@@ -54,6 +58,7 @@ protected:
         encodings = QString::fromStdString(request.get_header_value("Accept-Encoding"));
         hidebroken = QString::fromStdString(request.get_param_value("hidebroken"));
     }
+    std::atomic<bool> holdClicks{false};
     QStringList requests() {
         QMutexLocker lock(&mutex);
         return seen;
@@ -182,6 +187,24 @@ TEST_F(DirectorySourceTest, APlayIsReportedWithTheClickCallInTheBackground) {
     EXPECT_TRUE(waitFor([&] { return requests().contains("/json/url/" + uuid); }, 20'000));
     EXPECT_FALSE(DirectorySource::sendClick(viaServer(), "../json/stations"));
     EXPECT_EQ(requests().size(), 1) << "a malformed uuid is never sent";
+}
+
+// The program's end stops the clicks under way: this must stay the file's last test, since no
+// click starts in this process afterwards.
+TEST_F(DirectorySourceTest, TheProgramsEndEndsAClickUnderWayAndWaitsForIt) {
+    const auto services = platform::RegStore::forKey("Software\\Tunavox\\Services");
+    services.writeText("directory", "http://" + server.host());
+    holdClicks = true;
+    const QString uuid = SyntheticDirectory::uuidOf(9);
+    DirectorySource::click(uuid);
+    ASSERT_TRUE(waitFor([&] { return requests().contains("/json/url/" + uuid); }, 20'000));
+    auto stopped = std::async(std::launch::async, [] { DirectorySource::stopClicks(); });
+    EXPECT_TRUE(waitFor(
+        [&] { return stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        30'000))
+        << "the click still held the end of the program";
+    holdClicks = false;
+    stopped.wait();
 }
 
 }  // namespace
