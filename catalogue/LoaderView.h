@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class TMainItem;
@@ -9,7 +10,7 @@ class TMainFilter;
 
 // What the catalogue loader and the favourites and own-station operations ask of the list views.
 // The view controller of the main window implements it; every call is made on the UI thread (the
-// loader reaches it through the blocking UI-thread hop).
+// loader posts its calls there and never waits for them; see TTController).
 class LoaderView {
 public:
     enum class List { Main, Favourites, My, Genre, SubGenre, Country, Alarm };
@@ -52,6 +53,13 @@ public:
 
     // Plays a row as a double click does.
     virtual void TwoClick(TMainItem* row) = 0;
+
+    // Lives exactly as long as the view (made and destroyed on the UI thread): calls posted to a
+    // view that is gone before they arrive are dropped (platform::postToUiThread).
+    QObject* presence() { return &presence_; }
+
+private:
+    QObject presence_;
 };
 
 // The process-wide view the catalogue code talks to (set by the main window; null in core tests).

@@ -85,8 +85,9 @@ public:
     // while they are known to be down). Never throws.
     static CatalogueFetch storedChannelJSON(const QString& language);
     // Clears serverOnline when both servers failed and shows the connection message (its text
-    // looked up on the UI thread, which owns the language table). Throws only
-    // platform::UiEnded, when the user interface has ended before the message could be shown.
+    // looked up on the UI thread, which owns the language table; the loader posts the call
+    // there). Throws only platform::UiEnded, when called off the UI thread once the user
+    // interface has ended.
     static void reportFetch(const CatalogueFetch& fetch);
 
     // The archive path and server path for a language id.

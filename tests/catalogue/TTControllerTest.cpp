@@ -105,6 +105,17 @@ protected:
         ASSERT_FALSE(TTController::running() || TLoadImage::running());
     }
 
+    // Keeps the UI thread from serving events (as a long repaint or an open box would) until the
+    // logo pass, which starts only once the loader has handed over every list, has asked for a
+    // logo. True when it did.
+    bool loaderEndsWhileTheUiThreadIsBusy() const {
+        const QDeadlineTimer deadline(60'000);
+        while (!server.requests().join(' ').contains("GET /l/") && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !deadline.hasExpired();
+    }
+
     QString text(const char* key) const { return MyLang->gs(key); }
     void expectFirstLoad(bool prepared);
 
@@ -640,4 +651,53 @@ TEST_F(TTControllerTest, ALanguageSwitchDuringALoadLeavesItsArchiveAndShowsTexts
     EXPECT_TRUE(messages.first().startsWith(text("connect_faill")))
         << messages.first().toStdString();
     EXPECT_NE(text("connect_faill"), englishFailure);
+}
+
+// The loader never waits for the UI thread: it gets through the whole load while the UI thread
+// serves nothing, and what it handed over then arrives complete and in order.
+TEST_F(TTControllerTest, ALoadIsNeverHeldByABusyUiThreadAndItsReportsArriveInOrder) {
+    ASSERT_TRUE(TTController::start(controller, false));
+    ASSERT_TRUE(loaderEndsWhileTheUiThreadIsBusy());
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join('\n').toStdString();
+    EXPECT_TRUE(TTController::running());  // until its reports have arrived
+
+    waitForLoad();
+    ASSERT_FALSE(view.calls.isEmpty());
+    EXPECT_EQ(view.calls.first(), "startOff");
+    const qsizetype lastList = view.calls.indexOf("end Country");
+    EXPECT_GT(lastList, view.calls.indexOf("end Main"));
+    EXPECT_EQ(view.calls.indexOf("startOn"), lastList + 2);  // after the title is emptied
+    EXPECT_EQ(view.callsOffUiThread, 0);
+    EXPECT_EQ(view.openUpdates, 0);
+    EXPECT_FALSE(view.locked);
+    EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(view.names(List::Favourites), QStringList({"Beta"}));
+    EXPECT_EQ(view.names(List::My), QStringList({"Mine"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
+}
+
+// Reports still on their way when their list view goes (the program closing its windows) are
+// dropped: none reaches another view, none touches the one gone (the address checker watches),
+// and the load counts as ended once they are gone.
+TEST_F(TTControllerTest, ReportsForAListViewGoneBeforeTheyArriveAreDropped) {
+    {
+        RecordingView gone;  // the list view of this load
+        ASSERT_TRUE(TTController::start(controller, false));
+        ASSERT_TRUE(loaderEndsWhileTheUiThreadIsBusy());
+        EXPECT_TRUE(gone.calls.isEmpty());
+    }
+    loaderView = &view;
+    waitForLoad();
+
+    for (const QString& call : view.calls) {
+        EXPECT_EQ(call, "logosArrived");  // the logo pass tells the view there is now
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
+    // The records built on the loader's thread are there; the rows the reports would have made
+    // are not.
+    EXPECT_EQ(controller.itemsChannel.size(), 2u);
+    EXPECT_TRUE(controller.itemsMychannel.empty());
+    EXPECT_TRUE(controller.itemsFavChannel.empty());
 }
