@@ -247,7 +247,6 @@ bool TStartup::createSingletons() {
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
         View = new TView(Controller);
-        loaderView = View;
         return true;
     } catch (const std::exception& error) {
         Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TMainItem;
@@ -58,9 +59,15 @@ public:
     // view that is gone before they arrive are dropped (platform::postToUiThread).
     QObject* presence() { return &presence_; }
 
+    // What a worker posts its calls to: the view, taken on the UI thread while it exists.
+    struct Link {
+        LoaderView* view = nullptr;
+        QPointer<QObject> presence;         // null once the view is gone: calls to it are dropped
+        static Link to(LoaderView* view) {  // UI thread
+            return {view, view != nullptr ? view->presence() : nullptr};
+        }
+    };
+
 private:
     QObject presence_;
 };
-
-// The process-wide view the catalogue code talks to (set by the main window; null in core tests).
-extern LoaderView* loaderView;

@@ -1,8 +1,5 @@
 #include "catalogue/RowState.h"
 
-#include "catalogue/LoaderView.h"
-
 TMainItem* selectedItem = nullptr;
 TMainItem* playedItem = nullptr;
 TMainItem* lastChannel = nullptr;
-LoaderView* loaderView = nullptr;

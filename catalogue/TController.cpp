@@ -206,11 +206,11 @@ void TController::reportFetch(const CatalogueFetch& fetch) {
         [&reason] { Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason); });
 }
 
-LoaderView& TController::view() {
-    if (loaderView == nullptr) {
+LoaderView& TController::view() const {
+    if (view_ == nullptr) {
         throw std::logic_error("There is no list view to show the catalogue in");
     }
-    return *loaderView;
+    return *view_;
 }
 
 void TController::forget(const TMainItem* row) {
@@ -250,8 +250,9 @@ void TController::releaseFilterRows() {
 
 // Each array's rows leave their list first, then the process-wide row references, then memory.
 template <typename Row>
-static void releaseRows(LoaderView::List kind, std::vector<std::unique_ptr<Row>>& rows) {
-    TController::view().clearList(kind);
+static void releaseRows(LoaderView& view, LoaderView::List kind,
+                        std::vector<std::unique_ptr<Row>>& rows) {
+    view.clearList(kind);
     for (const auto& row : rows) {
         TController::forget(row.get());
     }
@@ -259,13 +260,13 @@ static void releaseRows(LoaderView::List kind, std::vector<std::unique_ptr<Row>>
 }
 
 void TController::releaseChannelRows() {
-    releaseRows(LoaderView::List::Main, itemsChannel);
+    releaseRows(view(), LoaderView::List::Main, itemsChannel);
 }
 
 void TController::releaseFavouriteRows() {
-    releaseRows(LoaderView::List::Favourites, itemsFavChannel);
+    releaseRows(view(), LoaderView::List::Favourites, itemsFavChannel);
 }
 
 void TController::releaseMyRows() {
-    releaseRows(LoaderView::List::My, itemsMychannel);
+    releaseRows(view(), LoaderView::List::My, itemsMychannel);
 }

@@ -38,7 +38,8 @@ class QImage;
 //
 // The rows are built by CatalogueBuilder on the loader thread while the controls are locked.
 //
-// Favourites and own stations (UI thread only; every list change goes through `loaderView`):
+// Favourites and own stations (UI thread only; every list change goes through the list view that
+// the view controller attaches with setView):
 //  - The favourites file ("favorites.vx") holds one station uid a line, in the order they were
 //    added; the own-stations file ("mychanel.vx") one OwnStationLine a line. Both are read and
 //    written whole through DataFileLines, whose writes are atomic, and are never created here.
@@ -136,8 +137,12 @@ public:
     std::vector<std::unique_ptr<Tchannel>> itemsFavChannel;
     std::vector<std::unique_ptr<TMychannel>> itemsMychannel;
 
-    // The process-wide list view (`loaderView`); throws std::logic_error when there is none.
-    static LoaderView& view();
+    // The list view that shows the rows (the view controller attaches itself; a test its own).
+    // UI thread.
+    void setView(LoaderView* view) { view_ = view; }
+    LoaderView* attachedView() const { return view_; }
+    // The attached view; throws std::logic_error when there is none.
+    LoaderView& view() const;
 
     // Clears selectedItem, playedItem and lastChannel where they refer to `row`.
     static void forget(const TMainItem* row);
@@ -150,6 +155,8 @@ private:
     void renumberFavouritesFrom(std::size_t index);
     bool storePicture(const QString& pictureName, const QImage& img);
     void deleteUnusedPicture(const QString& picture) const;
+
+    LoaderView* view_ = nullptr;
 };
 
 // The process-wide catalogue controller, created at start-up after the language table.

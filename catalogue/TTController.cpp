@@ -93,12 +93,8 @@ QString messageOf(const std::exception& error) {
 
 }  // namespace
 
-TTController::ViewLink TTController::ViewLink::to(LoaderView* view) {
-    return {view, view != nullptr ? view->presence() : nullptr};
-}
-
 bool TTController::start(TController& controller, bool firststart) {
-    const ViewLink view = ViewLink::to(loaderView);
+    const ViewLink view = ViewLink::to(controller.attachedView());
     if (firststart && releasePrepared(view)) {
         return true;
     }
@@ -475,7 +471,7 @@ void TTController::endEarly() {
 
 void TTController::startLogoPass() {
     logosLoaded = false;
-    if (!TLoadImage::start(controller_)) {
+    if (!TLoadImage::start(controller_, view_)) {
         logosLoaded = true;  // no pass runs
     }
 }

@@ -3,8 +3,6 @@
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -56,11 +54,7 @@ public:
     static bool running();
 
     // The list view a load reports to, taken on the UI thread when the load starts.
-    struct ViewLink {
-        LoaderView* view = nullptr;
-        QPointer<QObject> presence;  // null once the view is gone: reports to it are dropped
-        static ViewLink to(LoaderView* view);  // UI thread
-    };
+    using ViewLink = LoaderView::Link;
 
     // A load that reports to `view` (none: its reports are dropped).
     TTController(TController& controller, bool firststart, QString language, ViewLink view);

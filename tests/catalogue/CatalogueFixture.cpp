@@ -13,6 +13,7 @@ void CatalogueFixture::SetUp() {
     RConfig = config.get();
     lang = std::make_unique<TMyLang>("en");
     MyLang = lang.get();
+    controller.setView(&view);
     Notifier::setMessageBox([this](const QString& text) { messages << text; });
     Notifier::setPlainBox([this](const QString& text) { plainMessages << text; });
     serverOnline = true;

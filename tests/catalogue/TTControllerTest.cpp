@@ -683,11 +683,12 @@ TEST_F(TTControllerTest, ALoadIsNeverHeldByABusyUiThreadAndItsReportsArriveInOrd
 TEST_F(TTControllerTest, ReportsForAListViewGoneBeforeTheyArriveAreDropped) {
     {
         RecordingView gone;  // the list view of this load
+        controller.setView(&gone);
         ASSERT_TRUE(TTController::start(controller, false));
         ASSERT_TRUE(loaderEndsWhileTheUiThreadIsBusy());
         EXPECT_TRUE(gone.calls.isEmpty());
+        controller.setView(&view);
     }
-    loaderView = &view;
     waitForLoad();
 
     for (const QString& call : view.calls) {

@@ -109,7 +109,6 @@ protected:
         Controller = controller.get();
         view = std::make_unique<TView>(Controller);
         View = view.get();
-        loaderView = View;
         view->setEngine({.playChannel = [this](const QByteArray& url) { opened << url; },
                          .pause = [] {},
                          .resume = [] {},
@@ -132,7 +131,6 @@ protected:
         main.reset();
         Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         view.reset();
         View = nullptr;
         controller.reset();

@@ -46,7 +46,6 @@ protected:
         Multimedia = engine.get();
         view = std::make_unique<TView>(nullptr);
         View = view.get();
-        loaderView = View;
         main = std::make_unique<TMain>();
         Main = main.get();
         main->windowsCreated();
@@ -67,7 +66,6 @@ protected:
         main.reset();
         Main = nullptr;
         playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;

@@ -119,7 +119,6 @@ protected:
         CatalogueBuilder(controller).buildAll();
         view = std::make_unique<TView>(&controller);
         View = view.get();
-        loaderView = View;
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
         main = std::make_unique<TMain>();
         Main = main.get();
@@ -137,7 +136,6 @@ protected:
         Config = nullptr;
         main.reset();
         Main = nullptr;
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         MyLang = nullptr;

@@ -8,13 +8,11 @@ MainWindowFixture::MainWindowFixture(const QString& language) : lang(language) {
     MyLang = &lang;
     view = std::make_unique<TView>(nullptr);
     View = view.get();
-    loaderView = View;
 }
 
 MainWindowFixture::~MainWindowFixture() {
     window.reset();
     playedItem = selectedItem = lastChannel = nullptr;
-    loaderView = nullptr;
     view.reset();
     View = nullptr;
     MyLang = nullptr;

@@ -29,7 +29,6 @@ class MenusTest : public testing::Test {
 protected:
     void SetUp() override {
         f.load();
-        loaderView = f.view.get();
         Controller = &f.controller;
         menu = std::make_unique<Tmenuchan>(actions());
         actions().hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
@@ -41,7 +40,6 @@ protected:
     void TearDown() override {
         menu.reset();
         Controller = nullptr;
-        loaderView = nullptr;
         lastChannel = selectedItem = playedItem = nullptr;
     }
     TRowActions& actions() { return f.view->rowActions(); }

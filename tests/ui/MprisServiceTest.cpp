@@ -101,7 +101,6 @@ protected:
         Multimedia = engine.get();
         view = std::make_unique<TView>(nullptr);
         View = view.get();
-        loaderView = View;
         window = std::make_unique<TMain>();
         window->windowsCreated();
         service = std::make_unique<MprisService>(*window, engine->state(), [this] { ++raised; });
@@ -118,7 +117,6 @@ protected:
         }
         window.reset();
         playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;

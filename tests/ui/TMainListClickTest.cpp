@@ -44,7 +44,6 @@ protected:
         CatalogueBuilder(controller).buildAll();
         view = std::make_unique<TView>(&controller);
         View = view.get();
-        loaderView = View;
         view->setStyleBook(&book);
         view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
                          [] { return true; }});
@@ -54,7 +53,6 @@ protected:
     }
     ~TMainListClickTest() override {
         window.reset();
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
     }

@@ -565,6 +565,7 @@ class OwnStationEditorTest : public TMainPlayerTest {
 protected:
     OwnStationEditorTest() : editor(*window->cfgMainMy) {
         editor.setController(&controller);
+        controller.setView(View);  // the rows it adds show in the window's lists
         Controller = &controller;
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -98,7 +98,6 @@ TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
 }
 
 TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemovesItAgain) {
-    loaderView = f.view.get();
     const auto fileLines = [] {
         QFile file(RConfig->Izbfile);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -121,11 +120,9 @@ TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemove
     EXPECT_FALSE(alpha->InFavorites);
     EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Echo", "--"}));
     EXPECT_EQ(fileLines(), QStringList({"50"}));
-    loaderView = nullptr;
 }
 
 TEST_F(TRowActionsTest, AStationAddedToTheFavouritesWhilePlayingIsMarkedPlayingThereToo) {
-    loaderView = f.view.get();
     Tchannel* alpha = f.station("Alpha");
     f.view->Play(alpha);
     actions().CheckClick(alpha);
@@ -141,7 +138,6 @@ TEST_F(TRowActionsTest, AStationAddedToTheFavouritesWhilePlayingIsMarkedPlayingT
     EXPECT_FALSE(alphaCopy->Played);
     f.view->Resume();
     EXPECT_TRUE(alphaCopy->Played);
-    loaderView = nullptr;
 }
 
 TEST_F(TRowActionsTest, FavouritesBoxKeepsItsStateWithoutFavouritesOperations) {

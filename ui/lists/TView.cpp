@@ -69,6 +69,9 @@ TView::TView(TController* controller)
     }
     stationDelegate_->setRowMargins(&itemSearchMainDown, QMargins(0, 0, 0, 2));
 
+    if (controller_ != nullptr) {
+        controller_->setView(this);
+    }
     actions_.hooks.play = [this](TMainItem* row) { Play(row); };
     actions_.hooks.refresh = [this](TMainItem* row) { refreshRow(row); };
     if (controller_ != nullptr) {
@@ -100,6 +103,9 @@ TView::TView(TController* controller)
 TView::~TView() {
     if (View == this) {
         View = nullptr;
+    }
+    if (controller_ != nullptr && controller_->attachedView() == this) {
+        controller_->setView(nullptr);
     }
 }
 
