@@ -246,7 +246,8 @@ bool TStartup::createSingletons() {
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
-        View = new TView(Controller);
+        View = new TView(*Controller);
+        View->setEngine(TView::Engine::of(*Multimedia));
         return true;
     } catch (const std::exception& error) {
         Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));

@@ -1,5 +1,11 @@
 #include "catalogue/RowState.h"
 
-TMainItem* selectedItem = nullptr;
-TMainItem* playedItem = nullptr;
-TMainItem* lastChannel = nullptr;
+#include <initializer_list>
+
+void RowState::forget(const TMainItem* row) {
+    for (TMainItem** kept : {&selected, &played, &lastChannel}) {
+        if (*kept == row) {
+            *kept = nullptr;
+        }
+    }
+}

@@ -2,7 +2,6 @@
 
 #include "arclet/Arclet.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
 #include "core/Notifier.h"
@@ -213,14 +212,6 @@ LoaderView& TController::view() const {
     return *view_;
 }
 
-void TController::forget(const TMainItem* row) {
-    for (TMainItem** shared : {&selectedItem, &playedItem, &lastChannel}) {
-        if (*shared == row) {
-            *shared = nullptr;
-        }
-    }
-}
-
 bool TController::updatechannels() {
     if (TTController::running()) {
         return false;
@@ -248,25 +239,25 @@ void TController::releaseFilterRows() {
     itemsCountrie.clear();
 }
 
-// Each array's rows leave their list first, then the process-wide row references, then memory.
+// Each array's rows leave their list first, then the kept row references, then memory.
 template <typename Row>
-static void releaseRows(LoaderView& view, LoaderView::List kind,
+static void releaseRows(LoaderView& view, RowState& kept, LoaderView::List kind,
                         std::vector<std::unique_ptr<Row>>& rows) {
     view.clearList(kind);
     for (const auto& row : rows) {
-        TController::forget(row.get());
+        kept.forget(row.get());
     }
     rows.clear();
 }
 
 void TController::releaseChannelRows() {
-    releaseRows(view(), LoaderView::List::Main, itemsChannel);
+    releaseRows(view(), rows_, LoaderView::List::Main, itemsChannel);
 }
 
 void TController::releaseFavouriteRows() {
-    releaseRows(view(), LoaderView::List::Favourites, itemsFavChannel);
+    releaseRows(view(), rows_, LoaderView::List::Favourites, itemsFavChannel);
 }
 
 void TController::releaseMyRows() {
-    releaseRows(view(), LoaderView::List::My, itemsMychannel);
+    releaseRows(view(), rows_, LoaderView::List::My, itemsMychannel);
 }

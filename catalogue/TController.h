@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueDocument.h"
+#include "catalogue/RowState.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMychannel.h"
 #include "catalogue/Tchannel.h"
@@ -51,7 +52,7 @@ class QImage;
 //    station shares; a name that is not a plain file name (a line edited by hand) is never read,
 //    written or deleted, and a picture is deleted only when no station uses it any more.
 //  - A favourites line that holds no uid (edited by hand, damaged) is skipped and kept.
-//  - A row taken out of the program no longer stays selectedItem, playedItem or lastChannel.
+//  - A row taken out of the program no longer stays selected, played or lastChannel (rows()).
 class TController {
 public:
     static constexpr qint64 maxArchiveBytes = 64LL * 1024 * 1024;
@@ -144,8 +145,11 @@ public:
     // The attached view; throws std::logic_error when there is none.
     LoaderView& view() const;
 
-    // Clears selectedItem, playedItem and lastChannel where they refer to `row`.
-    static void forget(const TMainItem* row);
+    // The rows selected, played and double-clicked last; UI thread.
+    RowState& rows() { return rows_; }
+    const RowState& rows() const { return rows_; }
+    // Clears the references of rows() to `row`, which is going.
+    void forget(const TMainItem* row) { rows_.forget(row); }
 
 private:
     void showFavouriteBorders();
@@ -157,6 +161,7 @@ private:
     void deleteUnusedPicture(const QString& picture) const;
 
     LoaderView* view_ = nullptr;
+    RowState rows_;
 };
 
 // The process-wide catalogue controller, created at start-up after the language table.

@@ -69,7 +69,7 @@ struct Setting {
             layout->addWidget(*list);
         }
         controls.MainList->setMinimumHeight(600);
-        view = std::make_unique<TView>(&controller);
+        view = std::make_unique<TView>(controller);
         view->setStyleBook(&book);
         view->bind(controls);
         window.resize(460, 1000);

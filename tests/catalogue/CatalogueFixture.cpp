@@ -1,7 +1,6 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/CatalogueBuilder.h"
-#include "catalogue/RowState.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
 
@@ -24,7 +23,6 @@ void CatalogueFixture::TearDown() {
     QCoreApplication::processEvents();
     Notifier::setMessageBox({});
     Notifier::setPlainBox({});
-    selectedItem = playedItem = lastChannel = nullptr;
     serverOnline = true;
     RConfig = nullptr;
     MyLang = nullptr;

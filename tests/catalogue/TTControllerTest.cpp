@@ -1,7 +1,6 @@
 #include "CatalogueArchive.h"
 #include "CatalogueFixture.h"
 #include "LoopbackServer.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
 #include "core/ProcessState.h"
@@ -387,7 +386,7 @@ TEST_F(TTControllerTest, AFavouritesLineThatIsNotAUidIsSkippedAndKept) {
 TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
     load(true);
     ASSERT_FALSE(view.locked);
-    playedItem = controller.itemsChannel[0].get();
+    controller.rows().played = controller.itemsChannel[0].get();
     publish(station(2, "Beta", logoOf(2)) + "," + station(1, "Alpha", logoOf(1)) + "," +
             station(3, "Gamma", logoOf(3)));
     view.calls.clear();
@@ -407,7 +406,7 @@ TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
     EXPECT_EQ(controller.itemsFavChannel.size(), 1u);
     EXPECT_EQ(controller.itemsMychannel.size(), 1u);
     // The released row is no longer the playing one; a refresh restores nothing.
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(controller.rows().played, nullptr);
     EXPECT_TRUE(view.callsStartingWith("TwoClick").isEmpty());
     EXPECT_TRUE(view.callsStartingWith("firststartfilters").isEmpty());
     EXPECT_EQ(view.calls.mid(0, 6), QStringList({"clear Genre", "clear SubGenre", "clear Country",

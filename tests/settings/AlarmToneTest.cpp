@@ -1,7 +1,6 @@
 #include "settings/AlarmToneServer.h"
 
 #include "catalogue/CatalogueBuilder.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/Tchannel.h"
 #include "core/Notifier.h"
@@ -83,7 +82,8 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
         {
             TMultimedia engine;
             Multimedia = &engine;
-            TView view(&controller);
+            TView view(controller);
+            view.setEngine(TView::Engine::of(engine));
             View = &view;
             TMain window;
             Main = &window;
@@ -114,7 +114,6 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             engine.stop();
             Main = nullptr;
             View = nullptr;
-            playedItem = selectedItem = lastChannel = nullptr;
         }
         Multimedia = nullptr;
         Controller = nullptr;

@@ -4,7 +4,7 @@
 // shown, and a question (modal) asked from it, lie above it and belong to it.
 #include "settings/TConfig.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -12,6 +12,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/dialogs/TMessager.h"
+#include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ protected:
         config->cFolderRec.clear();
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
+        view = std::make_unique<TView>(controller);
+        View = view.get();
         main = std::make_unique<TMain>();
         Main = main.get();
         box = new TMessager(main.get());
@@ -95,7 +98,8 @@ protected:
         Config = nullptr;
         main.reset();  // the box with it
         Main = nullptr;
-        playedItem = nullptr;
+        View = nullptr;
+        view.reset();
         MyLang = nullptr;
         RConfig = nullptr;
     }
@@ -111,6 +115,8 @@ protected:
     TempHome home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> main;
     TMessager* box = nullptr;  // the main window's child
     std::unique_ptr<TConfig> settings;
@@ -120,7 +126,7 @@ protected:
 QProcess* BoxStackingTest::windowManager = nullptr;
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
-    playedItem = &station;
+    view->rows().played = &station;
     main->btnRec->click();  // no folder: the settings window opens on its record page and asks
     ASSERT_TRUE(settings->isVisible());
     ASSERT_TRUE(box->isVisible());
@@ -159,7 +165,7 @@ void pressKeys(const QStringList& keys) {
 }
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderIsAnsweredFromTheKeyboard) {
-    playedItem = &station;
+    view->rows().played = &station;
     const QStringList answers[] = {{"Return"}, {"space"}, {"KP_Enter"}, {"Tab", "space"}};
     for (const QStringList& keys : answers) {
         SCOPED_TRACE(keys.join('+').toStdString());

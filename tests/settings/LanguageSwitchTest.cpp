@@ -4,7 +4,6 @@
 // chosen stay chosen where the new catalogue has them, although its names sort otherwise.
 #include "settings/TConfig.h"
 
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
@@ -107,7 +106,7 @@ protected:
         MyLang = lang.get();
         controller = std::make_unique<TController>();
         Controller = controller.get();
-        view = std::make_unique<TView>(Controller);
+        view = std::make_unique<TView>(*Controller);
         View = view.get();
         view->setEngine({.playChannel = [this](const QByteArray& url) { opened << url; },
                          .pause = [] {},
@@ -130,7 +129,6 @@ protected:
         Config = nullptr;
         main.reset();
         Main = nullptr;
-        playedItem = selectedItem = lastChannel = nullptr;
         view.reset();
         View = nullptr;
         controller.reset();
@@ -186,9 +184,9 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(opened.size(), 1) << "nothing was opened again";
     EXPECT_TRUE(main->BtnPause->isVisibleTo(main.get())) << "nor stopped";
-    ASSERT_NE(playedItem, nullptr);
-    EXPECT_EQ(playedItem->name, QStringLiteral("Браво"));
-    EXPECT_TRUE(playedItem->Played);
+    ASSERT_NE(Controller->rows().played, nullptr);
+    EXPECT_EQ(Controller->rows().played->name, QStringLiteral("Браво"));
+    EXPECT_TRUE(Controller->rows().played->Played);
     EXPECT_EQ(main->fgenres->text(), QStringLiteral("Рок"));
     EXPECT_EQ(main->fsubgenres->text(), QStringLiteral("Инди"));
     EXPECT_EQ(view->indexgenchan, 1);  // "all", Рок, Эмбиент
@@ -215,7 +213,7 @@ TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwi
     settingsWindow->showPage("switchMain");
     chooseFromList(settingsWindow->selectLang, 0);  // Русский
     waitForLoad();
-    ASSERT_NE(playedItem, nullptr);
+    ASSERT_NE(Controller->rows().played, nullptr);
     EXPECT_TRUE(waitFor(
         [&] {
             return desktop.learnt.value("CanPlay").toBool() &&

@@ -3,7 +3,7 @@
 #include "settings/TConfig.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "settings/ChoiceBox.h"
@@ -44,7 +44,8 @@ protected:
         }
         MyLang = &lang;
         Multimedia = engine.get();
-        view = std::make_unique<TView>(nullptr);
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
         View = view.get();
         main = std::make_unique<TMain>();
         Main = main.get();
@@ -65,7 +66,6 @@ protected:
         }
         main.reset();
         Main = nullptr;
-        playedItem = selectedItem = lastChannel = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;
@@ -79,6 +79,7 @@ protected:
     static IcecastServer* icecast;
     static StreamFeeder* tone;
     TMyLang lang{"en"};
+    TController controller;  // the rows of the lists
     std::unique_ptr<TView> view;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;

@@ -1,6 +1,6 @@
 #include "settings/TConfig.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -12,6 +12,7 @@
 #include "tests/settings/UserChoice.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
@@ -62,6 +63,8 @@ protected:
         RConfig = config.get();
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
+        view = std::make_unique<TView>(controller);
+        View = view.get();
         main = std::make_unique<TMain>();
         Main = main.get();
         if (betweenWindows) {
@@ -84,6 +87,8 @@ protected:
         Config = nullptr;
         main.reset();
         Main = nullptr;
+        View = nullptr;
+        view.reset();
         lang.reset();
         MyLang = nullptr;
         config.reset();
@@ -96,6 +101,8 @@ protected:
     platform::RegStore store = platform::RegStore::forKey("Software\\Tunavox\\TVX");
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     QStringList messages;
@@ -424,9 +431,8 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
         store.writeText("onpath", folder);
         open();
         TMainItem station(QStringLiteral("itemchans"), pmain);
-        playedItem = &station;
+        view->rows().played = &station;
         main->btnRec->click();
-        playedItem = nullptr;
         EXPECT_TRUE(settings->isVisible());
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
         EXPECT_EQ(settings->focusWidget(), settings->editPathRecDirecory);
@@ -488,7 +494,7 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         // Nothing is recorded yet: the record button still asks, on the record page with the
         // offer in its field, and no folder was made.
         TMainItem station(QStringLiteral("itemchans"), pmain);
-        playedItem = &station;
+        view->rows().played = &station;
         main->btnRec->click();
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
         EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
@@ -504,7 +510,6 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         messages.clear();
         main->btnRec->click();  // no engine here: the folder is no longer what stops it
         EXPECT_TRUE(messages.isEmpty());
-        playedItem = nullptr;
         close();
         store.remove("onpath");
     }

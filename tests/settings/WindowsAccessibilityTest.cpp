@@ -4,7 +4,6 @@
 // languages; the station rows' spoken texts; the keyboard's way through the main window.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/CatalogueDocument.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -117,7 +116,7 @@ protected:
             station(1, "Alpha", 7) + "," + station(2, "Bravo", 8) + "," + station(3, "Charlie", 7) +
             "]}");
         CatalogueBuilder(controller).buildAll();
-        view = std::make_unique<TView>(&controller);
+        view = std::make_unique<TView>(controller);
         View = view.get();
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
         main = std::make_unique<TMain>();
@@ -131,7 +130,6 @@ protected:
     }
 
     ~WindowsAccessibilityTest() override {
-        playedItem = selectedItem = lastChannel = nullptr;
         settings.reset();
         Config = nullptr;
         main.reset();
@@ -270,7 +268,7 @@ TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNever
     Tchannel* bravo = controller.itemsChannel[1].get();
     main->MainList->setCurrentIndex(model.index(model.indexOf(bravo)));
     QTest::keyClick(main->MainList, Qt::Key_Return);
-    EXPECT_EQ(playedItem, bravo);
+    EXPECT_EQ(controller.rows().played, bravo);
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main->MainList);
     QAccessibleInterface* header = list->child(0);
@@ -279,7 +277,7 @@ TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNever
     QAccessibleInterface* charlie = list->child(1);
     ASSERT_TRUE(charlie->text(QAccessible::Name).startsWith("Charlie"));
     charlie->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(playedItem, controller.itemsChannel[2].get());
+    EXPECT_EQ(controller.rows().played, controller.itemsChannel[2].get());
     EXPECT_TRUE(charlie->state().focused);
 }
 

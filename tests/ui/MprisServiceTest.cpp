@@ -5,7 +5,7 @@
 #include "ui/desktop/MprisService.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
@@ -99,7 +99,8 @@ protected:
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
         MyLang = &lang;
         Multimedia = engine.get();
-        view = std::make_unique<TView>(nullptr);
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
         View = view.get();
         window = std::make_unique<TMain>();
         window->windowsCreated();
@@ -116,7 +117,6 @@ protected:
             engine->freeStream();
         }
         window.reset();
-        playedItem = selectedItem = lastChannel = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;
@@ -126,6 +126,7 @@ protected:
 
     TMyLang lang{"en"};
     IcyMp3Server radio{"Artist - Song"};
+    TController controller;  // the rows of the lists
     std::unique_ptr<TView> view;
     std::unique_ptr<TMain> window;
     std::unique_ptr<MprisService> service;

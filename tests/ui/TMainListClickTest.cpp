@@ -3,7 +3,6 @@
 // single click gives the list the keyboard, and Return plays the row clicked.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/style/RowPainter.h"
@@ -42,7 +41,7 @@ protected:
             station(1, "Alpha", 0) + "," + station(2, "Bravo", 1) + "," + station(3, "Charlie", 0) +
             "," + station(4, "Delta", 1) + "]}");
         CatalogueBuilder(controller).buildAll();
-        view = std::make_unique<TView>(&controller);
+        view = std::make_unique<TView>(controller);
         View = view.get();
         view->setStyleBook(&book);
         view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
@@ -122,7 +121,7 @@ TEST_F(TMainListClickTest,
                 std::string(c.what) + (withinFirstClick ? ", within the first click" : "");
             view->FilterSearch(QString());
             played.clear();
-            selectedItem = nullptr;
+            controller.rows().selected = nullptr;
             QWidget* viewport = window->MainList->viewport();
             const QPoint at = textOf("Charlie");
             QTest::mousePress(viewport, Qt::LeftButton, {}, at);
@@ -136,8 +135,8 @@ TEST_F(TMainListClickTest,
             QTest::mousePress(viewport, Qt::LeftButton, {}, at);
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-            EXPECT_EQ(selectedItem, named("Charlie")) << what;
-            EXPECT_EQ(playedItem, named("Charlie")) << what;
+            EXPECT_EQ(controller.rows().selected, named("Charlie")) << what;
+            EXPECT_EQ(controller.rows().played, named("Charlie")) << what;
             // Once, in the quality the window's box shows.
             EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"})) << what;
         }
@@ -153,14 +152,14 @@ TEST_F(TMainListClickTest, AClickedRowPlaysOnReturnOrEnter) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
         played.clear();
-        playedItem = nullptr;
+        controller.rows().played = nullptr;
         window->EditSerch->setFocus();
         QTest::mouseMove(window->MainList->viewport(), textOf("Bravo"));
         EXPECT_TRUE(window->EditSerch->hasFocus()) << "a list under the pointer took the focus";
         QTest::mouseClick(window->MainList->viewport(), Qt::LeftButton, {}, textOf("Charlie"));
         ASSERT_EQ(QApplication::focusWidget(), window->MainList);
         QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(playedItem, named("Charlie"));
+        EXPECT_EQ(controller.rows().played, named("Charlie"));
         EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"}));
     }
     // Tab from the search field reaches the list shown.

@@ -5,7 +5,6 @@
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMainItem.h"
@@ -235,14 +234,14 @@ TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitche
 TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {
     TMainItem row("itemchans", pmain);
     row.Played = true;
-    playedItem = &row;
+    view->rows().played = &row;
     window->BtnPlay->hide();
     window->BtnPause->show();
     window->MsgInfo(3, "Artist - Track", 0);
 
     window->BtnStop->click();
     EXPECT_FALSE(row.Played);
-    EXPECT_EQ(playedItem, &row);
+    EXPECT_EQ(view->rows().played, &row);
     EXPECT_FALSE(window->BtnPlay->isHidden());
     EXPECT_TRUE(window->BtnPause->isHidden());
     EXPECT_FALSE(window->animateTitle->isActive());
@@ -303,7 +302,7 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         SCOPED_TRACE(c.what);
         TMainItem row("itemchans", c.kind);
         row.stream = "http://s/a";
-        playedItem = &row;
+        view->rows().played = &row;
         streamPlaying = c.playing;
         played.clear();
         {
@@ -314,7 +313,7 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         window->ComboBoxQuality->setCurrentIndex(c.newIndex);
         EXPECT_EQ(config.mQuality, c.newIndex);
         EXPECT_EQ(played, c.restarted);
-        playedItem = nullptr;
+        view->rows().played = nullptr;
     }
 }
 
@@ -332,7 +331,7 @@ TEST_F(TMainPlayerTest, RecordButtonDoesNothingWithoutARowAndRefusesWithoutAFold
     EXPECT_TRUE(shown.empty());
 
     TMainItem row("itemchans", pmain);
-    playedItem = &row;
+    view->rows().played = &row;
     config.cFolderRec = home.root() + "/no-such-folder";
     window->btnRec->click();
     ASSERT_EQ(shown.size(), 1u);
@@ -351,13 +350,14 @@ TEST_F(TMainPlayerTest, RecordButtonBlinksBetweenItsTwoStyles) {
 
 TEST_F(TMainPlayerTest, ReloadIsNotRefusedWhileLogosAreStillLoading) {
     TMainItem row("itemchans", pmain);
-    playedItem = selectedItem = &row;
+    view->rows().played = view->rows().selected = &row;
     logosLoaded = false;
     window->btnUpdate->setEnabled(true);
     window->btnUpdate->click();
     EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
-    EXPECT_EQ(playedItem, nullptr) << "the lists are rebuilt: no row of the old ones stays chosen";
-    EXPECT_EQ(selectedItem, nullptr);
+    EXPECT_EQ(view->rows().played, nullptr)
+        << "the lists are rebuilt: no row of the old ones stays chosen";
+    EXPECT_EQ(view->rows().selected, nullptr);
 }
 
 TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRestoresHeight) {
@@ -560,12 +560,11 @@ TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     EXPECT_TRUE(shown.empty());
 }
 
-// The editor with a real catalogue controller on the temporary home's own-stations file.
+// The editor with the lists' catalogue controller on the temporary home's own-stations file.
 class OwnStationEditorTest : public TMainPlayerTest {
 protected:
     OwnStationEditorTest() : editor(*window->cfgMainMy) {
         editor.setController(&controller);
-        controller.setView(View);  // the rows it adds show in the window's lists
         Controller = &controller;
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -590,7 +589,6 @@ protected:
         });
     }
 
-    TController controller;
     TMessager box{nullptr};
     OwnStationEditor& editor;
 };

@@ -4,7 +4,7 @@
 // the button's blinking and says why.
 #include "ui/mainwindow/TMain.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
@@ -75,21 +75,25 @@ protected:
         chain = std::make_unique<SoundChain>(*engine);
         soundChain = chain.get();
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
+        View = view.get();
         window = std::make_unique<TMain>();
         window->windowsCreated();
         station.name = "Radio 1";
-        playedItem = &station;
+        view->rows().played = &station;
     }
 
     void TearDown() override {
         engine->freeStream();
         window.reset();
+        View = nullptr;
+        view.reset();
         soundChain = nullptr;
         chain.reset();
         Multimedia = nullptr;
         engine.reset();
         Notifier::setMessageBox({});
-        playedItem = nullptr;
         RConfig = nullptr;
     }
 
@@ -115,6 +119,8 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<SoundChain> chain;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> window;
     TMainItem station{"itemchans", pmain};
     std::vector<QString> shown;
@@ -145,8 +151,6 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
 // Play starts again.
 TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheStoppedState) {
     window.reset();
-    TView view(nullptr);
-    View = &view;
     window = std::make_unique<TMain>();
     window->windowsCreated();
     window->show();
@@ -157,7 +161,7 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     const QSignalSpy failures(window.get(), &TMain::openingFailed);
 
     ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Tone"));
-    view.Play(&playing);
+    view->Play(&playing);
     ASSERT_TRUE(waitFor([&] { return window->labelTitle->text() == "Tone"; }));
     ASSERT_TRUE(waitFor([&] {
         window->drowsTimer();
@@ -168,13 +172,13 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     window->showCover(found);
     ASSERT_TRUE(window->BtnPause->isVisible());
 
-    view.Play(&failing);
+    view->Play(&failing);
     ASSERT_TRUE(waitFor([&] { return window->labelTitle->text().startsWith("not playing - "); }));
     EXPECT_TRUE(window->BtnPlay->isVisible());
     EXPECT_FALSE(window->BtnPause->isVisible());
     EXPECT_FALSE(failing.Played);
     EXPECT_FALSE(playing.Played);
-    EXPECT_EQ(playedItem, &failing);
+    EXPECT_EQ(view->rows().played, &failing);
     EXPECT_EQ(window->cover->pixmap().toImage(), QPixmap::fromImage(config.defCover).toImage());
     EXPECT_EQ(window->Logotype->pixmap().toImage(), QPixmap::fromImage(config.defLogo).toImage());
     for (int frame = 0; frame < 3; ++frame) {
@@ -188,8 +192,6 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
 
     window->BtnPlay->click();  // the failed station is tried again
     EXPECT_TRUE(waitFor([&] { return failures.count() == 2; }));
-    window.reset();
-    View = nullptr;
 }
 
 // Switched off, the display shows no bars and runs no frames at all; switched on, its frames run
@@ -284,12 +286,12 @@ TEST_F(TMainSoundChainTest, ARecordingEndsByButtonOrStopAfterItsRowIsGone) {
     config.cSlicetrack = false;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
-        playedItem = &station;
+        view->rows().played = &station;
         play("On Air");
         window->btnRec->click();
         ASSERT_TRUE(blinking());
         ASSERT_TRUE(waitFor([&] { return !files().isEmpty(); }));
-        playedItem = nullptr;  // what deleting the row does
+        view->rows().played = nullptr;  // what deleting the row does
 
         e.end(*window);
         EXPECT_FALSE(blinking());

@@ -3,7 +3,6 @@
 #include "ui/lists/TRowActions.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "tests/views/ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +74,7 @@ TEST_F(TRowActionsTest, OnlyOneRowOfAllListsIsSelected) {
     EXPECT_TRUE(favourite->Selectable);
     actions().OneClick(own);
     EXPECT_FALSE(favourite->Selectable);
-    EXPECT_EQ(selectedItem, own);
+    EXPECT_EQ(f.controller.rows().selected, own);
 }
 
 TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
@@ -86,7 +85,7 @@ TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
     TMychannel* own = f.addOwn("1", "Mine");
     actions().MousRightClick(own, Qt::RightButton, {});
     EXPECT_TRUE(menus.empty());
-    EXPECT_EQ(selectedItem, nullptr);
+    EXPECT_EQ(f.controller.rows().selected, nullptr);
 
     actions().MousRightClick(f.station("Alpha"), Qt::LeftButton, {});
     EXPECT_TRUE(menus.empty());
@@ -94,7 +93,7 @@ TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
     Tchannel* favourite = f.addFavourite("Echo");
     actions().MousRightClick(favourite, Qt::RightButton, {});
     EXPECT_EQ(menus, std::vector<QString>({"Add to favorites", "Del from favorites"}));
-    EXPECT_EQ(selectedItem, favourite);
+    EXPECT_EQ(f.controller.rows().selected, favourite);
 }
 
 TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemovesItAgain) {
@@ -166,12 +165,12 @@ TEST_F(TRowActionsTest, PlayingShowsTheStationLogoTheOwnPictureOrTheProgramLogo)
 
 TEST_F(TRowActionsTest, DoubleClickPlaysAndRemembersOnlyCatalogueRowsAsLastChannel) {
     actions().TwoClick(f.station("Charlie"));
-    EXPECT_EQ(playedItem, f.station("Charlie"));
-    EXPECT_EQ(lastChannel, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().played, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Charlie"));
     TMychannel* own = f.addOwn("1", "Mine");
     actions().TwoClick(own);
-    EXPECT_EQ(playedItem, own);
-    EXPECT_EQ(lastChannel, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().played, own);
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Charlie"));
 }
 
 TEST_F(TRowActionsTest, OwnStationBoxTogglesItsTick) {

@@ -30,6 +30,11 @@ namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr int kVolumeMax = 100;
 const QString kTitleSeparator = QStringLiteral(" - ");
+
+// The row playing or last played, as the lists keep it.
+const TMainItem* playedRow() {
+    return View != nullptr ? View->rows().played : nullptr;
+}
 }  // namespace
 
 MprisService::TitleParts MprisService::splitTitle(const QString& streamTitle) {
@@ -84,10 +89,8 @@ void MprisService::followStationLists(TView& view) {
 
 MprisService::~MprisService() {
     dropCover();
-    for (TMainItem** shared : {&playedItem, &selectedItem, &lastChannel}) {
-        if (*shared == &opened_) {
-            *shared = nullptr;
-        }
+    if (View != nullptr) {
+        View->rows().forget(&opened_);
     }
     if (registered_) {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -136,7 +139,8 @@ QString MprisService::artFile() const {
     if (!coverFile_.isEmpty()) {
         return coverFile_;
     }
-    const QString logo = playedItem != nullptr ? TRowActions::logoFile(*playedItem) : QString();
+    const TMainItem* played = playedRow();
+    const QString logo = played != nullptr ? TRowActions::logoFile(*played) : QString();
     return QFileInfo(logo).isFile() ? logo : QString();
 }
 
@@ -156,7 +160,8 @@ QString MprisService::playbackStatus() const {
 QVariantMap MprisService::metadata() const {
     QVariantMap map;
     const QString title = state_.title();
-    if (playedItem == nullptr && title.isEmpty()) {
+    const TMainItem* played = playedRow();
+    if (played == nullptr && title.isEmpty()) {
         return map;
     }
     map.insert(
@@ -166,7 +171,7 @@ QVariantMap MprisService::metadata() const {
     if (!parts.artist.isEmpty()) {
         map.insert("xesam:artist", QStringList{parts.artist});
     }
-    const QString station = playedItem != nullptr ? playedItem->name : QString();
+    const QString station = played != nullptr ? played->name : QString();
     map.insert("xesam:title", parts.title.isEmpty() ? station : parts.title);
     if (!station.isEmpty()) {
         map.insert("xesam:album", station);
@@ -187,7 +192,7 @@ void MprisService::setVolume(double volume) {
 }
 
 bool MprisService::canPlay() const {
-    return playedItem != nullptr;
+    return playedRow() != nullptr;
 }
 
 bool MprisService::canPause() const {

@@ -61,8 +61,8 @@ QString playedStationName() {
     QString name;
     try {
         platform::runOnUiThread([&name] {
-            if (playedItem != nullptr) {
-                name = playedItem->name;
+            if (View != nullptr && View->rows().played != nullptr) {
+                name = View->rows().played->name;
             }
         });
     } catch (const std::exception&) {
@@ -171,6 +171,10 @@ void TMain::disconnectSoundChain() {
     soundChain->setFailureHook({});
     soundChain->setStationNameSource({});
     spectrum.reset();
+}
+
+RowState* TMain::keptRows() {
+    return View != nullptr ? &View->rows() : nullptr;
 }
 
 void TMain::bindView() {
@@ -321,11 +325,12 @@ void TMain::FormClose() {
         writeLastPlayed(playedSource_());
         return;
     }
-    if (playedItem == nullptr) {
+    const TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    if (played == nullptr) {
         writeLastPlayed(std::nullopt);
         return;
     }
-    writeLastPlayed(PlayedInfo{playedItem->item_type, playedItem->id, playedItem->idmy});
+    writeLastPlayed(PlayedInfo{played->item_type, played->id, played->idmy});
 }
 
 void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class RowState;
 class OwnStationEditor;
 class PopupDismisser;
 class QAbstractButton;
@@ -248,6 +249,9 @@ private:
     void connectPlayer();
     void connectPanels();
     void bindView();
+    // The rows the view controller keeps as selected, played and double-clicked last; null
+    // without one.
+    static RowState* keptRows();
 
     // Life cycle (TMain.cpp).
     void createTheme();

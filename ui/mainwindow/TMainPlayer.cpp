@@ -67,7 +67,7 @@ void TMain::connectPlayer() {
         }
     });
     connect(BtnPlay, &QPushButton::clicked, this, [] {
-        if (View != nullptr && playedItem != nullptr) {
+        if (View != nullptr && View->rows().played != nullptr) {
             View->Resume();
         }
     });
@@ -198,9 +198,9 @@ void TMain::Stop() {
 }
 
 void TMain::showStopped() {
-    if (playedItem != nullptr && View != nullptr) {
+    if (View != nullptr && View->rows().played != nullptr) {
         // The row stays the played one, so Play starts it again.
-        View->rowActions().setPlayMarks(playedItem, false);
+        View->rowActions().setPlayMarks(View->rows().played, false);
     }
     BtnPlay->show();
     BtnPause->hide();
@@ -245,9 +245,9 @@ void TMain::reloadCatalogue() {
         return;
     }
     Stop();
-    selectedItem = nullptr;
-    playedItem = nullptr;
     if (View != nullptr) {
+        View->rows().selected = nullptr;
+        View->rows().played = nullptr;
         for (QPropertyAnimation* fade : {View->optitle.data(), View->optitle2.data()}) {
             if (fade != nullptr) {
                 fade->stop();
@@ -270,15 +270,15 @@ void TMain::reloadKeepingChoice() {
     View->reloadKept = [this, shownBefore](bool stationFound) {
         if (!stationFound) {
             Stop();
-            playedItem = nullptr;
+            View->rows().played = nullptr;
             return;
         }
-        if (playedItem != nullptr) {
+        if (View->rows().played != nullptr) {
             MsgInfo(TitleNotice, shownBefore, 0);
         }
     };
     View->keepAcrossReload();
-    selectedItem = nullptr;
+    View->rows().selected = nullptr;
     Controller->updatechannels();
 }
 
@@ -324,10 +324,11 @@ void TMain::qualityChanged(int index) {
         return;
     }
     RConfig->mQuality = index;
-    const bool catalogueRow = playedItem != nullptr && (playedItem->item_type == pmain ||
-                                                        playedItem->item_type == pfavorites);
-    if (catalogueRow && streamPlaying() && View != nullptr) {
-        View->Play(playedItem);
+    TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    const bool catalogueRow =
+        played != nullptr && (played->item_type == pmain || played->item_type == pfavorites);
+    if (catalogueRow && streamPlaying()) {
+        View->Play(played);
     }
 }
 
@@ -346,7 +347,7 @@ void TMain::btnRecClick() {
         }
         return;
     }
-    if (playedItem == nullptr) {
+    if (keptRows() == nullptr || keptRows()->played == nullptr) {
         return;
     }
     // An empty folder setting would name the working directory: it counts as no folder.
