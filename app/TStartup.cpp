@@ -267,7 +267,7 @@ void TStartup::createWindows() {
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
     settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    Config = new TConfig(std::move(settingsHooks));
+    settings_ = new TConfig(std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -322,7 +322,7 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
     QObject::connect(&instance, &platform::SingleInstance::raiseRequested, Main,
                      &TMain::bringToFront);
     QObject::connect(Main, &TMain::closed, &app_, &QCoreApplication::quit);
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    Main->later.showSettings = [this](const QString& page) { settings_->showPage(page); };
 }
 
 // Each published title starts a cover lookup, whose picture goes beside the title it was found
@@ -366,8 +366,8 @@ void TStartup::releaseMessager() {
 // The main window's destruction writes the window state and saves every setting; it must run
 // while the application object still exists.
 void TStartup::destroyWindows() {
-    delete Config;
-    Config = nullptr;
+    delete settings_;
+    settings_ = nullptr;
     delete fUpdate;
     fUpdate = nullptr;
     mpris_.reset();

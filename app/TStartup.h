@@ -7,6 +7,7 @@ class MprisService;
 class QApplication;
 class TEqualForm;
 class THotKeys;
+class TConfig;
 class TInfo;
 class Tmenuchan;
 class Tmenufavorite;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
     TrayIcon* tray_ = nullptr;             // child of the main window
+    TConfig* settings_ = nullptr;          // the settings window, made last
     std::unique_ptr<ToolWindows> tools_;   // the windows themselves are the main window's children
     bool quitRequested_ = false;
     bool ending_ = false;  // the event loop has ended: nothing more is made

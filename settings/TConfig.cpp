@@ -17,8 +17,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-TConfig* Config = nullptr;
-
 TConfig::TConfig(TConfigHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       hooks_(std::move(hooks)) {

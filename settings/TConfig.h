@@ -168,6 +168,3 @@ private:
     // a folder is set.
     QString offeredFolder_;
 };
-
-// The process-wide settings window, created last at start-up.
-extern TConfig* Config;

@@ -86,8 +86,7 @@ protected:
         Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
         main->windowsCreated();
         settings = std::make_unique<TConfig>(TConfigHooks{.devices = [] { return QStringList{}; }});
-        Config = settings.get();
-        main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        main->later.showSettings = [this](const QString& page) { settings->showPage(page); };
         main->show();
         ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));
     }
@@ -95,7 +94,6 @@ protected:
         Notifier::setMessageBox({});
         Messager = nullptr;
         settings.reset();
-        Config = nullptr;
         main.reset();  // the box with it
         Main = nullptr;
         View = nullptr;

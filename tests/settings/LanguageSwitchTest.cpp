@@ -119,14 +119,12 @@ protected:
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
         settingsWindow = std::make_unique<TConfig>(std::move(hooks));
-        Config = settingsWindow.get();
         waitForLoad();
     }
 
     void TearDown() override {
         waitForLoad();
         settingsWindow.reset();
-        Config = nullptr;
         main.reset();
         Main = nullptr;
         view.reset();

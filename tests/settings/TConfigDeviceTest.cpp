@@ -51,7 +51,6 @@ protected:
         Main = main.get();
         main->windowsCreated();
         settings = std::make_unique<TConfig>();
-        Config = settings.get();
         settings->showPage("switchMain");
         station.name = "Tone FM";
         station.stream = icecast->url("/tone.mp3");
@@ -60,7 +59,6 @@ protected:
 
     void TearDown() override {
         settings.reset();
-        Config = nullptr;
         if (engine) {
             engine->freeStream();
         }

@@ -77,14 +77,12 @@ protected:
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
         settings = std::make_unique<TConfig>(std::move(hooks));
-        Config = settings.get();
-        Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+        Main->later.showSettings = [this](const QString& page) { settings->showPage(page); };
     }
 
     // Program end: the windows go, the main window saving every setting.
     void close() {
         settings.reset();
-        Config = nullptr;
         main.reset();
         Main = nullptr;
         View = nullptr;

@@ -123,7 +123,6 @@ protected:
         Main = main.get();
         main->windowsCreated();
         settings = std::make_unique<TConfig>();
-        Config = settings.get();
         equalizer = new TEqualForm(nullptr, main.get(), [] {});
         info = new TInfo(view->rowActions(), main.get());
         load();
@@ -131,7 +130,6 @@ protected:
 
     ~WindowsAccessibilityTest() override {
         settings.reset();
-        Config = nullptr;
         main.reset();
         Main = nullptr;
         View = nullptr;
@@ -300,7 +298,7 @@ TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
 
 // A screen reader presses a button that stays pressed as the mouse does: its window hears of it.
 TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
-    Main->later.showSettings = [](const QString& page) { Config->showPage(page); };
+    Main->later.showSettings = [this](const QString& page) { settings->showPage(page); };
     main->show();
     const auto press = [](QWidget* button) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
