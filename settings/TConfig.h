@@ -80,7 +80,14 @@ public:
     void selectOwnPicture();
     void offEqualToggled(bool ticked);
 
-    // Controls, named as the window's texts and handlers know them.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, named as the window's texts and handlers know them (and by their object names,
+    // as a user's tools find them).
     QWidget* TopBarConfig = nullptr;
     QLabel* topTitle = nullptr;
     QPushButton* BtnClose = nullptr;
@@ -127,12 +134,6 @@ public:
     QPushButton *tbUpdates = nullptr, *btnu1 = nullptr, *btnu2 = nullptr, *btnu3 = nullptr,
                 *btnu4 = nullptr, *btnu5 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building (TConfigLayout.cpp).
     void buildWindow();
     QWidget* buildTopBar();

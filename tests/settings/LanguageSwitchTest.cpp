@@ -3,6 +3,7 @@
 // catalogue server. The station playing goes on playing, marked in the new list, and the filters
 // chosen stay chosen where the new catalogue has them, although its names sort otherwise.
 #include "settings/TConfig.h"
+#include "tests/settings/SettingsControls.h"
 
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
@@ -176,7 +177,7 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
     ASSERT_TRUE(main->BtnPause->isVisibleTo(main.get()));
 
     settingsWindow->showPage("switchMain");
-    chooseFromList(settingsWindow->selectLang, 0);  // Русский
+    chooseFromList(controlsOf(*settingsWindow).selectLang, 0);  // Русский
     waitForLoad();
 
     EXPECT_EQ(RConfig->cLanguage, "ru");
@@ -209,7 +210,7 @@ TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwi
     ASSERT_TRUE(waitFor([&] { return desktop.learnt.value("CanGoNext").toBool(); }, 10000));
 
     settingsWindow->showPage("switchMain");
-    chooseFromList(settingsWindow->selectLang, 0);  // Русский
+    chooseFromList(controlsOf(*settingsWindow).selectLang, 0);  // Русский
     waitForLoad();
     ASSERT_NE(Controller->rows().played, nullptr);
     EXPECT_TRUE(waitFor(

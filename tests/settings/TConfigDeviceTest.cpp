@@ -1,6 +1,7 @@
 // The settings window's output-device box with the real engine: a live Icecast tone station
 // plays on this binary's two PulseAudio null sinks, the user switches between them in the box.
 #include "settings/TConfig.h"
+#include "tests/settings/SettingsControls.h"
 
 #include "catalogue/LoaderView.h"
 #include "catalogue/TController.h"
@@ -72,7 +73,7 @@ protected:
     }
 
     // The box lists the default output first, then the engine's devices.
-    void chooseDevice(int n) { chooseFromList(settings->SelectDevices, n + 1); }
+    void chooseDevice(int n) { chooseFromList(controlsOf(*settings).SelectDevices, n + 1); }
 
     static IcecastServer* icecast;
     static StreamFeeder* tone;

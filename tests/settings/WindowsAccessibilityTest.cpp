@@ -11,6 +11,7 @@
 #include "settings/TConfig.h"
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
+#include "tests/settings/SettingsControls.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
@@ -153,8 +154,9 @@ protected:
         info->popup(controller.itemsChannel.front().get(), QImage());
         equalizer->showOverMainWindow(true);
         settings->showPage("switchPlaner");
-        settings->panelPlaner->popupPicker();
-        return {main.get(), settings.get(), equalizer, info, settings->panelPlaner->picker()};
+        controlsOf(*settings).panelPlaner->popupPicker();
+        return {main.get(), settings.get(), equalizer, info,
+                controlsOf(*settings).panelPlaner->picker()};
     }
 
     TempHome home;
@@ -177,8 +179,8 @@ TEST_F(WindowsAccessibilityTest, EveryOperatedControlOfEveryWindowHasANameInBoth
             EXPECT_EQ(unnamedIn(window), "") << window->objectName().toStdString();
         }
         // Each settings page in turn, the one a user reads.
-        for (int page = 0; page < settings->ClientPanel->count(); ++page) {
-            settings->ClientPanel->setCurrentIndex(page);
+        for (int page = 0; page < controlsOf(*settings).ClientPanel->count(); ++page) {
+            controlsOf(*settings).ClientPanel->setCurrentIndex(page);
             EXPECT_EQ(unnamedIn(settings.get()), "") << "page " << page;
         }
     }
@@ -187,10 +189,14 @@ TEST_F(WindowsAccessibilityTest, EveryOperatedControlOfEveryWindowHasANameInBoth
 TEST_F(WindowsAccessibilityTest, NamesFollowTheLanguageSwitch) {
     windows();
     const auto names = [&] {
-        return QStringList{nameOf(main->BtnPlay),          nameOf(main->BtnClose),
-                           nameOf(main->VolumeSlide),      nameOf(main->BtnShowFavorites),
-                           nameOf(main->cfgMainMy->eName), nameOf(settings->checkTTray),
-                           nameOf(settings->bufbar),       nameOf(settings->EditServer)};
+        return QStringList{nameOf(main->BtnPlay),
+                           nameOf(main->BtnClose),
+                           nameOf(main->VolumeSlide),
+                           nameOf(main->BtnShowFavorites),
+                           nameOf(main->cfgMainMy->eName),
+                           nameOf(controlsOf(*settings).checkTTray),
+                           nameOf(controlsOf(*settings).bufbar),
+                           nameOf(controlsOf(*settings).EditServer)};
     };
     const QStringList russian{gs("h_play"),         gs("all_close"), gs("acc_volume"),
                               gs("h_favorites"),    gs("lname"),     gs("cfg_ttray"),
@@ -311,9 +317,9 @@ TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
     press(main->btnshowconfig);
     EXPECT_TRUE(settings->isVisible());
     EXPECT_TRUE(config->state().checked);
-    press(settings->switchRecord);
-    EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(settings->switchRecord)->role(),
+    press(controlsOf(*settings).switchRecord);
+    EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget(), controlsOf(*settings).panelRec);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(controlsOf(*settings).switchRecord)->role(),
               QAccessible::RadioButton);
     press(main->BtnShowFavorites);
     EXPECT_EQ(main->swTitle->text(), gs("mainpanel2"));
