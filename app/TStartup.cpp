@@ -267,7 +267,7 @@ void TStartup::createWindows() {
     TConfigHooks settingsHooks;
     settingsHooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
     settingsHooks.checkversionVX = [](bool manual) { fUpdate->checkversionVX(manual); };
-    settings_ = new TConfig(std::move(settingsHooks));
+    settings_ = new TConfig(*View, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the

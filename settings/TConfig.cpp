@@ -17,8 +17,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-TConfig::TConfig(TConfigHooks hooks)
+TConfig::TConfig(TView& view, TConfigHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      view_(view),
       hooks_(std::move(hooks)) {
     setObjectName("Config");
     setWindowTitle(QStringLiteral("Tunavox"));

@@ -18,6 +18,7 @@ class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class TPlanner;
+class TView;
 
 // What the settings window reaches outside itself. Start-up fills what it has; every member left
 // empty gets its desktop default in the constructor, so each call has one path.
@@ -56,7 +57,9 @@ public:
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 500;
 
-    explicit TConfig(TConfigHooks hooks = {});
+    // `view`: the view controller of the station lists, whose alarm picker, pin state and title
+    // fade the window sets.
+    explicit TConfig(TView& view, TConfigHooks hooks = {});
     ~TConfig() override;
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
@@ -164,6 +167,7 @@ private:
 
     QAbstractButton* mainWindowButtonOf(QAbstractButton* pageSwitch) const;
 
+    TView& view_;
     TConfigHooks hooks_;
     // The folder the record page offers while none is set ("<music folder>/Tunavox/"); empty once
     // a folder is set.

@@ -60,7 +60,7 @@ void TConfig::buildWindow() {
     ClientPanel = new QStackedWidget(bg);
     ClientPanel->setObjectName("ClientPanel");
     ClientPanel->installEventFilter(this);
-    panelPlaner = new TPlanner;
+    panelPlaner = new TPlanner(&view_);
     for (QWidget* page : {buildMainPage(), static_cast<QWidget*>(panelPlaner), buildSkinsPage(),
                           buildProxyPage(), buildRecordPage(), buildUpdatePage()}) {
         ClientPanel->addWidget(page);

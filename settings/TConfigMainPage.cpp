@@ -109,16 +109,12 @@ void TConfig::FormCreate() {
     hide();
     lver->setText(QStringLiteral(" " TVX_VERSION));
     setControlsFromStore();
-    if (View != nullptr) {
-        View->setAlarmList(panelPlaner->picker()->names());
-    }
+    view_.setAlarmList(panelPlaner->picker()->names());
     restoreListPanel();
     registerWindow(
         *this, [this] { setTexts(); }, Dressing::WhenAsked);
     restoreAppearance();
-    if (View != nullptr) {
-        View->fastenApp();
-    }
+    view_.fastenApp();
     if (hooks_.startCatalogueLoader) {
         hooks_.startCatalogueLoader();
     }
@@ -256,9 +252,7 @@ void TConfig::selectLanguage(int index) {
     if (MyLang != nullptr) {
         MyLang->changelang(RConfig->cLanguage);
     }
-    if (View != nullptr) {
-        View->opacititleOn();
-    }
+    view_.opacititleOn();
     hooks_.reloadCatalogue();
 }
 

@@ -80,12 +80,12 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
 }
 
 // What the planner acts on in the running program: the main window, the view and the engine.
-TPlanner::Hooks programHooks(AlarmToneServer& tones) {
+TPlanner::Hooks programHooks(AlarmToneServer& tones, TView* view) {
     TPlanner::Hooks hooks;
     hooks.now = [] { return QTime::currentTime(); };
-    hooks.playStation = [](Tchannel* row) {
-        if (View != nullptr) {
-            View->rowActions().TwoClick(row);
+    hooks.playStation = [view](Tchannel* row) {
+        if (view != nullptr) {
+            view->rowActions().TwoClick(row);
         }
     };
     hooks.stationPlaying = [] { return Multimedia != nullptr && Multimedia->isPlaying(); };
@@ -108,10 +108,10 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones) {
 
 }  // namespace
 
-TPlanner::TPlanner(QWidget* parent) : QWidget(parent) {
+TPlanner::TPlanner(TView* view, QWidget* parent) : QWidget(parent) {
     setObjectName("panelPlaner");
     tones_ = new AlarmToneServer(this);
-    hooks_ = programHooks(*tones_);
+    hooks_ = programHooks(*tones_, view);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TView;
 class AlarmToneServer;
 class QCheckBox;
 class QComboBox;
@@ -41,7 +42,9 @@ public:
         std::function<QString()> powerOffCommand;
     };
 
-    explicit TPlanner(QWidget* parent = nullptr);
+    // The alarm's station is played as a double click on its row of `view` plays it (none: the
+    // alarm plays no station).
+    explicit TPlanner(TView* view = nullptr, QWidget* parent = nullptr);
     ~TPlanner() override;
 
     // Replaces the given members; the others keep what they act on in the running program

@@ -88,7 +88,7 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             TMain window;
             Main = &window;
             window.windowsCreated();
-            TPlanner planner;
+            TPlanner planner(&view);
             planner.setHooks({.now = [] { return QTime(7, 30); }});
             planner.setTexts();
             planner.picker()->names()->append(controller.itemsChannel.front()->name);

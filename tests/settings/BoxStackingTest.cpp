@@ -85,7 +85,8 @@ protected:
         Messager = box;
         Notifier::setMessageBox([](const QString& text) { Messager->Shows(text); });
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(TConfigHooks{.devices = [] { return QStringList{}; }});
+        settings =
+            std::make_unique<TConfig>(*view, TConfigHooks{.devices = [] { return QStringList{}; }});
         main->later.showSettings = [this](const QString& page) { settings->showPage(page); };
         main->show();
         ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));

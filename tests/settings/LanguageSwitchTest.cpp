@@ -119,7 +119,7 @@ protected:
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
-        settingsWindow = std::make_unique<TConfig>(std::move(hooks));
+        settingsWindow = std::make_unique<TConfig>(*view, std::move(hooks));
         waitForLoad();
     }
 

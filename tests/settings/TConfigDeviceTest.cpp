@@ -51,7 +51,7 @@ protected:
         main = std::make_unique<TMain>();
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(*view);
         settings->showPage("switchMain");
         station.name = "Tone FM";
         station.stream = icecast->url("/tone.mp3");

@@ -77,7 +77,7 @@ protected:
         if (!hooks.reopenOnDevice) {
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
-        settings = std::make_unique<TConfig>(std::move(hooks));
+        settings = std::make_unique<TConfig>(*view, std::move(hooks));
         Main->later.showSettings = [this](const QString& page) { settings->showPage(page); };
     }
 

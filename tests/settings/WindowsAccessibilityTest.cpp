@@ -123,7 +123,7 @@ protected:
         main = std::make_unique<TMain>();
         Main = main.get();
         main->windowsCreated();
-        settings = std::make_unique<TConfig>();
+        settings = std::make_unique<TConfig>(*view);
         equalizer = new TEqualForm(nullptr, main.get(), [] {});
         info = new TInfo(view->rowActions(), main.get());
         load();
