@@ -251,8 +251,8 @@ bool TStartup::createSingletons() {
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
-        View = new TView(Controller);
-        loaderView = View;
+        View = new TView(*Controller);
+        View->setEngine(TView::Engine::of(*Multimedia));
         return true;
     } catch (const std::exception& error) {
         Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));
@@ -278,7 +278,7 @@ void TStartup::createWindows() {
     settingsHooks.checkversionVX = [update = update_](bool manual) {
         update->checkversionVX(manual);
     };
-    Config = new TConfig(*main_, theme, std::move(settingsHooks));
+    settings_ = new TConfig(*View, *main_, theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -344,7 +344,7 @@ void TStartup::connectWindows(platform::SingleInstance& instance) {
                      &TMain::bringToFront);
     QObject::connect(main_, &TMain::closed, &app_, &QCoreApplication::quit);
     QObject::connect(main_, &TMain::settingsWanted, main_,
-                     [](const QString& page) { Config->showPage(page); });
+                     [this](const QString& page) { settings_->showPage(page); });
 }
 
 // Each title the player publishes starts a cover lookup, whose picture becomes that title's
@@ -385,8 +385,8 @@ void TStartup::releaseMessager() {
 // The main window's destruction writes the window state and saves every setting; it must run
 // while the application object still exists.
 void TStartup::destroyWindows() {
-    delete Config;
-    Config = nullptr;
+    delete settings_;
+    settings_ = nullptr;
     delete update_;
     update_ = nullptr;
     mpris_.reset();

@@ -9,6 +9,7 @@ class ShippedTheme;
 class StationFilesMenu;
 class TEqualForm;
 class THotKeys;
+class TConfig;
 class TInfo;
 class TfUpdate;
 class TMain;
@@ -88,6 +89,7 @@ private:
     TfUpdate* update_ = nullptr;           // the update window, made second
     TMessager* messager_ = nullptr;        // the message box, made third
     TrayIcon* tray_ = nullptr;             // child of the main window
+    TConfig* settings_ = nullptr;          // the settings window, made last
     std::unique_ptr<ToolWindows> tools_;   // the windows themselves are the main window's children
     bool quitRequested_ = false;
     bool ending_ = false;  // the event loop has ended: nothing more is made

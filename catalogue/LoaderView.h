@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TMainItem;
@@ -9,7 +11,7 @@ class TMainFilter;
 
 // What the catalogue loader and the favourites and own-station operations ask of the list views.
 // The view controller of the main window implements it; every call is made on the UI thread (the
-// loader reaches it through the blocking UI-thread hop).
+// loader posts its calls there and never waits for them; see TTController).
 class LoaderView {
 public:
     enum class List { Main, Favourites, My, Genre, SubGenre, Country, Alarm };
@@ -52,7 +54,20 @@ public:
 
     // Plays a row as a double click does.
     virtual void TwoClick(TMainItem* row) = 0;
-};
 
-// The process-wide view the catalogue code talks to (set by the main window; null in core tests).
-extern LoaderView* loaderView;
+    // Lives exactly as long as the view (made and destroyed on the UI thread): calls posted to a
+    // view that is gone before they arrive are dropped (platform::postToUiThread).
+    QObject* presence() { return &presence_; }
+
+    // What a worker posts its calls to: the view, taken on the UI thread while it exists.
+    struct Link {
+        LoaderView* view = nullptr;
+        QPointer<QObject> presence;         // null once the view is gone: calls to it are dropped
+        static Link to(LoaderView* view) {  // UI thread
+            return {view, view != nullptr ? view->presence() : nullptr};
+        }
+    };
+
+private:
+    QObject presence_;
+};

@@ -1,8 +1,11 @@
 #include "catalogue/RowState.h"
 
-#include "catalogue/LoaderView.h"
+#include <initializer_list>
 
-TMainItem* selectedItem = nullptr;
-TMainItem* playedItem = nullptr;
-TMainItem* lastChannel = nullptr;
-LoaderView* loaderView = nullptr;
+void RowState::forget(const TMainItem* row) {
+    for (TMainItem** kept : {&selected, &played, &lastChannel}) {
+        if (*kept == row) {
+            *kept = nullptr;
+        }
+    }
+}

@@ -2,7 +2,6 @@
 
 #include "arclet/Arclet.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
 #include "core/Notifier.h"
@@ -206,19 +205,11 @@ void TController::reportFetch(const CatalogueFetch& fetch) {
         [&reason] { Notifier::Shows(MyLang->gs(QStringLiteral("connect_faill")) + reason); });
 }
 
-LoaderView& TController::view() {
-    if (loaderView == nullptr) {
+LoaderView& TController::view() const {
+    if (view_ == nullptr) {
         throw std::logic_error("There is no list view to show the catalogue in");
     }
-    return *loaderView;
-}
-
-void TController::forget(const TMainItem* row) {
-    for (TMainItem** shared : {&selectedItem, &playedItem, &lastChannel}) {
-        if (*shared == row) {
-            *shared = nullptr;
-        }
-    }
+    return *view_;
 }
 
 bool TController::updatechannels() {
@@ -248,24 +239,25 @@ void TController::releaseFilterRows() {
     itemsCountrie.clear();
 }
 
-// Each array's rows leave their list first, then the process-wide row references, then memory.
+// Each array's rows leave their list first, then the kept row references, then memory.
 template <typename Row>
-static void releaseRows(LoaderView::List kind, std::vector<std::unique_ptr<Row>>& rows) {
-    TController::view().clearList(kind);
+static void releaseRows(LoaderView& view, RowState& kept, LoaderView::List kind,
+                        std::vector<std::unique_ptr<Row>>& rows) {
+    view.clearList(kind);
     for (const auto& row : rows) {
-        TController::forget(row.get());
+        kept.forget(row.get());
     }
     rows.clear();
 }
 
 void TController::releaseChannelRows() {
-    releaseRows(LoaderView::List::Main, itemsChannel);
+    releaseRows(view(), rows_, LoaderView::List::Main, itemsChannel);
 }
 
 void TController::releaseFavouriteRows() {
-    releaseRows(LoaderView::List::Favourites, itemsFavChannel);
+    releaseRows(view(), rows_, LoaderView::List::Favourites, itemsFavChannel);
 }
 
 void TController::releaseMyRows() {
-    releaseRows(LoaderView::List::My, itemsMychannel);
+    releaseRows(view(), rows_, LoaderView::List::My, itemsMychannel);
 }

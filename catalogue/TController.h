@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueDocument.h"
+#include "catalogue/RowState.h"
 #include "catalogue/StationRecords.h"
 #include "catalogue/TMainFilter.h"
 #include "catalogue/TMychannel.h"
@@ -39,7 +40,8 @@ class LoaderView;
 //
 // The rows are built by CatalogueBuilder on the loader thread while the controls are locked.
 //
-// Favourites and own stations (UI thread only; every list change goes through `loaderView`):
+// Favourites and own stations (UI thread only; every list change goes through the list view that
+// the view controller attaches with setView):
 //  - The favourites file ("favorites.vx") holds one station uid a line, in the order they were
 //    added; the own-stations file ("mychanel.vx") one OwnStationLine a line. Both are read and
 //    written whole through DataFileLines, whose writes are atomic, and are never created here.
@@ -51,7 +53,7 @@ class LoaderView;
 //    station shares; a name that is not a plain file name (a line edited by hand) is never read,
 //    written or deleted, and a picture is deleted only when no station uses it any more.
 //  - A favourites line that holds no uid (edited by hand, damaged) is skipped and kept.
-//  - A row taken out of the program no longer stays selectedItem, playedItem or lastChannel.
+//  - A row taken out of the program no longer stays selected, played or lastChannel (rows()).
 class TController {
 public:
     static constexpr qint64 maxArchiveBytes = 64LL * 1024 * 1024;
@@ -88,8 +90,9 @@ public:
     // while they are known to be down). Never throws.
     static CatalogueFetch storedChannelJSON(const QString& language);
     // Clears serverOnline when both servers failed and shows the connection message (its text
-    // looked up on the UI thread, which owns the language table). Throws only
-    // platform::UiEnded, when the user interface has ended before the message could be shown.
+    // looked up on the UI thread, which owns the language table; the loader posts the call
+    // there). Throws only platform::UiEnded, when called off the UI thread once the user
+    // interface has ended.
     static void reportFetch(const CatalogueFetch& fetch);
 
     // The archive path and server path for a language id.
@@ -152,11 +155,18 @@ public:
     std::vector<std::unique_ptr<Tchannel>> itemsFavChannel;
     std::vector<std::unique_ptr<TMychannel>> itemsMychannel;
 
-    // The process-wide list view (`loaderView`); throws std::logic_error when there is none.
-    static LoaderView& view();
+    // The list view that shows the rows (the view controller attaches itself; a test its own).
+    // UI thread.
+    void setView(LoaderView* view) { view_ = view; }
+    LoaderView* attachedView() const { return view_; }
+    // The attached view; throws std::logic_error when there is none.
+    LoaderView& view() const;
 
-    // Clears selectedItem, playedItem and lastChannel where they refer to `row`.
-    static void forget(const TMainItem* row);
+    // The rows selected, played and double-clicked last; UI thread.
+    RowState& rows() { return rows_; }
+    const RowState& rows() const { return rows_; }
+    // Clears the references of rows() to `row`, which is going.
+    void forget(const TMainItem* row) { rows_.forget(row); }
 
 private:
     void showFavouriteBorders();
@@ -167,6 +177,9 @@ private:
     void renumberFavouritesFrom(std::size_t index);
     bool storePicture(const QString& pictureName, const QImage& img);
     void deleteUnusedPicture(const QString& picture) const;
+
+    LoaderView* view_ = nullptr;
+    RowState rows_;
 };
 
 // The process-wide catalogue controller, created at start-up after the language table.

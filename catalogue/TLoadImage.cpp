@@ -9,14 +9,15 @@
 #include "platform/HttpClient.h"
 #include "platform/UiThread.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -34,30 +35,28 @@ QString hostOf(const QString& address) {
 // A notice of new logos is on its way to the user interface.
 constinit std::atomic<bool> logoNoticePending{false};
 
-// Tells the lists that a logo has arrived. Posted, never waited for: the pass neither holds up
-// the user interface nor waits for it; the logos that arrive while a notice is on its way are
-// shown by that notice, since it reads the cache only when it runs.
-void announceNewLogo() {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || logoNoticePending.exchange(true)) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application,
-        [] {
-            logoNoticePending = false;
-            if (loaderView != nullptr) {
-                loaderView->logosArrived();
-            }
-        },
-        Qt::QueuedConnection);
-}
+// Clears logoNoticePending when the notice has run or was dropped.
+struct LogoNoticeDone {
+    ~LogoNoticeDone() { logoNoticePending = false; }
+};
 
 }  // namespace
 
-bool TLoadImage::start(const TController& controller) {
+// Tells the lists that a logo has arrived. Posted, never waited for: the pass neither holds up
+// the user interface nor waits for it; the logos that arrive while a notice is on its way are
+// shown by that notice, since it reads the cache only when it runs.
+void TLoadImage::announceNewLogo() {
+    if (logoNoticePending.exchange(true)) {
+        return;
+    }
+    platform::postToUiThread(
+        view_.presence,
+        [view = view_.view, done = std::make_shared<LogoNoticeDone>()] { view->logosArrived(); });
+}
+
+bool TLoadImage::start(const TController& controller, LoaderView::Link view) {
     return logoPassThread.start(JobThread::Priority::Lowest,
-                                [&controller] { TLoadImage(controller).Execute(); });
+                                [&controller, view] { TLoadImage(controller, view).Execute(); });
 }
 
 bool TLoadImage::running() {
@@ -70,7 +69,6 @@ void TLoadImage::stop() {
     }
     stopRequested = true;
     while (running()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stopRequested = false;
@@ -105,7 +103,8 @@ TLoadImage::Fetch TLoadImage::fetchLogo(const QString& curl, const QString& ffil
     }
 }
 
-TLoadImage::TLoadImage(const TController& controller) : controller_(controller) {}
+TLoadImage::TLoadImage(const TController& controller, LoaderView::Link view)
+    : controller_(controller), view_(std::move(view)) {}
 
 void TLoadImage::Execute() {
     QHash<QString, int> failedConnections;
@@ -135,11 +134,10 @@ void TLoadImage::Execute() {
             }
         }
     } catch (const std::exception& error) {
-        try {
-            Notifier::plainMessage(QStringLiteral("Load Item ") + QString::fromUtf8(error.what()));
-        } catch (const std::exception&) {
-            // The user interface has ended: nobody to tell.
-        }
+        platform::postToUiThread(view_.presence, [text = QStringLiteral("Load Item ") +
+                                                         QString::fromUtf8(error.what())] {
+            Notifier::plainMessage(text);
+        });
     }
     logosLoaded = true;
 }

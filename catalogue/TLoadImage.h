@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/LoaderView.h"
+
 #include <QString>
 
 class TController;
@@ -11,7 +13,8 @@ class TController;
 // "Load Item " + its message. The pass ends by setting logosLoaded, also after an error, and
 // stops early once the user interface has ended (the program is closing). Each logo that arrives
 // is announced to the list view (LoaderView::logosArrived, posted to the UI thread, one notice at
-// a time), so the rows in view show it at once.
+// a time, dropped when the view is gone), so the rows in view show it at once. The pass never
+// waits for the UI thread: its error message is posted too.
 //
 // Requests: http and https only, no redirects, connect time-out 10 s, no byte for 15 s or 15 s in
 // all end a request, answers above 2 MiB are refused. A cache file is written whole (beside its
@@ -27,13 +30,12 @@ public:
     static constexpr long totalTimeoutMs = 15'000;
     static constexpr int maxFailedConnections = 3;
 
-    // Starts a pass on its own thread, which frees itself at the end. False when a pass already
-    // runs or no thread could be made.
-    static bool start(const TController& controller);
+    // Starts a pass over the rows of `controller` on its own thread, which frees itself at the
+    // end, reporting to `view`. False when a pass already runs or no thread could be made.
+    static bool start(const TController& controller, LoaderView::Link view);
     // True from start() until the pass has finished reading the rows.
     static bool running();
-    // Asks a running pass to end (its request under way is aborted) and returns once it has,
-    // serving the UI thread's events meanwhile, since the pass may be waiting for them. UI thread.
+    // Asks a running pass to end (its request under way is aborted) and returns once it has.
     static void stop();
 
     // A logo name that stays inside its folder: not empty, without "/", "\" and ":", and neither
@@ -44,13 +46,15 @@ public:
     // false on any failure, when nothing is written. Never shows a message.
     static bool downLoadImage(const QString& curl, const QString& ffile);
 
-    explicit TLoadImage(const TController& controller);
+    TLoadImage(const TController& controller, LoaderView::Link view);
     void Execute();  // the pass, on the calling thread
 
 private:
     enum class Fetch { Stored, Failed, NoAnswer };
     // downLoadImage telling a host that gave no answer at all from other failures.
     static Fetch fetchLogo(const QString& curl, const QString& ffile);
+    void announceNewLogo();
 
     const TController& controller_;
+    const LoaderView::Link view_;
 };

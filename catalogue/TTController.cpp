@@ -18,23 +18,38 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 // One catalogue load at a time, for the whole run.
 constinit JobThread loaderThread;
 
+// Reports of the loader posted and neither run nor dropped yet.
+constinit std::atomic<int> reportsOnTheirWay{0};
+
+// Held by a report from its post until it has run or been dropped.
+class ReportTicket {
+public:
+    ReportTicket() { ++reportsOnTheirWay; }
+    ~ReportTicket() { --reportsOnTheirWay; }
+    ReportTicket(const ReportTicket&) = delete;
+    ReportTicket& operator=(const ReportTicket&) = delete;
+};
+
 // Where a prepared first load waits for start(). `prepared`: one waits or is being prepared;
-// `released`: start() has let it go on.
+// `released`: start() has let it go on, to report to `view`.
 struct FirstLoadGate {
     std::mutex mutex;
     std::condition_variable changed;
     bool prepared = false;
     bool released = false;
+    TTController::ViewLink view;
 };
 
 FirstLoadGate& firstLoadGate() {
@@ -42,25 +57,26 @@ FirstLoadGate& firstLoadGate() {
     return gate;
 }
 
-// True once start() has let the prepared load go on; false when the user interface ended first.
-// The end of the user interface is not signalled, so it is looked at now and then.
-bool waitForRelease() {
+// The view to report to once start() has let the prepared load go on; nullopt when the user
+// interface ended first. The end of the user interface is not signalled, so it is looked at now
+// and then.
+std::optional<TTController::ViewLink> waitForRelease() {
     constexpr auto kLookAgain = std::chrono::milliseconds(20);
     FirstLoadGate& gate = firstLoadGate();
     std::unique_lock lock(gate.mutex);
     while (!gate.released) {
         if (platform::uiHasEnded()) {
             gate.prepared = false;
-            return false;
+            return std::nullopt;
         }
         gate.changed.wait_for(lock, kLookAgain);
     }
     gate.released = false;
-    return true;
+    return std::exchange(gate.view, {});
 }
 
-// Lets a prepared first load go on; false when none is prepared.
-bool releasePrepared() {
+// Lets a prepared first load go on, reporting to `view`; false when none is prepared.
+bool releasePrepared(const TTController::ViewLink& view) {
     FirstLoadGate& gate = firstLoadGate();
     const std::lock_guard lock(gate.mutex);
     if (!gate.prepared) {
@@ -68,37 +84,28 @@ bool releasePrepared() {
     }
     gate.prepared = false;
     gate.released = true;
+    gate.view = view;
     gate.changed.notify_all();
     return true;
 }
-
-using platform::runOnUiThread;
 
 QString messageOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-// A plain message box that the loader waits for. When the user interface has already ended
-// there is nobody to tell.
-void showPlain(const QString& text) {
-    try {
-        Notifier::plainMessage(text);
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace
 
 bool TTController::start(TController& controller, bool firststart) {
-    if (firststart && releasePrepared()) {
+    const ViewLink view = ViewLink::to(controller.attachedView());
+    if (firststart && releasePrepared(view)) {
         return true;
     }
     const auto priority =
         firststart ? JobThread::Priority::AboveNormal : JobThread::Priority::BelowNormal;
     QString language = MyLang != nullptr ? MyLang->Activlang : QString();
     return loaderThread.start(priority, [&controller, firststart, language = std::move(language),
-                                         directory = chosenDirectory()] {
-        TTController(controller, firststart, language, directory).Execute();
+                                         view, directory = chosenDirectory()] {
+        TTController(controller, firststart, language, view, directory).Execute();
     });
 }
 
@@ -109,10 +116,11 @@ bool TTController::prepareFirst(TController& controller) {
     const bool started = loaderThread.start(
         JobThread::Priority::BelowNormal,
         [&controller, language = std::move(language), directory = chosenDirectory()] {
-            TTController loader(controller, true, language, directory);
+            TTController loader(controller, true, language, ViewLink{}, directory);
             loader.prepare();
-            if (waitForRelease()) {
+            if (std::optional<ViewLink> view = waitForRelease()) {
                 JobThread::applyPriority(JobThread::Priority::AboveNormal);
+                loader.view_ = std::move(*view);
                 loader.Execute();
             }
         });
@@ -122,15 +130,19 @@ bool TTController::prepareFirst(TController& controller) {
 }
 
 bool TTController::running() {
-    return loaderThread.running();
+    return loaderThread.running() || (reportsOnTheirWay > 0 && !platform::uiHasEnded());
 }
 
 TTController::TTController(TController& controller, bool firststart, QString language,
-                           std::optional<DirectorySource::Settings> directory)
+                           ViewLink view, std::optional<DirectorySource::Settings> directory)
     : firststart(firststart),
       controller_(controller),
       language_(std::move(language)),
+      view_(std::move(view)),
       directory_(std::move(directory)) {}
+
+TTController::TTController(TController& controller, bool firststart, QString language)
+    : TTController(controller, firststart, std::move(language), ViewLink{}, std::nullopt) {}
 
 std::optional<DirectorySource::Settings> TTController::chosenDirectory() {
     if (RConfig == nullptr || RConfig->catalogueSource != 1) {
@@ -158,12 +170,23 @@ TController::CatalogueFetch TTController::fetchFromSource(bool knownDown) {
 void TTController::Execute() {
     try {
         load();
-    } catch (const platform::UiEnded&) {
-        // The program is ending: the rest of the load has nobody to show it to.
     } catch (const std::exception& error) {
-        // Only a failing hop to the UI thread gets here (no list view).
-        showPlain(messageOf(error));
+        tellPlain(messageOf(error));
     }
+}
+
+void TTController::report(Fill job) {
+    platform::postToUiThread(view_.presence,
+                             [view = view_.view, job = std::move(job),
+                              ticket = std::make_shared<ReportTicket>()] { job(*view); });
+}
+
+void TTController::tell(QString text) {
+    report([text = std::move(text)](LoaderView&) { Notifier::Shows(text); });
+}
+
+void TTController::tellPlain(QString text) {
+    report([text = std::move(text)](LoaderView&) { Notifier::plainMessage(text); });
 }
 
 // Nothing here reaches the user interface: a failure is kept for the load to report.
@@ -184,14 +207,21 @@ void TTController::prepare() {
     prepared_ = std::move(prepared);
 }
 
+// The end of the user interface stops the load between its steps: nobody would see the rest.
 void TTController::load() {
-    runOnUiThread([] { TController::view().startOff(); });
+    report([](LoaderView& view) { view.startOff(); });
     MsgIndex = 0;
-    showStatusOnUi();
+    showStatus();
     const Source source = takeDocument();
+    if (platform::uiHasEnded()) {
+        return;
+    }
     if (source.hasDocument) {
         buildRecords();
         releaseDocument();
+    }
+    if (platform::uiHasEnded()) {
+        return;
     }
     // The user's own stations never depend on the catalogue servers.
     loadOwnStations();
@@ -207,8 +237,8 @@ void TTController::load() {
         firststart = false;
     }
     MsgIndex = finalStatus(source);
-    showStatusOnUi();
-    runOnUiThread([] { TController::view().startOn(); });
+    showStatus();
+    report([](LoaderView& view) { view.startOn(); });
     startLogoPass();
 }
 
@@ -268,20 +298,24 @@ TTController::Source TTController::takeDocument() {
     if (fetch.records) {
         records_ = std::move(fetch.records);
     }
-    TController::reportFetch(fetch);
+    // What the user is told of the fetch, without its document.
+    auto told = std::make_shared<TController::CatalogueFetch>();
+    told->connectFailure = fetch.connectFailure;
+    told->serversDown = fetch.serversDown;
+    report([told](LoaderView&) { TController::reportFetch(*told); });
     if (fetch.tooLarge) {
         const QString key =
             directory_ ? QStringLiteral("dir_toolarge") : QStringLiteral("list_toolarge");
-        runOnUiThread([&key] { Notifier::Shows(MyLang->gs(key)); });
+        report([key](LoaderView&) { Notifier::Shows(MyLang->gs(key)); });
     } else if (!source.hasDocument && !knownDown) {
-        Notifier::Shows(QStringLiteral("Load list fail"));
+        tell(QStringLiteral("Load list fail"));
     }
     return source;
 }
 
-QString TTController::statusText() const {
-    const QString percent = QStringLiteral(" %1%").arg(qRound(BufferLoad));
-    switch (MsgIndex) {
+QString TTController::statusText(int msgIndex, double bufferLoad) {
+    const QString percent = QStringLiteral(" %1%").arg(qRound(bufferLoad));
+    switch (msgIndex) {
         case 0:
             return MyLang->gs(QStringLiteral("status_loadradio"));
         case 1:
@@ -304,11 +338,9 @@ QString TTController::statusText() const {
 }
 
 void TTController::showStatus() {
-    TController::view().SetTitle(statusText());
-}
-
-void TTController::showStatusOnUi() {
-    runOnUiThread([this] { showStatus(); });
+    report([msgIndex = MsgIndex, bufferLoad = BufferLoad](LoaderView& view) {
+        view.SetTitle(statusText(msgIndex, bufferLoad));
+    });
 }
 
 // Each step builds on the ones before it, so the first error skips the rest of the catalogue.
@@ -319,33 +351,30 @@ void TTController::buildRecords() {
         } else if (prepared_->buildError) {
             std::rethrow_exception(prepared_->buildError);
         }
-    } catch (const platform::UiEnded&) {
-        throw;  // ends the load
     } catch (const std::exception& error) {
-        showPlain(QStringLiteral("Section Create ") + messageOf(error));
+        tellPlain(QStringLiteral("Section Create ") + messageOf(error));
     }
 }
 
 void TTController::loadOwnStations() {
     MsgIndex = 1;
-    showStatusOnUi();
+    showStatus();
     const QString& path = RConfig->Myfile;
     if (!QFile::exists(path)) {
-        Notifier::Shows(QStringLiteral("File not Found - ") + path);
+        tell(QStringLiteral("File not Found - ") + path);
         return;
     }
-    tmpfile = DataFileLines::read(path).lines;
-    if (!tmpfile.isEmpty()) {
-        batch(LoaderView::List::My, "Section Create ", [this](LoaderView& view) {
-            for (index = 0; index < tmpfile.size(); ++index) {
-                controller_.itemsMychannel.push_back(OwnStationLine::fromLine(tmpfile[index]));
-                view.AddMy(controller_.itemsMychannel.back().get());
-            }
-        });
+    QStringList lines = DataFileLines::read(path).lines;
+    if (!lines.isEmpty()) {
+        batch(LoaderView::List::My, "Section Create ",
+              [&controller = controller_, lines = std::move(lines)](LoaderView& view) {
+                  for (const QString& line : lines) {
+                      controller.itemsMychannel.push_back(OwnStationLine::fromLine(line));
+                      view.AddMy(controller.itemsMychannel.back().get());
+                  }
+              });
     }
-    tmpfile.clear();
-    runOnUiThread([] {
-        LoaderView& view = TController::view();
+    report([](LoaderView& view) {
         if (view.rowCount(LoaderView::List::My) < 3) {
             view.hideBorderMY();
         } else {
@@ -361,13 +390,12 @@ bool TTController::fillFavourites() {
         return false;
     }
     try {
-        const QStringList lines = DataFileLines::read(path).lines;
         batch(LoaderView::List::Favourites, "Favorite ",
-              [&](LoaderView&) { markFavourites(lines); });
-    } catch (const platform::UiEnded&) {
-        throw;  // ends the load
+              [&controller = controller_, lines = DataFileLines::read(path).lines](LoaderView&) {
+                  markFavourites(controller, lines);
+              });
     } catch (const std::exception& error) {
-        showPlain(QStringLiteral("Favorite ") + messageOf(error));
+        tellPlain(QStringLiteral("Favorite ") + messageOf(error));
     }
     return true;
 }
@@ -375,42 +403,42 @@ bool TTController::fillFavourites() {
 // Each line in file order: every catalogue row with that uid (or directory uuid) becomes a
 // favourite, so a station listed twice gives two favourites. A directory station that no row
 // holds is shown from its line alone. A line that holds neither is skipped.
-void TTController::markFavourites(const QStringList& lines) {
-    for (index = 0; index < lines.size(); ++index) {
-        const QString& line = lines[index];
+void TTController::markFavourites(TController& controller, const QStringList& lines) {
+    for (const QString& line : lines) {
         const std::optional<std::int32_t> uid = TController::favouriteUid(line);
         const QString uuid = uid ? QString() : DirectoryFavourite::uuidOf(line);
         if (!uid && uuid.isEmpty()) {
             continue;
         }
         bool held = false;
-        for (const auto& row : controller_.itemsChannel) {
+        for (const auto& row : controller.itemsChannel) {
             if (uid ? row->uuid.isEmpty() && row->uid == *uid : row->uuid == uuid) {
                 row->InFavorites = true;
-                controller_.addfavorites(*row, false);
+                controller.addfavorites(*row, false);
                 held = true;
             }
         }
         if (!held && !uuid.isEmpty()) {
             if (const std::optional<StationRecord> record = DirectoryFavourite::recordOf(line)) {
-                controller_.addStandaloneFavourite(*record);
+                controller.addStandaloneFavourite(*record);
             }
         }
     }
 }
 
 void TTController::fillMainList() {
-    runOnUiThread([] { TController::view().addStaticAllItem(); });
+    report([](LoaderView& view) { view.addStaticAllItem(); });
     fillWithProgress(3, LoaderView::List::Main, "Channel Add ", controller_.itemsChannel,
                      [](LoaderView& view, Tchannel* row) { view.AddMain(row); });
 }
 
 void TTController::fillAlarmList() {
-    batch(LoaderView::List::Alarm, "Budd add ", [this](LoaderView& view) {
-        for (const auto& row : controller_.itemsChannel) {
-            view.addAlarmEntry(row->name);
-        }
-    });
+    batch(LoaderView::List::Alarm, "Budd add ",
+          [&rows = controller_.itemsChannel](LoaderView& view) {
+              for (const auto& row : rows) {
+                  view.addAlarmEntry(row->name);
+              }
+          });
 }
 
 template <typename Row, typename Add>
@@ -418,79 +446,64 @@ void TTController::fillWithProgress(int msgIndex, LoaderView::List list, const c
                                     const std::vector<std::unique_ptr<Row>>& rows, Add add) {
     MsgIndex = msgIndex;
     BufferLoad = 0;
-    batch(list, errorPrefix, [&](LoaderView& view) {
+    batch(list, errorPrefix, [msgIndex, &rows, add](LoaderView& view) {
         const auto count = static_cast<int>(rows.size());
         // The title shows whole percents: it changes a hundred times at most, however long the
         // list, and setting the same text again would only cost time.
         int shownPercent = -1;
-        for (index = 0; index < count; ++index) {
+        for (int index = 0; index < count; ++index) {
             add(view, rows[static_cast<std::size_t>(index)].get());
-            BufferLoad = count == 1 ? 100.0 : index * 100.0 / (count - 1);
-            if (qRound(BufferLoad) != shownPercent) {
-                shownPercent = qRound(BufferLoad);
-                showStatus();
+            const double bufferLoad = count == 1 ? 100.0 : index * 100.0 / (count - 1);
+            if (qRound(bufferLoad) != shownPercent) {
+                shownPercent = qRound(bufferLoad);
+                view.SetTitle(statusText(msgIndex, bufferLoad));
             }
         }
     });
 }
 
-void TTController::batch(LoaderView::List list, const char* errorPrefix, const Fill& fill) {
-    try {
-        runOnUiThread([&] {
-            LoaderView& view = TController::view();
-            view.beginUpdate(list);
-            try {
-                fill(view);
-            } catch (...) {
-                view.endUpdate(list);
-                throw;
-            }
+void TTController::batch(LoaderView::List list, const char* errorPrefix, Fill fill) {
+    report([list, errorPrefix, fill = std::move(fill)](LoaderView& view) {
+        view.beginUpdate(list);
+        try {
+            fill(view);
+        } catch (const std::exception& error) {
             view.endUpdate(list);
-        });
-    } catch (const platform::UiEnded&) {
-        throw;  // ends the load
-    } catch (const std::exception& error) {
-        showPlain(QString::fromLatin1(errorPrefix) + messageOf(error));
-    }
+            Notifier::plainMessage(QString::fromLatin1(errorPrefix) + messageOf(error));
+            return;
+        }
+        view.endUpdate(list);
+    });
 }
 
+// The settings are read where the restoring runs, on the UI thread, which writes them.
 void TTController::restoreFirstStart(bool withCatalogue) {
-    bool remFilters = false;
-    bool remLastRadio = false;
-    runOnUiThread([&] {
-        remFilters = withCatalogue && RConfig->cRemFilters;
-        remLastRadio = RConfig->cRemLastRadio;
-    });
-    try {
-        if (remFilters) {
-            runOnUiThread([] { TController::view().firststartfilters(); });
-            runOnUiThread([] {
-                LoaderView& view = TController::view();
+    report([withCatalogue, &controller = controller_, lastplayid = lastplayid](LoaderView& view) {
+        try {
+            if (withCatalogue && RConfig->cRemFilters) {
+                view.firststartfilters();
                 view.switchchan();
                 view.FilterSearch(QString());
-            });
+            }
+            if (RConfig->cRemLastRadio) {
+                restoreLastPlayed(controller, view, lastplayid);
+            }
+        } catch (const std::exception& error) {
+            Notifier::plainMessage(messageOf(error));
         }
-        if (remLastRadio) {
-            runOnUiThread([this] { restoreLastPlayed(); });
-        }
-    } catch (const platform::UiEnded&) {
-        throw;  // ends the load
-    } catch (const std::exception& error) {
-        showPlain(messageOf(error));
-    }
+    });
 }
 
-void TTController::restoreLastPlayed() {
+void TTController::restoreLastPlayed(TController& controller, LoaderView& view, int lastplayid) {
     const int istype = RConfig->ReadInteger(QStringLiteral("istype"), -1);
     const QString lastplayidmy = RConfig->ReadString(QStringLiteral("lastplayidmy"), QString());
-    LoaderView& view = TController::view();
-    const auto& channels = controller_.itemsChannel;
+    const auto& channels = controller.itemsChannel;
     if ((istype == pmain || istype == pfavorites) && lastplayid >= 0 &&
         static_cast<std::size_t>(lastplayid) < channels.size()) {
         view.TwoClick(channels[static_cast<std::size_t>(lastplayid)].get());
     }
     if (istype == pmy && !lastplayidmy.isEmpty()) {
-        for (const auto& row : controller_.itemsMychannel) {
+        for (const auto& row : controller.itemsMychannel) {
             if (row->id == lastplayidmy) {
                 view.TwoClick(row.get());
                 break;
@@ -503,12 +516,12 @@ void TTController::restoreLastPlayed() {
 // no logo pass runs that a refresh would have to wait for.
 void TTController::endEarly() {
     logosLoaded = true;
-    runOnUiThread([] { TController::view().allowRefresh(); });
+    report([](LoaderView& view) { view.allowRefresh(); });
 }
 
 void TTController::startLogoPass() {
     logosLoaded = false;
-    if (!TLoadImage::start(controller_)) {
+    if (!TLoadImage::start(controller_, view_)) {
         logosLoaded = true;  // no pass runs
     }
 }

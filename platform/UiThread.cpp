@@ -91,6 +91,29 @@ bool uiHasEnded() {
     return endedUiThread.load() != nullptr;
 }
 
+void postToUiThread(QPointer<QObject> receiver, std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(hopMutex);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (uiEnded || app == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [receiver = std::move(receiver), job = std::move(job)] {
+            {
+                // Orders the poster's work before the job for thread checkers (see hopMutex).
+                std::lock_guard<std::mutex> order(hopMutex);
+                if (uiEnded) {
+                    return;
+                }
+            }
+            if (receiver) {
+                job();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void runOnUiThread(const std::function<void()>& job) {
     if (isUiThread()) {
         job();

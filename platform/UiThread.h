@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 #include <stdexcept>
 
@@ -18,6 +21,15 @@ public:
 // interface ends before the job could run. Workers must never hold a lock the UI thread might
 // wait for while they call this.
 void runOnUiThread(const std::function<void()>& job);
+
+// Hands `job` to the UI thread and returns at once: a worker never waits for the UI thread this
+// way. Jobs posted from one thread run in the order they were posted. A job is dropped unrun
+// when `receiver` is gone by the time it would run, when the user interface has ended (or
+// there is no application object) and when the application goes before serving it. Everything
+// the poster did before the call is seen by the job. Any thread, the UI thread too (the job then
+// runs after the events already waiting). `receiver` lives on the UI thread; the QPointer is made
+// where the receiver is known to exist.
+void postToUiThread(QPointer<QObject> receiver, std::function<void()> job);
 
 // True when the calling thread is the application's main (UI) thread; before any application
 // object exists every thread counts as one.

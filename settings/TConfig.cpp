@@ -17,10 +17,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-TConfig* Config = nullptr;
-
-TConfig::TConfig(TMain& main, TStyle& theme, TConfigHooks hooks)
+TConfig::TConfig(TView& view, TMain& main, TStyle& theme, TConfigHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      view_(view),
       main_(main),
       theme_(theme),
       hooks_(std::move(hooks)) {

@@ -20,6 +20,7 @@ class QStackedWidget;
 class TMain;
 class TPlanner;
 class TStyle;
+class TView;
 
 // What the settings window reaches outside itself. Start-up fills what it has; every member left
 // empty gets its desktop default in the constructor, so each call has one path.
@@ -58,9 +59,10 @@ public:
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 500;
 
-    // `main` is the main window whose look, list panel and page buttons the window sets;
-    // `theme` dresses both.
-    TConfig(TMain& main, TStyle& theme, TConfigHooks hooks = {});
+    // `view`: the view controller of the station lists, whose alarm picker, pin state and title
+    // fade the window sets; `main` is the main window whose look, list panel and page buttons the
+    // window sets; `theme` dresses both.
+    TConfig(TView& view, TMain& main, TStyle& theme, TConfigHooks hooks = {});
     ~TConfig() override;
 
     // Shows the window on the page of `switchName` ("switchMain", "switchPlaner", ...).
@@ -86,7 +88,14 @@ public:
     void selectOwnPicture();
     void offEqualToggled(bool ticked);
 
-    // Controls, named as the window's texts and handlers know them.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, named as the window's texts and handlers know them (and by their object names,
+    // as a user's tools find them).
     QWidget* TopBarConfig = nullptr;
     QLabel* topTitle = nullptr;
     QPushButton* BtnClose = nullptr;
@@ -133,12 +142,6 @@ public:
     QPushButton *tbUpdates = nullptr, *btnu1 = nullptr, *btnu2 = nullptr, *btnu3 = nullptr,
                 *btnu4 = nullptr, *btnu5 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building (TConfigLayout.cpp).
     void buildWindow();
     QWidget* buildTopBar();
@@ -167,6 +170,7 @@ private:
     void applyTopPanelStyle(const QString& styleName);
     bool applyOwnPicture();
 
+    TView& view_;
     TMain& main_;
     TStyle& theme_;
     TConfigHooks hooks_;
@@ -174,6 +178,3 @@ private:
     // a folder is set.
     QString offeredFolder_;
 };
-
-// The process-wide settings window, created last at start-up.
-extern TConfig* Config;

@@ -60,7 +60,7 @@ void TConfig::buildWindow() {
     ClientPanel = new QStackedWidget(bg);
     ClientPanel->setObjectName("ClientPanel");
     ClientPanel->installEventFilter(this);
-    panelPlaner = new TPlanner(&main_, &theme_);
+    panelPlaner = new TPlanner(&view_, &main_, &theme_);
     for (QWidget* page : {buildMainPage(), static_cast<QWidget*>(panelPlaner), buildSkinsPage(),
                           buildProxyPage(), buildRecordPage(), buildUpdatePage()}) {
         ClientPanel->addWidget(page);

@@ -104,16 +104,12 @@ void TConfig::FormCreate() {
     hide();
     lver->setText(QStringLiteral(" " TVX_VERSION));
     setControlsFromStore();
-    if (View != nullptr) {
-        View->setAlarmList(panelPlaner->picker()->names());
-    }
+    view_.setAlarmList(panelPlaner->picker()->names());
     restoreListPanel();
     registerWindow(
         *this, &theme_, [this] { setTexts(); }, Dressing::WhenAsked);
     restoreAppearance();
-    if (View != nullptr) {
-        View->fastenApp();
-    }
+    view_.fastenApp();
     if (hooks_.startCatalogueLoader) {
         hooks_.startCatalogueLoader();
     }
@@ -245,9 +241,7 @@ void TConfig::selectLanguage(int index) {
     if (MyLang != nullptr) {
         MyLang->changelang(RConfig->cLanguage);
     }
-    if (View != nullptr) {
-        View->opacititleOn();
-    }
+    view_.opacititleOn();
     hooks_.reloadCatalogue();
 }
 

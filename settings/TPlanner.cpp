@@ -76,13 +76,13 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
 }
 
 // What the planner acts on in the running program: the main window, the view and the engine.
-TPlanner::Hooks programHooks(AlarmToneServer& tones, TMain* main) {
+TPlanner::Hooks programHooks(AlarmToneServer& tones, TView* view, TMain* main) {
     const QPointer<TMain> mainWindow(main);
     TPlanner::Hooks hooks;
     hooks.now = [] { return QTime::currentTime(); };
-    hooks.playStation = [](Tchannel* row) {
-        if (View != nullptr) {
-            View->rowActions().TwoClick(row);
+    hooks.playStation = [view](Tchannel* row) {
+        if (view != nullptr) {
+            view->rowActions().TwoClick(row);
         }
     };
     hooks.stationPlaying = [] {
@@ -107,10 +107,11 @@ TPlanner::Hooks programHooks(AlarmToneServer& tones, TMain* main) {
 
 }  // namespace
 
-TPlanner::TPlanner(TMain* mainWindow, TStyle* theme, QWidget* parent) : QWidget(parent) {
+TPlanner::TPlanner(TView* view, TMain* mainWindow, TStyle* theme, QWidget* parent)
+    : QWidget(parent) {
     setObjectName("panelPlaner");
     tones_ = new AlarmToneServer(this);
-    hooks_ = programHooks(*tones_, mainWindow);
+    hooks_ = programHooks(*tones_, view, mainWindow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);

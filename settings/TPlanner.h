@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TView;
 class AlarmToneServer;
 class QCheckBox;
 class QComboBox;
@@ -43,10 +44,12 @@ public:
         std::function<QString()> powerOffCommand;
     };
 
-    // `mainWindow` (may be null: the hooks given later act instead) is the window whose Stop and
-    // close the sleep timer uses, which offers Pause for the alarm tone and tells of a failed
-    // opening; `theme` (may be null) dresses the station picker.
-    TPlanner(TMain* mainWindow, TStyle* theme, QWidget* parent = nullptr);
+    // The alarm's station is played as a double click on its row of `view` plays it (none: the
+    // alarm plays no station). `mainWindow` (may be null: the hooks given later act instead) is
+    // the window whose Stop and close the sleep timer uses and which tells of a failed opening;
+    // `theme` (may be null) dresses the station picker.
+    explicit TPlanner(TView* view = nullptr, TMain* mainWindow = nullptr, TStyle* theme = nullptr,
+                      QWidget* parent = nullptr);
     ~TPlanner() override;
 
     // Replaces the given members; the others keep what they act on in the running program

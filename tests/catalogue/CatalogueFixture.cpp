@@ -1,7 +1,6 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/CatalogueBuilder.h"
-#include "catalogue/RowState.h"
 #include "core/Notifier.h"
 #include "core/ProcessState.h"
 
@@ -13,6 +12,7 @@ void CatalogueFixture::SetUp() {
     RConfig = config.get();
     lang = std::make_unique<TMyLang>("en");
     MyLang = lang.get();
+    controller.setView(&view);
     Notifier::setMessageBox([this](const QString& text) { messages << text; });
     Notifier::setPlainBox([this](const QString& text) { plainMessages << text; });
     serverOnline = true;
@@ -23,7 +23,6 @@ void CatalogueFixture::TearDown() {
     QCoreApplication::processEvents();
     Notifier::setMessageBox({});
     Notifier::setPlainBox({});
-    selectedItem = playedItem = lastChannel = nullptr;
     serverOnline = true;
     RConfig = nullptr;
     MyLang = nullptr;

@@ -1,5 +1,4 @@
 #include "CatalogueFixture.h"
-#include "catalogue/RowState.h"
 
 #include <QFile>
 
@@ -79,7 +78,7 @@ TEST_F(FavouritesTest, UntickingEitherRowRemovesTheFavouriteFromBothListsAndTheF
             tick(row(i));
         }
         Tchannel& copy = copyOf("Beta");
-        playedItem = &copy;
+        controller.rows().played = &copy;
 
         untick(c.fromCopy ? copy : row(1));
 
@@ -93,7 +92,7 @@ TEST_F(FavouritesTest, UntickingEitherRowRemovesTheFavouriteFromBothListsAndTheF
         EXPECT_EQ(row(2).addrF, 1) << c.side;
         EXPECT_EQ(row(0).addrF, 0) << c.side;
         EXPECT_EQ(view.callsStartingWith("refresh").contains("refresh Beta"), c.fromCopy) << c.side;
-        EXPECT_EQ(playedItem, nullptr) << c.side;
+        EXPECT_EQ(controller.rows().played, nullptr) << c.side;
         EXPECT_EQ(view.openUpdates, 0) << c.side;
     }
 }

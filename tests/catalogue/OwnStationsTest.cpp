@@ -1,6 +1,5 @@
 #include "CatalogueFixture.h"
 #include "catalogue/OwnStationLine.h"
-#include "catalogue/RowState.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -250,8 +249,8 @@ TEST_F(OwnStationsTest, DeletingTheTickedStationsLeavesTheOthersUntouched) {
     const QString bPicture = picturePath(*b);
     const QString aPicture = picturePath(*a);
     a->selectable = c->selectable = unlisted->selectable = true;
-    selectedItem = a;
-    playedItem = c;
+    controller.rows().selected = a;
+    controller.rows().played = c;
 
     controller.clearmy();
 
@@ -260,8 +259,8 @@ TEST_F(OwnStationsTest, DeletingTheTickedStationsLeavesTheOthersUntouched) {
     EXPECT_TRUE(QFile::exists(bPicture));
     EXPECT_FALSE(QFile::exists(aPicture));
     EXPECT_EQ(controller.itemsMychannel.size(), 2u);
-    EXPECT_EQ(selectedItem, nullptr);
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(controller.rows().selected, nullptr);
+    EXPECT_EQ(controller.rows().played, nullptr);
     EXPECT_TRUE(view.myBordersShown);
     EXPECT_EQ(view.openUpdates, 0);
 }
@@ -270,7 +269,7 @@ TEST_F(OwnStationsTest, DeletingAllEmptiesTheFileAndTheList) {
     TMychannel* a = controller.addmy("A", "", "http://a", QImage());
     controller.addmy("B", "", "http://b", QImage());
     const QString aPicture = picturePath(*a);
-    playedItem = a;
+    controller.rows().played = a;
 
     controller.clearmyall();
 
@@ -278,7 +277,7 @@ TEST_F(OwnStationsTest, DeletingAllEmptiesTheFileAndTheList) {
     EXPECT_TRUE(view.names(List::My).isEmpty());
     EXPECT_TRUE(controller.itemsMychannel.empty());
     EXPECT_FALSE(QFile::exists(aPicture));
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(controller.rows().played, nullptr);
     EXPECT_FALSE(view.myBordersShown);
     // Only the default picture is left in the pictures folder.
     EXPECT_EQ(QDir(RConfig->PathMyLogo).entryList(QDir::Files), QStringList({"def.jpg"}));

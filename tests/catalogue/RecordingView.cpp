@@ -7,13 +7,9 @@
 
 #include <algorithm>
 
-RecordingView::RecordingView() {
-    loaderView = this;
-}
+RecordingView::RecordingView() = default;
 
-RecordingView::~RecordingView() {
-    loaderView = nullptr;
-}
+RecordingView::~RecordingView() = default;
 
 QString RecordingView::nameOf(List list) {
     switch (list) {

@@ -51,7 +51,7 @@ protected:
 
     // Runs a pass on its own thread, as the loader starts it, and waits for its end.
     void runPass() {
-        ASSERT_TRUE(TLoadImage::start(controller));
+        ASSERT_TRUE(TLoadImage::start(controller, LoaderView::Link::to(&view)));
         const QDeadlineTimer deadline(60'000);
         while (TLoadImage::running() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -155,8 +155,8 @@ TEST_F(TLoadImageTest, OnlyOnePassRunsAtATime) {
     }
     loadStations(stations);
 
-    ASSERT_TRUE(TLoadImage::start(controller));
-    EXPECT_FALSE(TLoadImage::start(controller));
+    ASSERT_TRUE(TLoadImage::start(controller, LoaderView::Link::to(&view)));
+    EXPECT_FALSE(TLoadImage::start(controller, LoaderView::Link::to(&view)));
     const QDeadlineTimer deadline(60'000);
     while (TLoadImage::running() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

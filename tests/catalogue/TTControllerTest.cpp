@@ -1,7 +1,6 @@
 #include "CatalogueArchive.h"
 #include "CatalogueFixture.h"
 #include "LoopbackServer.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
 #include "core/ProcessState.h"
@@ -103,6 +102,17 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         ASSERT_FALSE(TTController::running() || TLoadImage::running());
+    }
+
+    // Keeps the UI thread from serving events (as a long repaint or an open box would) until the
+    // logo pass, which starts only once the loader has handed over every list, has asked for a
+    // logo. True when it did.
+    bool loaderEndsWhileTheUiThreadIsBusy() const {
+        const QDeadlineTimer deadline(60'000);
+        while (!server.requests().join(' ').contains("GET /l/") && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !deadline.hasExpired();
     }
 
     QString text(const char* key) const { return MyLang->gs(key); }
@@ -376,7 +386,7 @@ TEST_F(TTControllerTest, AFavouritesLineThatIsNotAUidIsSkippedAndKept) {
 TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
     load(true);
     ASSERT_FALSE(view.locked);
-    playedItem = controller.itemsChannel[0].get();
+    controller.rows().played = controller.itemsChannel[0].get();
     publish(station(2, "Beta", logoOf(2)) + "," + station(1, "Alpha", logoOf(1)) + "," +
             station(3, "Gamma", logoOf(3)));
     view.calls.clear();
@@ -396,7 +406,7 @@ TEST_F(TTControllerTest, ARefreshRebuildsEveryListWithoutDoublingARow) {
     EXPECT_EQ(controller.itemsFavChannel.size(), 1u);
     EXPECT_EQ(controller.itemsMychannel.size(), 1u);
     // The released row is no longer the playing one; a refresh restores nothing.
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(controller.rows().played, nullptr);
     EXPECT_TRUE(view.callsStartingWith("TwoClick").isEmpty());
     EXPECT_TRUE(view.callsStartingWith("firststartfilters").isEmpty());
     EXPECT_EQ(view.calls.mid(0, 6), QStringList({"clear Genre", "clear SubGenre", "clear Country",
@@ -640,4 +650,54 @@ TEST_F(TTControllerTest, ALanguageSwitchDuringALoadLeavesItsArchiveAndShowsTexts
     EXPECT_TRUE(messages.first().startsWith(text("connect_faill")))
         << messages.first().toStdString();
     EXPECT_NE(text("connect_faill"), englishFailure);
+}
+
+// The loader never waits for the UI thread: it gets through the whole load while the UI thread
+// serves nothing, and what it handed over then arrives complete and in order.
+TEST_F(TTControllerTest, ALoadIsNeverHeldByABusyUiThreadAndItsReportsArriveInOrder) {
+    ASSERT_TRUE(TTController::start(controller, false));
+    ASSERT_TRUE(loaderEndsWhileTheUiThreadIsBusy());
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join('\n').toStdString();
+    EXPECT_TRUE(TTController::running());  // until its reports have arrived
+
+    waitForLoad();
+    ASSERT_FALSE(view.calls.isEmpty());
+    EXPECT_EQ(view.calls.first(), "startOff");
+    const qsizetype lastList = view.calls.indexOf("end Country");
+    EXPECT_GT(lastList, view.calls.indexOf("end Main"));
+    EXPECT_EQ(view.calls.indexOf("startOn"), lastList + 2);  // after the title is emptied
+    EXPECT_EQ(view.callsOffUiThread, 0);
+    EXPECT_EQ(view.openUpdates, 0);
+    EXPECT_FALSE(view.locked);
+    EXPECT_EQ(view.names(List::Main), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(view.names(List::Favourites), QStringList({"Beta"}));
+    EXPECT_EQ(view.names(List::My), QStringList({"Mine"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
+}
+
+// Reports still on their way when their list view goes (the program closing its windows) are
+// dropped: none reaches another view, none touches the one gone (the address checker watches),
+// and the load counts as ended once they are gone.
+TEST_F(TTControllerTest, ReportsForAListViewGoneBeforeTheyArriveAreDropped) {
+    {
+        RecordingView gone;  // the list view of this load
+        controller.setView(&gone);
+        ASSERT_TRUE(TTController::start(controller, false));
+        ASSERT_TRUE(loaderEndsWhileTheUiThreadIsBusy());
+        EXPECT_TRUE(gone.calls.isEmpty());
+        controller.setView(&view);
+    }
+    waitForLoad();
+
+    for (const QString& call : view.calls) {
+        EXPECT_EQ(call, "logosArrived");  // the logo pass tells the view there is now
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(plainMessages.isEmpty()) << plainMessages.join('\n').toStdString();
+    // The records built on the loader's thread are there; the rows the reports would have made
+    // are not.
+    EXPECT_EQ(controller.itemsChannel.size(), 2u);
+    EXPECT_TRUE(controller.itemsMychannel.empty());
+    EXPECT_TRUE(controller.itemsFavChannel.empty());
 }

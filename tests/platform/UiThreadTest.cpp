@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using platform::isUiThread;
 using platform::runOnUiThread;
@@ -67,9 +70,43 @@ TEST(UiThreadTest, AnExceptionOfTheJobReachesTheWorker) {
     EXPECT_EQ(caught, "Timer Bud");
 }
 
+// The UI thread serves nothing while the worker posts: the worker goes on regardless, and the jobs
+// run later, in the order posted, on the UI thread, except those whose receiver has gone.
+TEST(UiThreadTest, APostNeverWaitsRunsInOrderAndIsDroppedWithItsReceiver) {
+    auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    const QPointer<QObject> keptReceiver(kept.get());
+    const QPointer<QObject> goneReceiver(gone.get());
+    std::vector<int> order;
+    std::atomic<bool> posted = false;
+    bool allOnUi = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) {
+            platform::postToUiThread(i % 10 == 3 ? goneReceiver : keptReceiver, [&, i] {
+                allOnUi = allOnUi && isUiThread();
+                order.push_back(i);
+            });
+        }
+        posted = true;
+    });
+    worker.join();  // without serving a single event
+    EXPECT_TRUE(posted.load());
+    EXPECT_TRUE(order.empty());
+    gone.reset();
+    QCoreApplication::processEvents();
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 10 != 3) {
+            expected.push_back(i);
+        }
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(allOnUi);
+}
+
 // The end of the user interface cannot be undone, so it runs in a child process (see the test
-// below). A worker's hop, whether it waits already or comes later, is refused and never runs,
-// not even once events are served again.
+// below). A worker's hop, whether it waits already or comes later, is refused and never runs, and
+// a post, on its way already or made later, is dropped: not even once events are served again.
 TEST(UiThreadEnd, ChildRefusesEveryHopOnceTheUserInterfaceHasEnded) {
     if (qEnvironmentVariableIsEmpty("TVX_UI_END_CHILD")) {
         GTEST_SKIP() << "runs only as the child of the test below";
@@ -83,6 +120,9 @@ TEST(UiThreadEnd, ChildRefusesEveryHopOnceTheUserInterfaceHasEnded) {
             ++refused;
         }
     };
+    QObject receiver;
+    std::atomic<int> postsRun = 0;
+    platform::postToUiThread(&receiver, [&] { ++postsRun; });  // on its way at the end
     std::thread waiting(hop);  // nobody serves its hop until the end
     EXPECT_FALSE(platform::uiHasEnded());
     platform::endUi();
@@ -93,9 +133,11 @@ TEST(UiThreadEnd, ChildRefusesEveryHopOnceTheUserInterfaceHasEnded) {
     std::thread later([&] {
         workerSawUiThread = isUiThread();
         hop();
+        platform::postToUiThread(&receiver, [&] { ++postsRun; });
     });
     later.join();
     QCoreApplication::processEvents();
+    EXPECT_EQ(postsRun.load(), 0);
     EXPECT_EQ(refused.load(), 2);
     EXPECT_FALSE(ran.load());
     EXPECT_FALSE(workerSawUiThread);

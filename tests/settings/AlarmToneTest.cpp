@@ -1,7 +1,6 @@
 #include "settings/AlarmToneServer.h"
 
 #include "catalogue/CatalogueBuilder.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/Tchannel.h"
 #include "core/Notifier.h"
@@ -85,12 +84,13 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
         {
             TMultimedia engine;
             Multimedia = &engine;
-            TView view(&controller);
+            TView view(controller);
+            view.setEngine(TView::Engine::of(engine));
             View = &view;
             ShippedTheme theme;
             TMain window(theme.manager());
             window.windowsCreated();
-            TPlanner planner(&window, &theme.manager());
+            TPlanner planner(&view, &window, &theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
             planner.setTexts();
             planner.picker()->names()->append(controller.itemsChannel.front()->name);
@@ -116,7 +116,6 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             EXPECT_EQ(notices.first(), lang.gs("alarm_failed").arg("Morning Radio"));
             engine.stop();
             View = nullptr;
-            playedItem = selectedItem = lastChannel = nullptr;
         }
         Multimedia = nullptr;
         Controller = nullptr;

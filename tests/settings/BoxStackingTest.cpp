@@ -4,7 +4,7 @@
 // shown, and a question (modal) asked from it, lie above it and belong to it.
 #include "settings/TConfig.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -13,6 +13,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "ui/dialogs/TMessager.h"
+#include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/style/ShippedTheme.h"
 
@@ -78,24 +79,25 @@ protected:
         config->cFolderRec.clear();
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
+        view = std::make_unique<TView>(controller);
+        View = view.get();
         main = std::make_unique<TMain>(theme.manager());
         box = new TMessager(&theme.manager(), main.get());
         Notifier::setMessageBox([this](const QString& text) { box->Shows(text); });
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(*main, theme.manager(),
+        settings = std::make_unique<TConfig>(*view, *main, theme.manager(),
                                              TConfigHooks{.devices = [] { return QStringList{}; }});
-        Config = settings.get();
         QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
-                         [](const QString& page) { Config->showPage(page); });
+                         [this](const QString& page) { settings->showPage(page); });
         main->show();
         ASSERT_TRUE(waitFor([&] { return managed(main->winId()); }, 10000));
     }
     void TearDown() override {
         Notifier::setMessageBox({});
         settings.reset();
-        Config = nullptr;
         main.reset();  // the box with it
-        playedItem = nullptr;
+        View = nullptr;
+        view.reset();
         MyLang = nullptr;
         RConfig = nullptr;
     }
@@ -112,6 +114,8 @@ protected:
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
     ShippedTheme theme;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> main;
     TMessager* box = nullptr;  // the main window's child
     std::unique_ptr<TConfig> settings;
@@ -121,7 +125,7 @@ protected:
 QProcess* BoxStackingTest::windowManager = nullptr;
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
-    playedItem = &station;
+    view->rows().played = &station;
     part<QPushButton>(*main, "btnRec")
         ->click();  // no folder: the settings window opens on its record page and asks
     ASSERT_TRUE(settings->isVisible());
@@ -161,7 +165,7 @@ void pressKeys(const QStringList& keys) {
 }
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderIsAnsweredFromTheKeyboard) {
-    playedItem = &station;
+    view->rows().played = &station;
     const QStringList answers[] = {{"Return"}, {"space"}, {"KP_Enter"}, {"Tab", "space"}};
     for (const QStringList& keys : answers) {
         SCOPED_TRACE(keys.join('+').toStdString());

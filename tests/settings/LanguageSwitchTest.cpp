@@ -3,8 +3,8 @@
 // catalogue server. The station playing goes on playing, marked in the new list, and the filters
 // chosen stay chosen where the new catalogue has them, although its names sort otherwise.
 #include "settings/TConfig.h"
+#include "tests/settings/SettingsControls.h"
 
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "catalogue/TLoadImage.h"
 #include "catalogue/TTController.h"
@@ -109,9 +109,8 @@ protected:
         MyLang = lang.get();
         controller = std::make_unique<TController>();
         Controller = controller.get();
-        view = std::make_unique<TView>(Controller);
+        view = std::make_unique<TView>(*Controller);
         View = view.get();
-        loaderView = View;
         view->setEngine({.playChannel = [this](const QByteArray& url) { opened << url; },
                          .pause = [] {},
                          .resume = [] {},
@@ -121,18 +120,14 @@ protected:
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
         hooks.devices = [] { return QStringList{}; };
-        settingsWindow = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
-        Config = settingsWindow.get();
+        settingsWindow = std::make_unique<TConfig>(*view, *main, theme.manager(), std::move(hooks));
         waitForLoad();
     }
 
     void TearDown() override {
         waitForLoad();
         settingsWindow.reset();
-        Config = nullptr;
         main.reset();
-        playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         view.reset();
         View = nullptr;
         controller.reset();
@@ -183,15 +178,15 @@ TEST_F(LanguageSwitchTest, TheStationPlayingAndTheFiltersChosenOutliveTheSwitch)
     ASSERT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get()));
 
     settingsWindow->showPage("switchMain");
-    chooseFromList(settingsWindow->selectLang, 0);  // Русский
+    chooseFromList(controlsOf(*settingsWindow).selectLang, 0);  // Русский
     waitForLoad();
 
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(opened.size(), 1) << "nothing was opened again";
     EXPECT_TRUE(part<QPushButton>(*main, "BtnPause")->isVisibleTo(main.get())) << "nor stopped";
-    ASSERT_NE(playedItem, nullptr);
-    EXPECT_EQ(playedItem->name, QStringLiteral("Браво"));
-    EXPECT_TRUE(playedItem->Played);
+    ASSERT_NE(Controller->rows().played, nullptr);
+    EXPECT_EQ(Controller->rows().played->name, QStringLiteral("Браво"));
+    EXPECT_TRUE(Controller->rows().played->Played);
     EXPECT_EQ(part<QLabel>(*main, "fgenres")->text(), QStringLiteral("Рок"));
     EXPECT_EQ(part<QLabel>(*main, "fsubgenres")->text(), QStringLiteral("Инди"));
     EXPECT_EQ(view->indexgenchan, 1);  // "all", Рок, Эмбиент
@@ -216,9 +211,9 @@ TEST_F(LanguageSwitchTest, MediaControlsOfferPlayNextAndPreviousAgainAfterTheSwi
     ASSERT_TRUE(waitFor([&] { return desktop.learnt.value("CanGoNext").toBool(); }, 10000));
 
     settingsWindow->showPage("switchMain");
-    chooseFromList(settingsWindow->selectLang, 0);  // Русский
+    chooseFromList(controlsOf(*settingsWindow).selectLang, 0);  // Русский
     waitForLoad();
-    ASSERT_NE(playedItem, nullptr);
+    ASSERT_NE(Controller->rows().played, nullptr);
     EXPECT_TRUE(waitFor(
         [&] {
             return desktop.learnt.value("CanPlay").toBool() &&

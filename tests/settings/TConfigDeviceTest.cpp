@@ -1,9 +1,10 @@
 // The settings window's output-device box with the real engine: a live Icecast tone station
 // plays on this binary's two PulseAudio null sinks, the user switches between them in the box.
 #include "settings/TConfig.h"
+#include "tests/settings/SettingsControls.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "settings/ChoiceBox.h"
@@ -46,13 +47,12 @@ protected:
         }
         MyLang = &lang;
         Multimedia = engine.get();
-        view = std::make_unique<TView>(nullptr);
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
         View = view.get();
-        loaderView = View;
         main = std::make_unique<TMain>(theme.manager());
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(*main, theme.manager());
-        Config = settings.get();
+        settings = std::make_unique<TConfig>(*view, *main, theme.manager());
         settings->showPage("switchMain");
         station.name = "Tone FM";
         station.stream = icecast->url("/tone.mp3");
@@ -61,13 +61,10 @@ protected:
 
     void TearDown() override {
         settings.reset();
-        Config = nullptr;
         if (engine) {
             engine->freeStream();
         }
         main.reset();
-        playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;
@@ -76,11 +73,12 @@ protected:
     }
 
     // The box lists the default output first, then the engine's devices.
-    void chooseDevice(int n) { chooseFromList(settings->SelectDevices, n + 1); }
+    void chooseDevice(int n) { chooseFromList(controlsOf(*settings).SelectDevices, n + 1); }
 
     static IcecastServer* icecast;
     static StreamFeeder* tone;
     TMyLang lang{"en"};
+    TController controller;  // the rows of the lists
     std::unique_ptr<TView> view;
     ShippedTheme theme;
     std::unique_ptr<TMain> main;

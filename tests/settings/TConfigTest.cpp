@@ -1,6 +1,7 @@
 #include "settings/TConfig.h"
+#include "tests/settings/SettingsControls.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -13,6 +14,7 @@
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
 #include "ui/style/ShippedTheme.h"
 #include "ui/style/StyleSheetBuilder.h"
@@ -64,6 +66,8 @@ protected:
         RConfig = config.get();
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
+        view = std::make_unique<TView>(controller);
+        View = view.get();
         main = std::make_unique<TMain>(theme.manager());
         if (betweenWindows) {
             betweenWindows();
@@ -74,17 +78,17 @@ protected:
         if (!hooks.reopenOnDevice) {
             hooks.reopenOnDevice = [this](int n) { reopened << n; };
         }
-        settings = std::make_unique<TConfig>(*main, theme.manager(), std::move(hooks));
-        Config = settings.get();
+        settings = std::make_unique<TConfig>(*view, *main, theme.manager(), std::move(hooks));
         QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
-                         [](const QString& page) { Config->showPage(page); });
+                         [this](const QString& page) { settings->showPage(page); });
     }
 
     // Program end: the windows go, the main window saving every setting.
     void close() {
         settings.reset();
-        Config = nullptr;
         main.reset();
+        View = nullptr;
+        view.reset();
         lang.reset();
         MyLang = nullptr;
         config.reset();
@@ -98,6 +102,8 @@ protected:
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
     ShippedTheme theme;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> main;
     std::unique_ptr<TConfig> settings;
     QStringList messages;
@@ -110,7 +116,7 @@ TEST_F(TConfigTest, WindowIsABorderlessAlwaysOnTopBoxCreatedHidden) {
     EXPECT_TRUE(settings->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(settings->isVisible());
-    EXPECT_EQ(settings->topTitle->text(), gs("cfg_title"));
+    EXPECT_EQ(controlsOf(*settings).topTitle->text(), gs("cfg_title"));
 }
 
 // Notes a window's style sheet at the moment it shows.
@@ -179,8 +185,8 @@ TEST_F(TConfigTest, EachPageSwitchShowsItsPageTheSaveBarAndPressesItsMainWindowB
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.pageSwitch);
         QTest::mouseClick(settings->findChild<QPushButton*>(c.pageSwitch), Qt::LeftButton);
-        EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), c.page);
-        EXPECT_EQ(settings->Layout2->isVisible(), c.saveBar);
+        EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget()->objectName(), c.page);
+        EXPECT_EQ(controlsOf(*settings).Layout2->isVisible(), c.saveBar);
         for (QPushButton* button :
              {part<QPushButton>(*main, "btnshowconfig"), part<QPushButton>(*main, "btnshowplaner"),
               part<QPushButton>(*main, "btnshowskins")}) {
@@ -207,15 +213,15 @@ TEST_F(TConfigTest, SaveBarSitsAtTheBottomOfEveryPageInBothLanguagesAndEnglishPa
         for (const char* page : {"switchMain", "switchSkins", "switchEqual", "switchRecord"}) {
             SCOPED_TRACE(page);
             settings->showPage(page);
-            ASSERT_TRUE(waitFor([&] { return settings->Layout2->isVisible(); }, 5000));
+            ASSERT_TRUE(waitFor([&] { return controlsOf(*settings).Layout2->isVisible(); }, 5000));
             QApplication::processEvents();
-            const QRect bar(settings->Layout2->mapTo(settings.get(), QPoint(0, 0)),
-                            settings->Layout2->size());
+            const QRect bar(controlsOf(*settings).Layout2->mapTo(settings.get(), QPoint(0, 0)),
+                            controlsOf(*settings).Layout2->size());
             EXPECT_GE(bar.bottom(), settings->height() - 4);
-            const QRect save(settings->btnsave->mapTo(settings.get(), QPoint(0, 0)),
-                             settings->btnsave->size());
+            const QRect save(controlsOf(*settings).btnsave->mapTo(settings.get(), QPoint(0, 0)),
+                             controlsOf(*settings).btnsave->size());
             EXPECT_GT(save.top(), settings->height() - 60);
-            QWidget* shown = settings->ClientPanel->currentWidget();
+            QWidget* shown = controlsOf(*settings).ClientPanel->currentWidget();
             EXPECT_LE(shown->mapTo(settings.get(), QPoint(0, shown->height())).y(), bar.top());
             if (QString::fromLatin1(language) == "en") {
                 for (const auto* button : shown->findChildren<QAbstractButton*>()) {
@@ -242,9 +248,9 @@ TEST_F(TConfigTest, MainWindowButtonsOpenTheWindowOnTheirPageAndClosingReleasesT
         QPushButton* button = part<QPushButton>(*main, buttonName);
         button->click();
         EXPECT_TRUE(settings->isVisible());
-        EXPECT_EQ(settings->ClientPanel->currentWidget()->objectName(), page);
+        EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget()->objectName(), page);
         EXPECT_TRUE(button->isChecked());
-        settings->BtnClose->click();
+        controlsOf(*settings).BtnClose->click();
         EXPECT_FALSE(settings->isVisible());
         EXPECT_FALSE(button->isChecked());
     }
@@ -261,14 +267,18 @@ TEST_F(TConfigTest, EscapeClosesTheWindowAsItsCloseButtonAfterAnOpenedListOrPick
     open();
     const EscapeCase cases[] = {
         {"switchMain", [](TConfig& window) -> QWidget* { return &window; }},
-        {"switchMain", [](TConfig& window) -> QWidget* { return window.chRememberchannel; }},
-        {"switchMain", [](TConfig& window) -> QWidget* { return window.selectLang; }},
-        {"switchMain", [](TConfig& window) -> QWidget* { return window.bufbar; }},
-        {"switchEqual", [](TConfig& window) -> QWidget* { return window.EditServer; }},
-        {"switchRecord", [](TConfig& window) -> QWidget* { return window.editPathRecDirecory; }},
+        {"switchMain",
+         [](TConfig& window) -> QWidget* { return controlsOf(window).chRememberchannel; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return controlsOf(window).selectLang; }},
+        {"switchMain", [](TConfig& window) -> QWidget* { return controlsOf(window).bufbar; }},
+        {"switchEqual", [](TConfig& window) -> QWidget* { return controlsOf(window).EditServer; }},
+        {"switchRecord",
+         [](TConfig& window) -> QWidget* { return controlsOf(window).editPathRecDirecory; }},
         {"switchPlaner",
-         [](TConfig& window) -> QWidget* { return window.panelPlaner->searchBudRadio; }},
-        {"switchSkins", [](TConfig& window) -> QWidget* { return window.switchSkins; }},
+         [](TConfig& window) -> QWidget* {
+             return controlsOf(window).panelPlaner->searchBudRadio;
+         }},
+        {"switchSkins", [](TConfig& window) -> QWidget* { return controlsOf(window).switchSkins; }},
     };
     for (const EscapeCase& c : cases) {
         QWidget* control = c.focus(*settings);
@@ -285,21 +295,23 @@ TEST_F(TConfigTest, EscapeClosesTheWindowAsItsCloseButtonAfterAnOpenedListOrPick
     }
 
     settings->showPage("switchMain");
-    settings->selectLang->showPopup();
-    ASSERT_TRUE(waitFor([&] { return settings->selectLang->view()->isVisible(); }, 5000));
-    QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !settings->selectLang->view()->isVisible(); }, 5000));
+    controlsOf(*settings).selectLang->showPopup();
+    ASSERT_TRUE(
+        waitFor([&] { return controlsOf(*settings).selectLang->view()->isVisible(); }, 5000));
+    QTest::keyClick(controlsOf(*settings).selectLang->view(), Qt::Key_Escape);
+    ASSERT_TRUE(
+        waitFor([&] { return !controlsOf(*settings).selectLang->view()->isVisible(); }, 5000));
     EXPECT_TRUE(settings->isVisible()) << "the list's Escape closes the list alone";
-    QTest::keyClick(settings->selectLang, Qt::Key_Escape);
+    QTest::keyClick(controlsOf(*settings).selectLang, Qt::Key_Escape);
     EXPECT_FALSE(settings->isVisible());
 
     settings->showPage("switchPlaner");
-    settings->panelPlaner->popupPicker();
-    ASSERT_TRUE(settings->panelPlaner->picker()->isVisible());
-    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
-    EXPECT_FALSE(settings->panelPlaner->picker()->isVisible());
+    controlsOf(*settings).panelPlaner->popupPicker();
+    ASSERT_TRUE(controlsOf(*settings).panelPlaner->picker()->isVisible());
+    QTest::keyClick(controlsOf(*settings).panelPlaner->searchBudRadio, Qt::Key_Escape);
+    EXPECT_FALSE(controlsOf(*settings).panelPlaner->picker()->isVisible());
     EXPECT_TRUE(settings->isVisible()) << "the picker's Escape closes the picker alone";
-    QTest::keyClick(settings->panelPlaner->searchBudRadio, Qt::Key_Escape);
+    QTest::keyClick(controlsOf(*settings).panelPlaner->searchBudRadio, Qt::Key_Escape);
     EXPECT_FALSE(settings->isVisible());
 }
 
@@ -308,23 +320,23 @@ TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
     store.writeText("onaddres", "proxy.example");
     store.writeInteger("onbuffbar", 7);
     open();
-    EXPECT_TRUE(settings->checkProxy->isChecked());
-    EXPECT_EQ(settings->EditServer->text(), "proxy.example");
-    EXPECT_EQ(settings->bufbar->value(), 7);
-    EXPECT_EQ(settings->EditPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(controlsOf(*settings).checkProxy->isChecked());
+    EXPECT_EQ(controlsOf(*settings).EditServer->text(), "proxy.example");
+    EXPECT_EQ(controlsOf(*settings).bufbar->value(), 7);
+    EXPECT_EQ(controlsOf(*settings).EditPassword->echoMode(), QLineEdit::Password);
 
-    settings->checkProxy->click();
-    settings->chKray->click();
-    QTest::keyClicks(settings->EditUsername, "anna");
-    QTest::keyClicks(settings->EditPassword, "s3cret");
-    settings->bufbar->setValue(12);
+    controlsOf(*settings).checkProxy->click();
+    controlsOf(*settings).chKray->click();
+    QTest::keyClicks(controlsOf(*settings).EditUsername, "anna");
+    QTest::keyClicks(controlsOf(*settings).EditPassword, "s3cret");
+    controlsOf(*settings).bufbar->setValue(12);
     EXPECT_FALSE(RConfig->cCheckProxy);
     EXPECT_TRUE(RConfig->cchKray);
     EXPECT_EQ(RConfig->cLogin, "anna");
     EXPECT_EQ(RConfig->cPassword, "s3cret");
     EXPECT_EQ(RConfig->cBuffer, 12);
 
-    settings->btnsave->click();
+    controlsOf(*settings).btnsave->click();
     EXPECT_EQ(store.readInteger("onproxy"), 0);
     EXPECT_EQ(store.readText("onlogin"), "anna");
     EXPECT_EQ(store.readInteger("onbuffbar"), 12);
@@ -338,10 +350,10 @@ TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
     main->show();
     ASSERT_TRUE(waitFor([&] { return main->windowHandle()->isExposed(); }));
     part<QTimer>(*main, "drows")->start();  // the catalogue is ready
-    settings->chbOffEqual->click();
+    controlsOf(*settings).chbOffEqual->click();
     EXPECT_TRUE(RConfig->cchOffEqual);
     EXPECT_TRUE(waitFor([&] { return !part<QTimer>(*main, "drows")->isActive(); }));
-    settings->chbOffEqual->click();
+    controlsOf(*settings).chbOffEqual->click();
     EXPECT_FALSE(RConfig->cchOffEqual);
     EXPECT_TRUE(part<QTimer>(*main, "drows")->isActive());
 }
@@ -349,16 +361,16 @@ TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
 TEST_F(TConfigTest, ClosingTheWindowSavesTheSettings) {
     open();
     settings->showPage("switchRecord");
-    settings->SliceT->click();
-    settings->BtnClose->click();
+    controlsOf(*settings).SliceT->click();
+    controlsOf(*settings).BtnClose->click();
     EXPECT_EQ(store.readInteger("onslicet"), 0);
 }
 
 TEST_F(TConfigTest, PortFieldRefusesLetters) {
     open();
-    settings->EditPort->clear();
-    QTest::keyClicks(settings->EditPort, "8a0x8-0");
-    EXPECT_EQ(settings->EditPort->text(), "8080");
+    controlsOf(*settings).EditPort->clear();
+    QTest::keyClicks(controlsOf(*settings).EditPort, "8a0x8-0");
+    EXPECT_EQ(controlsOf(*settings).EditPort->text(), "8080");
     EXPECT_EQ(RConfig->cPort, "8080");
 }
 
@@ -366,10 +378,10 @@ TEST_F(TConfigTest, TextFieldsTurnTheMainWindowShortcutsOffWhileFocused) {
     open();
     settings->showPage("switchEqual");
     QApplication::setActiveWindow(settings.get());
-    settings->EditServer->setFocus();
+    controlsOf(*settings).EditServer->setFocus();
     ASSERT_TRUE(waitFor([this] { return main->typingInField(); }, 5000));
-    settings->switchEqual->setFocus();
-    settings->checkProxy->setFocus();
+    controlsOf(*settings).switchEqual->setFocus();
+    controlsOf(*settings).checkProxy->setFocus();
     EXPECT_TRUE(waitFor([this] { return !main->typingInField(); }, 5000));
 }
 
@@ -382,12 +394,12 @@ TEST_F(TConfigTest, FolderPickerStoresTheChosenFolderWithASeparatorAndACancelCha
         return answer;
     };
     open(std::move(hooks));
-    settings->bselectdir->click();
+    controlsOf(*settings).bselectdir->click();
     EXPECT_EQ(askedTitle, gs("cfg_folder"));
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
-    EXPECT_EQ(settings->editPathRecDirecory->text(), "/srv/records/");
+    EXPECT_EQ(controlsOf(*settings).editPathRecDirecory->text(), "/srv/records/");
     answer.reset();
-    settings->bselectdir->click();
+    controlsOf(*settings).bselectdir->click();
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
 }
 
@@ -412,7 +424,7 @@ TEST_F(TConfigTest, FolderAndPictureDialogsOpenInTheChosenFolderOrElseInTheHomeF
     ASSERT_TRUE(QDir::setCurrent(home.root()));  // never where the program was started
     ASSERT_TRUE(QDir(home.root()).mkpath("records") && QDir(home.root()).mkpath("pictures"));
     open();
-    const auto folderDialog = [&] { settings->bselectdir->click(); };
+    const auto folderDialog = [&] { controlsOf(*settings).bselectdir->click(); };
     const auto pictureDialog = [&] { settings->selectOwnPicture(); };
     EXPECT_EQ(folderOfDialogOpenedBy(folderDialog), QDir::homePath());
     EXPECT_EQ(folderOfDialogOpenedBy(pictureDialog), QDir::homePath());
@@ -430,12 +442,13 @@ TEST_F(TConfigTest, RecordingWithoutAFolderOpensTheRecordPageAndAsksForOne) {
         store.writeText("onpath", folder);
         open();
         TMainItem station(QStringLiteral("itemchans"), pmain);
-        playedItem = &station;
+        view->rows().played = &station;
         part<QPushButton>(*main, "btnRec")->click();
-        playedItem = nullptr;
+        view->rows().played = nullptr;
         EXPECT_TRUE(settings->isVisible());
-        EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
-        EXPECT_EQ(settings->focusWidget(), settings->editPathRecDirecory);
+        EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget(),
+                  controlsOf(*settings).panelRec);
+        EXPECT_EQ(settings->focusWidget(), controlsOf(*settings).editPathRecDirecory);
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
         EXPECT_FALSE(main->recording());
         messages.clear();
@@ -489,21 +502,22 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         const OwnHome ownHome(user, c.userDirs);
         const QString offered = user + c.offered;
         open();
-        EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
+        EXPECT_EQ(controlsOf(*settings).editPathRecDirecory->text(), offered);
 
         // Nothing is recorded yet: the record button still asks, on the record page with the
         // offer in its field, and no folder was made.
         TMainItem station(QStringLiteral("itemchans"), pmain);
-        playedItem = &station;
+        view->rows().played = &station;
         part<QPushButton>(*main, "btnRec")->click();
         EXPECT_EQ(messages.value(0), gs("all_folderrec"));
-        EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
-        EXPECT_EQ(settings->editPathRecDirecory->text(), offered);
+        EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget(),
+                  controlsOf(*settings).panelRec);
+        EXPECT_EQ(controlsOf(*settings).editPathRecDirecory->text(), offered);
         EXPECT_FALSE(main->recording());
         EXPECT_TRUE(RConfig->cFolderRec.isEmpty());
         EXPECT_FALSE(QDir(offered).exists());
 
-        settings->btnsave->click();
+        controlsOf(*settings).btnsave->click();
         EXPECT_EQ(RConfig->cFolderRec, offered);
         EXPECT_TRUE(QDir(offered).exists());
         EXPECT_EQ(store.readText("onpath").value_or("<missing>"), offered);
@@ -511,7 +525,6 @@ TEST_F(TConfigTest, WithoutARecordingFolderTheMusicFolderIsOfferedAndOneSaveSets
         part<QPushButton>(*main, "btnRec")
             ->click();  // no engine here: the folder is no longer what stops it
         EXPECT_TRUE(messages.isEmpty());
-        playedItem = nullptr;
         close();
         store.remove("onpath");
     }
@@ -522,15 +535,15 @@ TEST_F(TConfigTest, OfferedRecordingFolderIsNotTakenByClosingOrWhenAFolderIsSet)
     const QString offered = home.root() + "/user/Music/Tunavox/";
     open();
     settings->showPage("switchRecord");
-    settings->BtnClose->click();
+    controlsOf(*settings).BtnClose->click();
     EXPECT_TRUE(RConfig->cFolderRec.isEmpty()) << "closing saves, but takes no offer";
     EXPECT_FALSE(QDir(offered).exists());
     close();
 
     store.writeText("onpath", "/srv/records/");
     open();
-    EXPECT_EQ(settings->editPathRecDirecory->text(), "/srv/records/");
-    settings->btnsave->click();
+    EXPECT_EQ(controlsOf(*settings).editPathRecDirecory->text(), "/srv/records/");
+    controlsOf(*settings).btnsave->click();
     EXPECT_EQ(RConfig->cFolderRec, "/srv/records/");
     EXPECT_FALSE(QDir(offered).exists());
 }
@@ -542,7 +555,7 @@ TEST_F(TConfigTest, RecordingFolderFieldIsReadOnlySoWhatItShowsIsWhatSaveKeeps) 
     const QString offered = home.root() + "/user/Music/Tunavox/";
     open();
     settings->showPage("switchRecord");
-    QLineEdit* field = settings->editPathRecDirecory;
+    QLineEdit* field = controlsOf(*settings).editPathRecDirecory;
     EXPECT_TRUE(field->isReadOnly());
     EXPECT_TRUE(field->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(settings->focusWidget(), field);
@@ -556,7 +569,7 @@ TEST_F(TConfigTest, RecordingFolderFieldIsReadOnlySoWhatItShowsIsWhatSaveKeeps) 
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), offered);
 
-    settings->btnsave->click();
+    controlsOf(*settings).btnsave->click();
     EXPECT_EQ(RConfig->cFolderRec, offered);
     EXPECT_EQ(field->text(), offered);
 }
@@ -570,10 +583,10 @@ TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDef
             store.writeInteger("idDev", *stored);
         }
         open();
-        ASSERT_EQ(settings->SelectDevices->count(), 3);
-        EXPECT_EQ(settings->SelectDevices->itemText(0), gs("all_default"));
-        EXPECT_EQ(settings->SelectDevices->itemText(2), "NullTwo");
-        EXPECT_EQ(settings->SelectDevices->currentIndex(), row);
+        ASSERT_EQ(controlsOf(*settings).SelectDevices->count(), 3);
+        EXPECT_EQ(controlsOf(*settings).SelectDevices->itemText(0), gs("all_default"));
+        EXPECT_EQ(controlsOf(*settings).SelectDevices->itemText(2), "NullTwo");
+        EXPECT_EQ(controlsOf(*settings).SelectDevices->currentIndex(), row);
         close();
     }
     EXPECT_TRUE(reopened.isEmpty()) << "showing the stored device reopens nothing";
@@ -582,10 +595,10 @@ TEST_F(TConfigTest, DeviceBoxListsTheDefaultFirstAndShowsTheStoredDeviceOrTheDef
 TEST_F(TConfigTest, OnlyAUsersChoiceOfADeviceReopensTheOutput) {
     open();
     settings->showPage("switchMain");
-    chooseFromList(settings->SelectDevices, 2);
-    chooseFromList(settings->SelectDevices, 0);
+    chooseFromList(controlsOf(*settings).SelectDevices, 2);
+    chooseFromList(controlsOf(*settings).SelectDevices, 0);
     EXPECT_EQ(reopened, (QList<int>{1, -1}));
-    settings->SelectDevices->setCurrentIndex(1);
+    controlsOf(*settings).SelectDevices->setCurrentIndex(1);
     EXPECT_EQ(reopened, (QList<int>{1, -1}));
 }
 
@@ -594,13 +607,13 @@ TEST_F(TConfigTest,
     open();
     settings->showPage("switchMain");
     const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
-    settings->selectLang->showPopup();
-    QTest::keyClick(settings->selectLang->view(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !settings->selectLang->openedByUser(); }, 5000));
-    settings->selectLang->setCurrentIndex(1);
+    controlsOf(*settings).selectLang->showPopup();
+    QTest::keyClick(controlsOf(*settings).selectLang->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !controlsOf(*settings).selectLang->openedByUser(); }, 5000));
+    controlsOf(*settings).selectLang->setCurrentIndex(1);
     EXPECT_EQ(RConfig->cLanguage, "ru");
     EXPECT_EQ(MyLang->Activlang, "ru");
-    EXPECT_EQ(settings->topTitle->text(), gs("cfg_title"));
+    EXPECT_EQ(controlsOf(*settings).topTitle->text(), gs("cfg_title"));
     EXPECT_EQ(reloads.count(), 0);
 }
 
@@ -612,58 +625,61 @@ TEST_F(TConfigTest, ChoosingALanguageRetextsEveryWindowInOrderAndReloadsTheCatal
     open({}, [&] {
         MyLang->addform([&] {
             between << part<QLabel>(*main, "swTitle")->text()
-                    << (settings ? settings->switchRecord->text() : "");
+                    << (settings ? controlsOf(*settings).switchRecord->text() : "");
         });
     });
-    MyLang->addform(
-        [&] { last << part<QLabel>(*main, "swTitle")->text() << settings->switchRecord->text(); });
+    MyLang->addform([&] {
+        last << part<QLabel>(*main, "swTitle")->text()
+             << controlsOf(*settings).switchRecord->text();
+    });
     between.clear();
     last.clear();
     const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
     settings->showPage("switchMain");
-    chooseFromList(settings->selectLang, 1);
+    chooseFromList(controlsOf(*settings).selectLang, 1);
     settings->hide();
 
     EXPECT_EQ(RConfig->cLanguage, "en");
     EXPECT_EQ(MyLang->Activlang, "en");
     EXPECT_EQ(between, (QStringList{"Radio", QStringLiteral("Запись")}));
     EXPECT_EQ(last, (QStringList{"Radio", "Recording"}));
-    EXPECT_EQ(settings->topTitle->text(), "Player settings");
-    EXPECT_EQ(settings->btnsave->text(), "Save");
+    EXPECT_EQ(controlsOf(*settings).topTitle->text(), "Player settings");
+    EXPECT_EQ(controlsOf(*settings).btnsave->text(), "Save");
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 
     settings->showPage("switchMain");
-    chooseFromList(settings->selectLang, 0);
+    chooseFromList(controlsOf(*settings).selectLang, 0);
     EXPECT_EQ(RConfig->cLanguage, "ru");
-    EXPECT_EQ(settings->switchRecord->text(), gs("cfg_switchRecord"));
-    EXPECT_EQ(settings->btnsave->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(controlsOf(*settings).switchRecord->text(), gs("cfg_switchRecord"));
+    EXPECT_EQ(controlsOf(*settings).btnsave->text(), QStringLiteral("Сохранить"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_EQ(reloads.count(), 2);
-    settings->btnsave->click();
+    controlsOf(*settings).btnsave->click();
     EXPECT_EQ(store.readText("lang"), "ru");
 }
 
 TEST_F(TConfigTest, ChoosingTheStationCatalogueStoresItAndReloadsTheListsOnlyWhenItChanges) {
     open();
     settings->showPage("switchMain");
-    EXPECT_EQ(settings->selectSource->currentIndex(), 0) << "the maker's catalogue at first";
-    EXPECT_EQ(settings->lCatalogue->text(), gs("cfg_catsource"));
-    EXPECT_EQ(settings->selectSource->itemText(1), gs("cfg_catdir"));
-    EXPECT_EQ(settings->lCatalogue->buddy(), settings->selectSource);
+    EXPECT_EQ(controlsOf(*settings).selectSource->currentIndex(), 0)
+        << "the maker's catalogue at first";
+    EXPECT_EQ(controlsOf(*settings).lCatalogue->text(), gs("cfg_catsource"));
+    EXPECT_EQ(controlsOf(*settings).selectSource->itemText(1), gs("cfg_catdir"));
+    EXPECT_EQ(controlsOf(*settings).lCatalogue->buddy(), controlsOf(*settings).selectSource);
     const QSignalSpy reloads(part<QPushButton>(*main, "btnUpdate"), &QPushButton::clicked);
 
-    chooseFromList(settings->selectSource, 1);
+    chooseFromList(controlsOf(*settings).selectSource, 1);
     EXPECT_EQ(store.readInteger("catsource"), std::optional<int32_t>(1));
     EXPECT_EQ(reloads.count(), 1);
-    chooseFromList(settings->selectSource, 1);
+    chooseFromList(controlsOf(*settings).selectSource, 1);
     EXPECT_EQ(reloads.count(), 1) << "the same choice again reloads nothing";
 
     MyLang->changelang("en");
-    EXPECT_EQ(settings->lCatalogue->text(), "Station catalogue");
-    EXPECT_EQ(settings->selectSource->itemText(0), "Tunavox");
-    EXPECT_EQ(settings->selectSource->itemText(1), "Community directory");
-    chooseFromList(settings->selectSource, 0);
+    EXPECT_EQ(controlsOf(*settings).lCatalogue->text(), "Station catalogue");
+    EXPECT_EQ(controlsOf(*settings).selectSource->itemText(0), "Tunavox");
+    EXPECT_EQ(controlsOf(*settings).selectSource->itemText(1), "Community directory");
+    chooseFromList(controlsOf(*settings).selectSource, 0);
     EXPECT_EQ(store.readInteger("catsource"), std::optional<int32_t>(0));
     EXPECT_EQ(reloads.count(), 2);
 }
@@ -686,7 +702,7 @@ TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTh
         EXPECT_EQ(store.readText("sk"), style);
         EXPECT_EQ(store.readText("sn"), button);
     }
-    settings->buffOpacy->setValue(60);
+    controlsOf(*settings).buffOpacy->setValue(60);
     EXPECT_DOUBLE_EQ(main->windowOpacity(), 0.6);
     EXPECT_EQ(store.readInteger("opacitym"), 60);
     close();
@@ -703,7 +719,7 @@ TEST_F(TConfigTest, ChosenTopPanelPictureIsAppliedAndStoredAtOnceAndRestoredAtTh
 TEST_F(TConfigTest, AppearancePageShowsThreePicturesToARowWithoutScrollingSideways) {
     open();
     settings->showPage("switchSkins");
-    const auto* scroll = settings->panelSkins->findChild<QScrollArea*>("skinsScroll");
+    const auto* scroll = controlsOf(*settings).panelSkins->findChild<QScrollArea*>("skinsScroll");
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(waitFor([&] { return scroll->widget()->width() > 0; }, 5000));
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
@@ -716,18 +732,18 @@ TEST_F(TConfigTest, OwnPictureThatIsGoneIsReportedAndACancelledChoiceUnticksIt) 
     store.writeText("myCoverskin", home.root() + "/gone.png");
     open(std::move(hooks));
     settings->showPage("switchSkins");
-    settings->chMySkin->click();
+    controlsOf(*settings).chMySkin->click();
     EXPECT_EQ(messages.value(0), gs("fileselerr") + home.root() + "/gone.png");
     EXPECT_EQ(part<QFrame>(*main, "staticTopPanel")
                   ->property(StyleSheetBuilder::kStyleProperty)
                   .toString(),
               "zskin0");
 
-    settings->chMySkin->click();
-    settings->ePathCover->clear();
-    settings->chMySkin->click();  // no picture yet: the dialog opens and is cancelled
-    EXPECT_FALSE(settings->chMySkin->isChecked());
-    EXPECT_FALSE(settings->btnSelectCover->isEnabled());
+    controlsOf(*settings).chMySkin->click();
+    controlsOf(*settings).ePathCover->clear();
+    controlsOf(*settings).chMySkin->click();  // no picture yet: the dialog opens and is cancelled
+    EXPECT_FALSE(controlsOf(*settings).chMySkin->isChecked());
+    EXPECT_FALSE(controlsOf(*settings).btnSelectCover->isEnabled());
     EXPECT_EQ(store.readInteger("chMySkin"), 0);
 }
 

@@ -4,7 +4,6 @@
 // languages; the station rows' spoken texts; the keyboard's way through the main window.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/CatalogueDocument.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "core/Notifier.h"
 #include "core/TMyLang.h"
@@ -12,6 +11,7 @@
 #include "settings/TConfig.h"
 #include "settings/TPlanner.h"
 #include "settings/Tradiobud.h"
+#include "tests/settings/SettingsControls.h"
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -119,25 +119,20 @@ protected:
             station(1, "Alpha", 7) + "," + station(2, "Bravo", 8) + "," + station(3, "Charlie", 7) +
             "]}");
         CatalogueBuilder(controller).buildAll();
-        view = std::make_unique<TView>(&controller);
+        view = std::make_unique<TView>(controller);
         View = view.get();
-        loaderView = View;
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
         main = std::make_unique<TMain>(theme.manager());
         main->windowsCreated();
-        settings = std::make_unique<TConfig>(*main, theme.manager());
-        Config = settings.get();
+        settings = std::make_unique<TConfig>(*view, *main, theme.manager());
         equalizer = new TEqualForm(nullptr, &theme.manager(), main.get(), [] {});
         info = new TInfo(view->rowActions(), &theme.manager(), main.get());
         load();
     }
 
     ~WindowsAccessibilityTest() override {
-        playedItem = selectedItem = lastChannel = nullptr;
         settings.reset();
-        Config = nullptr;
         main.reset();
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         MyLang = nullptr;
@@ -159,8 +154,9 @@ protected:
         info->popup(controller.itemsChannel.front().get(), QImage());
         equalizer->showOverMainWindow(true);
         settings->showPage("switchPlaner");
-        settings->panelPlaner->popupPicker();
-        return {main.get(), settings.get(), equalizer, info, settings->panelPlaner->picker()};
+        controlsOf(*settings).panelPlaner->popupPicker();
+        return {main.get(), settings.get(), equalizer, info,
+                controlsOf(*settings).panelPlaner->picker()};
     }
 
     TempHome home;
@@ -184,8 +180,8 @@ TEST_F(WindowsAccessibilityTest, EveryOperatedControlOfEveryWindowHasANameInBoth
             EXPECT_EQ(unnamedIn(window), "") << window->objectName().toStdString();
         }
         // Each settings page in turn, the one a user reads.
-        for (int page = 0; page < settings->ClientPanel->count(); ++page) {
-            settings->ClientPanel->setCurrentIndex(page);
+        for (int page = 0; page < controlsOf(*settings).ClientPanel->count(); ++page) {
+            controlsOf(*settings).ClientPanel->setCurrentIndex(page);
             EXPECT_EQ(unnamedIn(settings.get()), "") << "page " << page;
         }
     }
@@ -199,9 +195,9 @@ TEST_F(WindowsAccessibilityTest, NamesFollowTheLanguageSwitch) {
                            nameOf(part<QSlider>(*main, "VolumeSlide")),
                            nameOf(part<QPushButton>(*main, "BtnShowFavorites")),
                            nameOf(part<OwnStationEditor>(*main, "cfgMainMy")->eName),
-                           nameOf(settings->checkTTray),
-                           nameOf(settings->bufbar),
-                           nameOf(settings->EditServer)};
+                           nameOf(controlsOf(*settings).checkTTray),
+                           nameOf(controlsOf(*settings).bufbar),
+                           nameOf(controlsOf(*settings).EditServer)};
     };
     const QStringList russian{gs("h_play"),         gs("all_close"), gs("acc_volume"),
                               gs("h_favorites"),    gs("lname"),     gs("cfg_ttray"),
@@ -279,7 +275,7 @@ TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNever
     Tchannel* bravo = controller.itemsChannel[1].get();
     part<QListView>(*main, "MainList")->setCurrentIndex(model.index(model.indexOf(bravo)));
     QTest::keyClick(part<QListView>(*main, "MainList"), Qt::Key_Return);
-    EXPECT_EQ(playedItem, bravo);
+    EXPECT_EQ(controller.rows().played, bravo);
 
     QAccessibleInterface* list =
         QAccessible::queryAccessibleInterface(part<QListView>(*main, "MainList"));
@@ -289,7 +285,7 @@ TEST_F(WindowsAccessibilityTest, EnterOrAScreenReadersPressPlaysAStationAndNever
     QAccessibleInterface* charlie = list->child(1);
     ASSERT_TRUE(charlie->text(QAccessible::Name).startsWith("Charlie"));
     charlie->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(playedItem, controller.itemsChannel[2].get());
+    EXPECT_EQ(controller.rows().played, controller.itemsChannel[2].get());
     EXPECT_TRUE(charlie->state().focused);
 }
 
@@ -314,7 +310,7 @@ TEST_F(WindowsAccessibilityTest, QualityIsChosenFromTheKeyboard) {
 // A screen reader presses a button that stays pressed as the mouse does: its window hears of it.
 TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
     QObject::connect(main.get(), &TMain::settingsWanted, main.get(),
-                     [](const QString& page) { Config->showPage(page); });
+                     [this](const QString& page) { settings->showPage(page); });
     main->show();
     const auto press = [](QWidget* button) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(button);
@@ -328,9 +324,9 @@ TEST_F(WindowsAccessibilityTest, AScreenReadersPressOfAToggleButtonClicksIt) {
     press(part<QPushButton>(*main, "btnshowconfig"));
     EXPECT_TRUE(settings->isVisible());
     EXPECT_TRUE(config->state().checked);
-    press(settings->switchRecord);
-    EXPECT_EQ(settings->ClientPanel->currentWidget(), settings->panelRec);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(settings->switchRecord)->role(),
+    press(controlsOf(*settings).switchRecord);
+    EXPECT_EQ(controlsOf(*settings).ClientPanel->currentWidget(), controlsOf(*settings).panelRec);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(controlsOf(*settings).switchRecord)->role(),
               QAccessible::RadioButton);
     press(part<QPushButton>(*main, "BtnShowFavorites"));
     EXPECT_EQ(part<QLabel>(*main, "swTitle")->text(), gs("mainpanel2"));

@@ -1,20 +1,16 @@
 #include "tests/ui/MainWindowFixture.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 
 MainWindowFixture::MainWindowFixture(const QString& language) : lang(language) {
     RConfig = &config;
     MyLang = &lang;
-    view = std::make_unique<TView>(nullptr);
+    view = std::make_unique<TView>(controller);
     View = view.get();
-    loaderView = View;
 }
 
 MainWindowFixture::~MainWindowFixture() {
     window.reset();
-    playedItem = selectedItem = lastChannel = nullptr;
-    loaderView = nullptr;
     view.reset();
     View = nullptr;
     MyLang = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/TController.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
 #include "tests/support/TempHome.h"
@@ -29,6 +30,7 @@ protected:
     TempHome home;
     TRConfig config;
     TMyLang lang;
+    TController controller;  // the rows of the lists
     std::unique_ptr<TView> view;
     ShippedTheme theme;
     std::unique_ptr<TMain> window;

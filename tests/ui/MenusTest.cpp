@@ -4,7 +4,6 @@
 #include "ui/dialogs/Tmenuchan.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/dialogs/TInfo.h"
@@ -29,7 +28,6 @@ class MenusTest : public testing::Test {
 protected:
     void SetUp() override {
         f.load();
-        loaderView = f.view.get();
         Controller = &f.controller;
         menu = std::make_unique<Tmenuchan>(actions(), nullptr);
         actions().hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
@@ -41,8 +39,6 @@ protected:
     void TearDown() override {
         menu.reset();
         Controller = nullptr;
-        loaderView = nullptr;
-        lastChannel = selectedItem = playedItem = nullptr;
     }
     TRowActions& actions() { return f.view->rowActions(); }
     static QStringList favouritesFile() {
@@ -85,7 +81,7 @@ TEST_F(MenusTest, PlayEntryPlaysTheRowTheMenuWasOpenedFor) {
     EXPECT_FALSE(menu->isVisible());
     ASSERT_EQ(f.played.urls.size(), 1u);
     EXPECT_TRUE(f.played.urls[0].startsWith("http://127.0.0.1:8000/s2"));
-    EXPECT_EQ(lastChannel, f.station("Bravo"));
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Bravo"));
 }
 
 TEST_F(MenusTest, AClickElsewhereClosesTheMenuAndRunsNothing) {

@@ -5,7 +5,7 @@
 #include "ui/desktop/MprisService.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
@@ -103,9 +103,9 @@ protected:
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
         MyLang = &lang;
         Multimedia = engine.get();
-        view = std::make_unique<TView>(nullptr);
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
         View = view.get();
-        loaderView = View;
         window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         service = std::make_unique<MprisService>(engine->model(), *window, [this] { ++raised; });
@@ -121,8 +121,6 @@ protected:
             engine->freeStream();
         }
         window.reset();
-        playedItem = selectedItem = lastChannel = nullptr;
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
         Multimedia = nullptr;
@@ -132,6 +130,7 @@ protected:
 
     TMyLang lang{"en"};
     IcyMp3Server radio{"Artist - Song"};
+    TController controller;  // the rows of the lists
     std::unique_ptr<TView> view;
     ShippedTheme theme;
     std::unique_ptr<TMain> window;

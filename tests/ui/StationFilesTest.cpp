@@ -32,7 +32,6 @@ class StationFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         f.load();
-        loaderView = f.view.get();
         Controller = &f.controller;
         QImage standard(8, 8, QImage::Format_RGB32);
         standard.fill(Qt::gray);
@@ -42,8 +41,7 @@ protected:
     void TearDown() override {
         menu.reset();
         Controller = nullptr;
-        loaderView = nullptr;
-        lastChannel = selectedItem = playedItem = nullptr;
+        f.controller.rows() = RowState{};
     }
 
     QString write(const QString& name, const QByteArray& bytes) const {

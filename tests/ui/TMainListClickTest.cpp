@@ -3,7 +3,6 @@
 // single click gives the list the keyboard, and Return plays the row clicked.
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/TController.h"
 #include "tests/support/FindPart.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -43,9 +42,8 @@ protected:
             station(1, "Alpha", 0) + "," + station(2, "Bravo", 1) + "," + station(3, "Charlie", 0) +
             "," + station(4, "Delta", 1) + "]}");
         CatalogueBuilder(controller).buildAll();
-        view = std::make_unique<TView>(&controller);
+        view = std::make_unique<TView>(controller);
         View = view.get();
-        loaderView = View;
         view->setStyleBook(&book);
         view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
                          [] { return true; }});
@@ -55,7 +53,6 @@ protected:
     }
     ~TMainListClickTest() override {
         window.reset();
-        loaderView = nullptr;
         View = nullptr;
         view.reset();
     }
@@ -125,7 +122,7 @@ TEST_F(TMainListClickTest,
                 std::string(c.what) + (withinFirstClick ? ", within the first click" : "");
             view->FilterSearch(QString());
             played.clear();
-            selectedItem = nullptr;
+            controller.rows().selected = nullptr;
             QWidget* viewport = part<QListView>(*window, "MainList")->viewport();
             const QPoint at = textOf("Charlie");
             QTest::mousePress(viewport, Qt::LeftButton, {}, at);
@@ -139,8 +136,8 @@ TEST_F(TMainListClickTest,
             QTest::mousePress(viewport, Qt::LeftButton, {}, at);
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-            EXPECT_EQ(selectedItem, named("Charlie")) << what;
-            EXPECT_EQ(playedItem, named("Charlie")) << what;
+            EXPECT_EQ(controller.rows().selected, named("Charlie")) << what;
+            EXPECT_EQ(controller.rows().played, named("Charlie")) << what;
             // Once, in the quality the window's box shows.
             EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"})) << what;
         }
@@ -156,7 +153,7 @@ TEST_F(TMainListClickTest, AClickedRowPlaysOnReturnOrEnter) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
         played.clear();
-        playedItem = nullptr;
+        controller.rows().played = nullptr;
         part<QLineEdit>(*window, "EditSerch")->setFocus();
         QTest::mouseMove(part<QListView>(*window, "MainList")->viewport(), textOf("Bravo"));
         EXPECT_TRUE(part<QLineEdit>(*window, "EditSerch")->hasFocus())
@@ -165,7 +162,7 @@ TEST_F(TMainListClickTest, AClickedRowPlaysOnReturnOrEnter) {
                           textOf("Charlie"));
         ASSERT_EQ(QApplication::focusWidget(), part<QListView>(*window, "MainList"));
         QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(playedItem, named("Charlie"));
+        EXPECT_EQ(controller.rows().played, named("Charlie"));
         EXPECT_EQ(played, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-med"}));
     }
     // Tab from the search field reaches the list shown.

@@ -5,7 +5,6 @@
 
 #include "catalogue/CatalogueBuilder.h"
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "catalogue/StationRecords.h"
 #include "catalogue/TController.h"
 #include "catalogue/TMainFilter.h"
@@ -250,14 +249,14 @@ TEST_F(TMainPlayerTest, TheSpectrumsFramesCarryTheTitleUntilTheSpectrumIsSwitche
 TEST_F(TMainPlayerTest, StopClearsThePlayingMarkKeepsThePlayedRowAndShowsPlay) {
     TMainItem row("itemchans", pmain);
     row.Played = true;
-    playedItem = &row;
+    view->rows().played = &row;
     part<QPushButton>(*window, "BtnPlay")->hide();
     part<QPushButton>(*window, "BtnPause")->show();
     window->MsgInfo(TitleNotice, "Artist - Track", 0);
 
     part<QPushButton>(*window, "BtnStop")->click();
     EXPECT_FALSE(row.Played);
-    EXPECT_EQ(playedItem, &row);
+    EXPECT_EQ(view->rows().played, &row);
     EXPECT_FALSE(part<QPushButton>(*window, "BtnPlay")->isHidden());
     EXPECT_TRUE(part<QPushButton>(*window, "BtnPause")->isHidden());
     EXPECT_FALSE(part<QTimer>(*window, "animateTitle")->isActive());
@@ -318,7 +317,7 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         SCOPED_TRACE(c.what);
         TMainItem row("itemchans", c.kind);
         row.stream = "http://s/a";
-        playedItem = &row;
+        view->rows().played = &row;
         streamPlaying = c.playing;
         played.clear();
         {
@@ -329,7 +328,7 @@ TEST_F(TMainPlayerTest, QualityChangeRestartsOnlyAPlayingCatalogueOrFavouritesRo
         part<QComboBox>(*window, "ComboBoxQuality")->setCurrentIndex(c.newIndex);
         EXPECT_EQ(config.mQuality, c.newIndex);
         EXPECT_EQ(played, c.restarted);
-        playedItem = nullptr;
+        view->rows().played = nullptr;
     }
 }
 
@@ -342,7 +341,7 @@ TEST_F(TMainPlayerTest, QualityChangeWhileADirectoryStationPlaysSaysItHasOneAddr
     record.name = "Directory FM";
     record.stream = "http://s/d";
     const auto row = Tchannel::fromRecord(record, pmain, QString());
-    playedItem = row.get();
+    view->rows().played = row.get();
     streamPlaying = true;
     played.clear();
     shown.clear();
@@ -352,7 +351,7 @@ TEST_F(TMainPlayerTest, QualityChangeWhileADirectoryStationPlaysSaysItHasOneAddr
     EXPECT_EQ(shown, std::vector<QString>{gs("dir_noquality")});
     View->Play(row.get());
     EXPECT_EQ(played, std::vector<QByteArray>{"http://s/d"}) << "no quality suffix";
-    playedItem = nullptr;
+    view->rows().played = nullptr;
 }
 
 TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {
@@ -369,7 +368,7 @@ TEST_F(TMainPlayerTest, RecordButtonDoesNothingWithoutARowAndRefusesWithoutAFold
     EXPECT_TRUE(shown.empty());
 
     TMainItem row("itemchans", pmain);
-    playedItem = &row;
+    view->rows().played = &row;
     config.cFolderRec = home.root() + "/no-such-folder";
     part<QPushButton>(*window, "btnRec")->click();
     ASSERT_EQ(shown.size(), 1u);
@@ -390,13 +389,14 @@ TEST_F(TMainPlayerTest, RecordButtonBlinksBetweenItsTwoStyles) {
 
 TEST_F(TMainPlayerTest, ReloadIsNotRefusedWhileLogosAreStillLoading) {
     TMainItem row("itemchans", pmain);
-    playedItem = selectedItem = &row;
+    view->rows().played = view->rows().selected = &row;
     logosLoaded = false;
     part<QPushButton>(*window, "btnUpdate")->setEnabled(true);
     part<QPushButton>(*window, "btnUpdate")->click();
     EXPECT_TRUE(shown.empty()) << shown.front().toStdString();
-    EXPECT_EQ(playedItem, nullptr) << "the lists are rebuilt: no row of the old ones stays chosen";
-    EXPECT_EQ(selectedItem, nullptr);
+    EXPECT_EQ(view->rows().played, nullptr)
+        << "the lists are rebuilt: no row of the old ones stays chosen";
+    EXPECT_EQ(view->rows().selected, nullptr);
 }
 
 TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRestoresHeight) {
@@ -608,7 +608,7 @@ TEST_F(TMainPlayerTest, AddingAnOwnStationWithoutANameFocusesTheNameField) {
     EXPECT_TRUE(shown.empty());
 }
 
-// The editor with a real catalogue controller on the temporary home's own-stations file.
+// The editor with the lists' catalogue controller on the temporary home's own-stations file.
 class OwnStationEditorTest : public TMainPlayerTest {
 protected:
     OwnStationEditorTest() : editor(*part<OwnStationEditor>(*window, "cfgMainMy")) {
@@ -637,7 +637,6 @@ protected:
         });
     }
 
-    TController controller;
     TMessager box{&theme.manager(), nullptr};
     OwnStationEditor& editor;
 };

@@ -4,7 +4,7 @@
 // the button's blinking and says why.
 #include "ui/mainwindow/TMain.h"
 
-#include "catalogue/RowState.h"
+#include "catalogue/TController.h"
 #include "catalogue/TMainItem.h"
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
@@ -77,22 +77,26 @@ protected:
         chain = std::make_unique<SoundChain>(*engine);
         soundChain = chain.get();
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
+        view = std::make_unique<TView>(controller);
+        view->setEngine(TView::Engine::of(*engine));
+        View = view.get();
         window = std::make_unique<TMain>(theme.manager());
         window->windowsCreated();
         station.name = "Radio 1";
-        playedItem = &station;
+        view->rows().played = &station;
         engine->model().setStationName(station.name);  // as playing its row does
     }
 
     void TearDown() override {
         engine->freeStream();
         window.reset();
+        View = nullptr;
+        view.reset();
         soundChain = nullptr;
         chain.reset();
         Multimedia = nullptr;
         engine.reset();
         Notifier::setMessageBox({});
-        playedItem = nullptr;
         RConfig = nullptr;
     }
 
@@ -123,6 +127,8 @@ protected:
     std::unique_ptr<TMultimedia> engine;
     std::unique_ptr<SoundChain> chain;
     ShippedTheme theme;
+    TController controller;  // the rows of the lists
+    std::unique_ptr<TView> view;
     std::unique_ptr<TMain> window;
     TMainItem station{"itemchans", pmain};
     std::vector<QString> shown;
@@ -154,8 +160,6 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
 // Play starts again.
 TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheStoppedState) {
     window.reset();
-    TView view(nullptr);
-    View = &view;
     window = std::make_unique<TMain>(theme.manager());
     window->windowsCreated();
     window->show();
@@ -166,7 +170,7 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     const QSignalSpy failures(window.get(), &TMain::openingFailed);
 
     ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Tone"));
-    view.Play(&playing);
+    view->Play(&playing);
     ASSERT_TRUE(waitFor([&] { return part<QLabel>(*window, "labelTitle")->text() == "Tone"; }));
     ASSERT_TRUE(waitFor([&] {
         window->drowsTimer();
@@ -177,14 +181,14 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
     window->showCover(found);
     ASSERT_TRUE(part<QPushButton>(*window, "BtnPause")->isVisible());
 
-    view.Play(&failing);
+    view->Play(&failing);
     ASSERT_TRUE(waitFor(
         [&] { return part<QLabel>(*window, "labelTitle")->text().startsWith("not playing - "); }));
     EXPECT_TRUE(part<QPushButton>(*window, "BtnPlay")->isVisible());
     EXPECT_FALSE(part<QPushButton>(*window, "BtnPause")->isVisible());
     EXPECT_FALSE(failing.Played);
     EXPECT_FALSE(playing.Played);
-    EXPECT_EQ(playedItem, &failing);
+    EXPECT_EQ(view->rows().played, &failing);
     EXPECT_EQ(part<QLabel>(*window, "cover")->pixmap().toImage(),
               QPixmap::fromImage(config.defCover).toImage());
     EXPECT_EQ(part<QLabel>(*window, "Logotype")->pixmap().toImage(),
@@ -200,8 +204,6 @@ TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheS
 
     part<QPushButton>(*window, "BtnPlay")->click();  // the failed station is tried again
     EXPECT_TRUE(waitFor([&] { return failures.count() == 2; }));
-    window.reset();
-    View = nullptr;
 }
 
 // Switched off, the display shows no bars and runs no frames at all; switched on, its frames run
@@ -296,12 +298,12 @@ TEST_F(TMainSoundChainTest, ARecordingEndsByButtonOrStopAfterItsRowIsGone) {
     config.cSlicetrack = false;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
-        playedItem = &station;
+        view->rows().played = &station;
         play("On Air");
         part<QPushButton>(*window, "btnRec")->click();
         ASSERT_TRUE(blinking());
         ASSERT_TRUE(waitFor([&] { return !files().isEmpty(); }));
-        playedItem = nullptr;  // what deleting the row does
+        view->rows().played = nullptr;  // what deleting the row does
 
         e.end(*window);
         EXPECT_FALSE(blinking());

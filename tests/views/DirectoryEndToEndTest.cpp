@@ -44,9 +44,8 @@ protected:
         f.config->cBuffer = 0;
         f.config->cRemFilters = false;
         f.config->cRemLastRadio = true;
-        f.view->setEngine({});  // the view drives the program's engine
+        f.view->setEngine(TView::Engine::of(engine));
         Multimedia = &engine;
-        loaderView = f.view.get();
         Notifier::setMessageBox([this](const QString& text) { messages << text; });
         Notifier::setPlainBox([this](const QString& text) { messages << text; });
         serverOnline = true;
@@ -57,7 +56,6 @@ protected:
         waitForIdleLoader();
         Notifier::setMessageBox({});
         Notifier::setPlainBox({});
-        loaderView = nullptr;
         Multimedia = nullptr;
     }
 
@@ -69,7 +67,7 @@ protected:
     void startProgram() {
         waitForIdleLoader();
         engine.stop();
-        selectedItem = playedItem = lastChannel = nullptr;
+        f.controller.rows() = RowState{};
         f.controller.releaseFilterRows();
         f.controller.releaseChannelRows();
         f.controller.releaseFavouriteRows();

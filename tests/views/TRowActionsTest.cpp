@@ -3,7 +3,6 @@
 #include "ui/lists/TRowActions.h"
 
 #include "catalogue/LoaderView.h"
-#include "catalogue/RowState.h"
 #include "tests/views/ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +74,7 @@ TEST_F(TRowActionsTest, OnlyOneRowOfAllListsIsSelected) {
     EXPECT_TRUE(favourite->Selectable);
     actions().OneClick(own);
     EXPECT_FALSE(favourite->Selectable);
-    EXPECT_EQ(selectedItem, own);
+    EXPECT_EQ(f.controller.rows().selected, own);
 }
 
 TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
@@ -86,7 +85,7 @@ TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
     TMychannel* own = f.addOwn("1", "Mine");
     actions().MousRightClick(own, Qt::RightButton, {});
     EXPECT_TRUE(menus.empty());
-    EXPECT_EQ(selectedItem, nullptr);
+    EXPECT_EQ(f.controller.rows().selected, nullptr);
 
     actions().MousRightClick(f.station("Alpha"), Qt::LeftButton, {});
     EXPECT_TRUE(menus.empty());
@@ -94,11 +93,10 @@ TEST_F(TRowActionsTest, RightClickOpensTheStationMenuOnCatalogueRowsOnly) {
     Tchannel* favourite = f.addFavourite("Echo");
     actions().MousRightClick(favourite, Qt::RightButton, {});
     EXPECT_EQ(menus, std::vector<QString>({"Add to favorites", "Del from favorites"}));
-    EXPECT_EQ(selectedItem, favourite);
+    EXPECT_EQ(f.controller.rows().selected, favourite);
 }
 
 TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemovesItAgain) {
-    loaderView = f.view.get();
     const auto fileLines = [] {
         QFile file(RConfig->Izbfile);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -121,11 +119,9 @@ TEST_F(TRowActionsTest, FavouritesBoxAddsTheStationOnTopOfTheFavouritesAndRemove
     EXPECT_FALSE(alpha->InFavorites);
     EXPECT_EQ(f.names(f.view->favModel()), QStringList({"--", "Echo", "--"}));
     EXPECT_EQ(fileLines(), QStringList({"50"}));
-    loaderView = nullptr;
 }
 
 TEST_F(TRowActionsTest, AStationAddedToTheFavouritesWhilePlayingIsMarkedPlayingThereToo) {
-    loaderView = f.view.get();
     Tchannel* alpha = f.station("Alpha");
     f.view->Play(alpha);
     actions().CheckClick(alpha);
@@ -141,7 +137,6 @@ TEST_F(TRowActionsTest, AStationAddedToTheFavouritesWhilePlayingIsMarkedPlayingT
     EXPECT_FALSE(alphaCopy->Played);
     f.view->Resume();
     EXPECT_TRUE(alphaCopy->Played);
-    loaderView = nullptr;
 }
 
 TEST_F(TRowActionsTest, FavouritesBoxKeepsItsStateWithoutFavouritesOperations) {
@@ -170,12 +165,12 @@ TEST_F(TRowActionsTest, PlayingShowsTheStationLogoTheOwnPictureOrTheProgramLogo)
 
 TEST_F(TRowActionsTest, DoubleClickPlaysAndRemembersOnlyCatalogueRowsAsLastChannel) {
     actions().TwoClick(f.station("Charlie"));
-    EXPECT_EQ(playedItem, f.station("Charlie"));
-    EXPECT_EQ(lastChannel, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().played, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Charlie"));
     TMychannel* own = f.addOwn("1", "Mine");
     actions().TwoClick(own);
-    EXPECT_EQ(playedItem, own);
-    EXPECT_EQ(lastChannel, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().played, own);
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Charlie"));
 }
 
 TEST_F(TRowActionsTest, OwnStationBoxTogglesItsTick) {

@@ -1,7 +1,6 @@
 // Rows drawn from the shipped style book on a real list view, and clicks on their parts.
 #include "ui/lists/TRowDelegate.h"
 
-#include "catalogue/RowState.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/style/RowPainter.h"
@@ -70,33 +69,33 @@ TEST_F(TRowDelegateTest, RowsTakeTheirStyleHeightsAndMargins) {
 TEST_F(TRowDelegateTest, ClickSelectsDoubleClickPlaysAndTheBoxAddsAFavourite) {
     Tchannel* delta = f.station("Delta");  // row 1
     click(Qt::LeftButton, partCentre(1, "text"));
-    EXPECT_EQ(selectedItem, delta);
+    EXPECT_EQ(f.controller.rows().selected, delta);
     EXPECT_TRUE(delta->Selectable);
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(f.controller.rows().played, nullptr);
 
     doubleClick(partCentre(2, "text"));
-    EXPECT_EQ(playedItem, f.station("Bravo"));
+    EXPECT_EQ(f.controller.rows().played, f.station("Bravo"));
     EXPECT_EQ(f.played.urls.back(), "http://127.0.0.1:8000/s2-hi");
     EXPECT_FALSE(delta->Selectable);
 
     click(Qt::LeftButton, partCentre(1, "izb"));
     EXPECT_EQ(added, std::vector<Tchannel*>({delta}));
     EXPECT_TRUE(delta->InFavorites);
-    EXPECT_EQ(selectedItem, f.station("Bravo"));  // the box does not select
+    EXPECT_EQ(f.controller.rows().selected, f.station("Bravo"));  // the box does not select
 }
 
 TEST_F(TRowDelegateTest, RightClickOnACatalogueRowAsksForTheStationMenu) {
     click(Qt::RightButton, partCentre(2, "text"));
     EXPECT_EQ(menus, std::vector<Tchannel*>({f.station("Bravo")}));
-    EXPECT_EQ(selectedItem, f.station("Bravo"));
+    EXPECT_EQ(f.controller.rows().selected, f.station("Bravo"));
 }
 
 TEST_F(TRowDelegateTest, HeadersAndLinesIgnoreClicks) {
     click(Qt::LeftButton, rowRect(0).center());
     doubleClick(rowRect(4).center());
     click(Qt::RightButton, rowRect(4).center());
-    EXPECT_EQ(selectedItem, nullptr);
-    EXPECT_EQ(playedItem, nullptr);
+    EXPECT_EQ(f.controller.rows().selected, nullptr);
+    EXPECT_EQ(f.controller.rows().played, nullptr);
     EXPECT_TRUE(menus.empty());
 }
 

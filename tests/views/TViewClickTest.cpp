@@ -2,7 +2,6 @@
 // between (the calls it makes on the view): a double click plays the station it began on, the
 // information button and the station menu act on the row that was clicked, whatever the hand-over
 // did to the list.
-#include "catalogue/RowState.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/style/RowPainter.h"
 #include "ui/style/StyleBook.h"
@@ -125,7 +124,7 @@ TEST_F(TViewClickTest, ADoubleClickPlaysTheStationItBeganOnWhateverIsHandedOverI
                 handOver.before(f);
             }
             f.view->pause();
-            playedItem = nullptr;
+            f.controller.rows().played = nullptr;
             f.played.urls.clear();
             const QPoint at = spot("Charlie", "text");
             const auto maybeHandOver = [&](int here) {
@@ -141,10 +140,10 @@ TEST_F(TViewClickTest, ADoubleClickPlaysTheStationItBeganOnWhateverIsHandedOverI
             maybeHandOver(2);
             QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at);
             QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at);
-            EXPECT_EQ(playedItem, f.station("Charlie")) << what;
+            EXPECT_EQ(f.controller.rows().played, f.station("Charlie")) << what;
             EXPECT_EQ(f.played.urls, std::vector<QByteArray>({"http://127.0.0.1:8000/s3-hi"}))
                 << what;
-            EXPECT_EQ(selectedItem, f.station("Charlie")) << what;
+            EXPECT_EQ(f.controller.rows().selected, f.station("Charlie")) << what;
         }
     }
 }

@@ -17,9 +17,9 @@ TEST(TViewEngineTest, PlayAfterPauseResumesTheSameConnection) {
     ViewFixture f;
     f.load();
     f.config->cBuffer = 0;
-    f.view->setEngine({});  // the view drives the global engine, as in the program
     TMultimedia engine;
     Multimedia = &engine;
+    f.view->setEngine(TView::Engine::of(engine));  // the program's engine, as the start-up gives it
     f.controller.itemsMychannel.push_back(
         std::make_unique<TMychannel>("own", "Own", QString(), "pop", icecast.url("/own.mp3")));
     TMychannel* row = f.controller.itemsMychannel.back().get();

@@ -2,7 +2,6 @@
 // and playback marks.
 #include "tests/views/ViewFixture.h"
 
-#include "catalogue/RowState.h"
 #include "platform/RegStore.h"
 #include "tests/support/WaitFor.h"
 #include "ui/lists/StationNameModel.h"
@@ -32,7 +31,9 @@ protected:
     void SetUp() override { f.load(); }
 
     void play(const QString& name) { f.view->Play(f.station(name)); }
-    QString playedName() const { return playedItem != nullptr ? playedItem->name : QString(); }
+    QString playedName() const {
+        return f.controller.rows().played != nullptr ? f.controller.rows().played->name : QString();
+    }
 
     ViewFixture f;
 };
@@ -177,7 +178,7 @@ TEST_F(TViewTest, FilterClicksAreRememberedPerPanelInTheSettings) {
     EXPECT_EQ(RConfig->ReadInteger("idgm", 99), 1);
 
     // Read back at the next start and applied to the catalogue list.
-    TView restarted(&f.controller);
+    TView restarted(f.controller);
     restarted.firststartfilters();
     EXPECT_EQ(restarted.indexgenchan, 1);
     EXPECT_EQ(restarted.indexcouchan, 2);
@@ -451,8 +452,8 @@ TEST_F(TViewTest, NextAndPreviousWrapAroundAndNeverPlaySeparators) {
         play(QString::fromUtf8(c.from));
         c.next ? f.view->nextbtn() : f.view->prevbtn();
         EXPECT_EQ(playedName(), QString::fromUtf8(c.to)) << c.from;
-        EXPECT_EQ(selectedItem, playedItem);
-        EXPECT_EQ(f.played.urls.back(), playedItem->stream + "-hi");
+        EXPECT_EQ(f.controller.rows().selected, f.controller.rows().played);
+        EXPECT_EQ(f.played.urls.back(), f.controller.rows().played->stream + "-hi");
     }
 }
 
@@ -475,10 +476,10 @@ TEST_F(TViewTest, TheListScrollsToTheStationThatStartsPlaying) {
     RConfig->mRandom = false;
     many.view->Play(many.station("S1"));
     many.view->prevbtn();  // wraps to the last station, far below
-    EXPECT_EQ(playedItem->name, "S60");
+    EXPECT_EQ(many.controller.rows().played->name, "S60");
     EXPECT_TRUE(inView("S60"));
     many.view->nextbtn();
-    EXPECT_EQ(playedItem->name, "S1");
+    EXPECT_EQ(many.controller.rows().played->name, "S1");
     EXPECT_TRUE(inView("S1"));
 }
 
@@ -490,9 +491,9 @@ TEST_F(TViewTest, WrapSearchEndsWhenTheWrapTargetIsASeparator) {
               QStringList({"[Recommended]", "--", "[All stations]", "Alpha", "Bravo", "--"}));
     plain.view->Play(plain.station("Bravo"));
     plain.view->nextbtn();
-    EXPECT_EQ(playedItem->name, "Alpha");
+    EXPECT_EQ(plain.controller.rows().played->name, "Alpha");
     plain.view->prevbtn();
-    EXPECT_EQ(playedItem->name, "Bravo");
+    EXPECT_EQ(plain.controller.rows().played->name, "Bravo");
 }
 
 TEST_F(TViewTest, RandomModeNeverPlaysSeparators) {
@@ -501,7 +502,7 @@ TEST_F(TViewTest, RandomModeNeverPlaysSeparators) {
     std::set<QString> seen;
     for (int k = 0; k < 200; ++k) {
         k % 2 == 0 ? f.view->nextbtn() : f.view->prevbtn();
-        ASSERT_FALSE(TView::isSeparator(playedItem));
+        ASSERT_FALSE(TView::isSeparator(f.controller.rows().played));
         seen.insert(playedName());
     }
     // Every station can come up; the last row of the list (a line) never does.
@@ -524,7 +525,7 @@ TEST_F(TViewTest, NextAndPreviousNeedMoreThanFourCatalogueRowsOrTwoInTheOtherLis
     f.view->FilterSearchfav("no such station");  // the two border rows are left
     f.view->nextbtn();
     EXPECT_EQ(f.played.urls.size(), plays + 1);
-    EXPECT_EQ(playedItem, favourite);
+    EXPECT_EQ(f.controller.rows().played, favourite);
 }
 
 TEST_F(TViewTest, PlayedRowFilteredOutStepsToTheFirstOrLastStation) {
@@ -555,7 +556,7 @@ TEST_F(TViewTest, PlayAppendsTheChosenQualityToCatalogueAndFavouriteStreamsOnly)
         f.controls.ComboBoxQuality->setCurrentIndex(c.quality);
         f.view->Play(c.row);
         EXPECT_EQ(f.played.urls.back(), c.url);
-        EXPECT_EQ(playedItem, c.row);
+        EXPECT_EQ(f.controller.rows().played, c.row);
         EXPECT_TRUE(c.row->Played);
         EXPECT_FALSE(f.controls.BtnPlay->isVisible());
         EXPECT_TRUE(f.controls.BtnPause->isVisible());
@@ -592,7 +593,7 @@ TEST_F(TViewTest, ResumeAfterStopStartsTheLastRowAgain) {
     EXPECT_EQ(f.played.resumes, 0);
     ASSERT_EQ(f.played.urls.size(), plays + 1);
     EXPECT_EQ(f.played.urls.back(), "http://127.0.0.1:8000/s3-hi");
-    EXPECT_EQ(lastChannel, f.station("Charlie"));
+    EXPECT_EQ(f.controller.rows().lastChannel, f.station("Charlie"));
 }
 
 TEST_F(TViewTest, LockingDuringALoadDisablesControlsAndHidesTheLists) {

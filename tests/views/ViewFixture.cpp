@@ -1,7 +1,6 @@
 #include "tests/views/ViewFixture.h"
 
 #include "catalogue/CatalogueBuilder.h"
-#include "catalogue/RowState.h"
 
 #include <QVBoxLayout>
 
@@ -10,7 +9,6 @@ ViewFixture::ViewFixture(const std::string& stations) {
     RConfig = config.get();
     lang = std::make_unique<TMyLang>(QStringLiteral("en"));
     MyLang = lang.get();
-    selectedItem = playedItem = lastChannel = nullptr;
 
     controller.jsonChannel = CatalogueDocument::parse(
         R"({"genres": [{"id": 1, "name": "Rock"}, {"id": 2, "name": "Jazz"}],
@@ -72,7 +70,7 @@ ViewFixture::ViewFixture(const std::string& stations) {
     c.fCountries = add(new QLabel, "fCountries");
     c.drows = new QTimer(window.get());
 
-    view = std::make_unique<TView>(&controller);
+    view = std::make_unique<TView>(controller);
     view->bind(controls);
     view->setEngine({[this](const QByteArray& url) { played.urls.push_back(url); },
                      [this] { ++played.pauses; }, [this] { ++played.resumes; },
@@ -84,7 +82,6 @@ ViewFixture::ViewFixture(const std::string& stations) {
 ViewFixture::~ViewFixture() {
     view.reset();
     window.reset();
-    selectedItem = playedItem = lastChannel = nullptr;
     MyLang = nullptr;
     RConfig = nullptr;
 }

@@ -27,6 +27,11 @@
 namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr int kVolumeMax = 100;
+
+// The row playing or last played, as the lists keep it.
+const TMainItem* playedRow() {
+    return View != nullptr ? View->rows().played : nullptr;
+}
 }  // namespace
 
 MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
@@ -71,10 +76,8 @@ void MprisService::followStationLists(TView& view) {
 
 MprisService::~MprisService() {
     dropCover();
-    for (TMainItem** shared : {&playedItem, &selectedItem, &lastChannel}) {
-        if (*shared == &opened_) {
-            *shared = nullptr;
-        }
+    if (View != nullptr) {
+        View->rows().forget(&opened_);
     }
     if (registered_) {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -123,7 +126,8 @@ QString MprisService::artFile() const {
     if (!coverFile_.isEmpty()) {
         return coverFile_;
     }
-    const QString logo = playedItem != nullptr ? TRowActions::logoFile(*playedItem) : QString();
+    const TMainItem* played = playedRow();
+    const QString logo = played != nullptr ? TRowActions::logoFile(*played) : QString();
     return QFileInfo(logo).isFile() ? logo : QString();
 }
 
@@ -145,7 +149,8 @@ QString MprisService::playbackStatus() const {
 QVariantMap MprisService::metadata() const {
     QVariantMap map;
     const QString title = player_.title();
-    if (playedItem == nullptr && title.isEmpty()) {
+    const TMainItem* played = playedRow();
+    if (played == nullptr && title.isEmpty()) {
         return map;
     }
     map.insert(
@@ -155,7 +160,7 @@ QVariantMap MprisService::metadata() const {
     if (!parts.artist.isEmpty()) {
         map.insert("xesam:artist", QStringList{parts.artist});
     }
-    const QString station = playedItem != nullptr ? playedItem->name : QString();
+    const QString station = played != nullptr ? played->name : QString();
     map.insert("xesam:title", parts.title.isEmpty() ? station : parts.title);
     if (!station.isEmpty()) {
         map.insert("xesam:album", station);

@@ -190,11 +190,12 @@ bool OwnStationEditor::guarded(const QString& prefix, const std::function<void()
     }
 }
 
-TMychannel* OwnStationEditor::selectedOwnStation() {
-    if (selectedItem == nullptr || selectedItem->item_type != pmy) {
+TMychannel* OwnStationEditor::selectedOwnStation() const {
+    TMainItem* selected = controller_ != nullptr ? controller_->rows().selected : nullptr;
+    if (selected == nullptr || selected->item_type != pmy) {
         return nullptr;
     }
-    return dynamic_cast<TMychannel*>(selectedItem);
+    return dynamic_cast<TMychannel*>(selected);
 }
 
 TMychannel* OwnStationEditor::editedOwnStation() const {

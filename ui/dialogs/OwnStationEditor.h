@@ -60,7 +60,7 @@ private:
     bool checkFields();
     void refuse(QLineEdit* field, const char* textKey);
     // The own station that is the selected row, if any.
-    static TMychannel* selectedOwnStation();
+    TMychannel* selectedOwnStation() const;
     // The station opened for editing, while it still exists: selecting another row meanwhile
     // must not make Apply overwrite that one.
     TMychannel* editedOwnStation() const;

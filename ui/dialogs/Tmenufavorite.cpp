@@ -27,7 +27,7 @@ void Tmenufavorite::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Tmenufavorite::addLastChannel() {
-    if (auto* station = dynamic_cast<Tchannel*>(lastChannel)) {
+    if (auto* station = dynamic_cast<Tchannel*>(actions_.rows().lastChannel)) {
         actions_.CheckClick(station);
     }
 }

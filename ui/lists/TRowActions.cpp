@@ -60,12 +60,16 @@ void TRowActions::refresh(TMainItem* row) const {
     }
 }
 
+RowState& TRowActions::rows() {
+    return controller_.rows();
+}
+
 void TRowActions::OneClick(TMainItem* row) {
-    if (selectedItem != nullptr && selectedItem != row) {
-        selectedItem->Selectable = false;
-        refresh(selectedItem);
+    if (rows().selected != nullptr && rows().selected != row) {
+        rows().selected->Selectable = false;
+        refresh(rows().selected);
     }
-    selectedItem = row;
+    rows().selected = row;
     row->Selectable = true;
     refresh(row);
 }
@@ -75,16 +79,16 @@ void TRowActions::TwoClick(TMainItem* row) {
         hooks.play(row);
     }
     if (asStation(row) != nullptr) {
-        lastChannel = row;
+        rows().lastChannel = row;
     }
 }
 
 std::pair<Tchannel*, Tchannel*> TRowActions::stationRows(Tchannel* row) const {
-    if (row == nullptr || !row->InFavorites || controller_ == nullptr) {
+    if (row == nullptr || !row->InFavorites) {
         return {nullptr, nullptr};
     }
-    return {rowAt(controller_->itemsChannel, row->addrC),
-            rowAt(controller_->itemsFavChannel, row->addrF)};
+    return {rowAt(controller_.itemsChannel, row->addrC),
+            rowAt(controller_.itemsFavChannel, row->addrF)};
 }
 
 void TRowActions::setPlayMarks(TMainItem* row, bool played) {
@@ -103,11 +107,11 @@ void TRowActions::setPlayMarks(TMainItem* row, bool played) {
 }
 
 void TRowActions::setplay(TMainItem* row) {
-    if (playedItem != nullptr) {
-        setPlayMarks(playedItem, false);
+    if (rows().played != nullptr) {
+        setPlayMarks(rows().played, false);
     }
     setPlayMarks(row, true);
-    playedItem = row;
+    rows().played = row;
     showLogotypeOf(*row);
 }
 

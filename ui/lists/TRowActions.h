@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class RowState;
 class TController;
 class TMainItem;
 class Tchannel;
@@ -33,8 +34,9 @@ public:
         std::function<void(const QImage& logo)> showLogotype;
     };
 
-    explicit TRowActions(TController* controller = nullptr) : controller_(controller) {}
-    void setController(TController* controller) { controller_ = controller; }
+    explicit TRowActions(TController& controller) : controller_(controller) {}
+    // The rows selected, played and double-clicked last (the controller's).
+    RowState& rows();
 
     void OneClick(TMainItem* row);
     void TwoClick(TMainItem* row);
@@ -62,5 +64,5 @@ private:
     void refresh(TMainItem* row) const;
     void showLogotypeOf(const TMainItem& row) const;
 
-    TController* controller_;
+    TController& controller_;
 };

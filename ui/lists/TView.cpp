@@ -37,7 +37,7 @@ std::unique_ptr<TMainFilter> makeAllRow() {
 
 }  // namespace
 
-TView::TView(TController* controller)
+TView::TView(TController& controller)
     : itemRecomended(kHeaderStyle, pmain),
       itemRecomendedDown(kLineStyle, pmain),
       itemAllRadio(kHeaderStyle, pmain),
@@ -69,15 +69,12 @@ TView::TView(TController* controller)
     }
     stationDelegate_->setRowMargins(&itemSearchMainDown, QMargins(0, 0, 0, 2));
 
+    controller_.setView(this);
     actions_.hooks.play = [this](TMainItem* row) { Play(row); };
     actions_.hooks.refresh = [this](TMainItem* row) { refreshRow(row); };
-    if (controller_ != nullptr) {
-        actions_.hooks.addfavorites = [this](Tchannel* row) {
-            controller_->addfavorites(*row, true);
-        };
-        actions_.hooks.delfavorites = [this](Tchannel* row) { controller_->delfavorites(*row); };
-    }
-    const StationSpeech speech(controller_);
+    actions_.hooks.addfavorites = [this](Tchannel* row) { controller_.addfavorites(*row, true); };
+    actions_.hooks.delfavorites = [this](Tchannel* row) { controller_.delfavorites(*row); };
+    const StationSpeech speech(&controller_);
     for (TStationListModel* stations : {&main_, &fav_, &my_}) {
         stations->setSpeech(speech);
     }
@@ -101,6 +98,13 @@ TView::~TView() {
     if (View == this) {
         View = nullptr;
     }
+    if (controller_.attachedView() == this) {
+        controller_.setView(nullptr);
+    }
+}
+
+RowState& TView::rows() {
+    return controller_.rows();
 }
 
 void TView::readPanelFlags() {

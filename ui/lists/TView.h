@@ -18,12 +18,14 @@
 #include <random>
 
 class NothingFoundLine;
+class RowState;
 class QListView;
 class StationNameModel;
 class QPropertyAnimation;
 class StationFilter;
 class StyleBook;
 class TController;
+class TMultimedia;
 class TRowDelegate;
 
 // The view controller of the main window: it decides what the three station lists (catalogue,
@@ -38,15 +40,20 @@ class TRowDelegate;
 class TView : public QObject, public LoaderView {
     Q_OBJECT
 public:
-    // The playback engine as the view uses it; empty members fall back to the global Multimedia.
+    // The playback engine as the view drives it: the start-up gives the program's (of()), a
+    // test may give a stand-in. Until one is given, the play buttons play nothing.
     struct Engine {
-        std::function<void(const QByteArray& url)> playChannel;
-        std::function<void()> pause;
-        std::function<void()> resume;
-        std::function<bool()> isActive;  // a stream is open and not stopped or failed
+        std::function<void(const QByteArray& url)> playChannel = [](const QByteArray&) {};
+        std::function<void()> pause = [] {};
+        std::function<void()> resume = [] {};
+        // A stream is open and not stopped or failed.
+        std::function<bool()> isActive = [] { return false; };
+
+        static Engine of(TMultimedia& engine);
     };
 
-    explicit TView(TController* controller);
+    // Attaches itself to `controller` as the list view its rows are shown in.
+    explicit TView(TController& controller);
     ~TView() override;
 
     void bind(const TViewControls& controls);
@@ -54,6 +61,8 @@ public:
     void setStyleBook(const StyleBook* book);
     void setAlarmList(StationNameModel* SelectRadio) { SelectRadio_ = SelectRadio; }
     TRowActions& rowActions() { return actions_; }
+    // The rows selected, played and double-clicked last (the controller's).
+    RowState& rows();
     void setTexts();  // the texts of the header and "all" rows in the active language
 
     TStationListModel& mainModel() { return main_; }
@@ -209,7 +218,7 @@ private:
     // first search after a load, so that a keystroke does not fold 50 000 names again.
     const std::vector<QString>& foldedNames();
 
-    TController* controller_;
+    TController& controller_;
     TRowActions actions_;
     Engine engine_;
     TViewControls c_;

@@ -51,11 +51,11 @@ int TView::neighbourOf(const TStationListModel& model, int played, int direction
 // The list Next and Previous step through: the played row's, while it holds more rows than its
 // separators.
 TStationListModel* TView::stepList() {
-    if (playedItem == nullptr) {
+    if (rows().played == nullptr) {
         return nullptr;
     }
-    TStationListModel* model = listOf(playedItem);
-    const int minimum = playedItem->item_type == pmain ? 4 : 2;
+    TStationListModel* model = listOf(rows().played);
+    const int minimum = rows().played->item_type == pmain ? 4 : 2;
     return model != nullptr && model->count() > minimum ? model : nullptr;
 }
 
@@ -66,7 +66,7 @@ bool TView::canStep() {
     }
     for (int index = 0; index < model->count(); ++index) {
         const TMainItem* row = model->at(index);
-        if (row != playedItem && !isSeparator(row)) {
+        if (row != rows().played && !isSeparator(row)) {
             return true;
         }
     }
@@ -78,7 +78,7 @@ void TView::stepTo(int direction) {
     if (model == nullptr) {
         return;
     }
-    TMainItem* next = model->at(neighbourOf(*model, model->indexOf(playedItem), direction));
+    TMainItem* next = model->at(neighbourOf(*model, model->indexOf(rows().played), direction));
     if (next != nullptr) {
         actions_.TwoClick(next);
         actions_.OneClick(next);
@@ -105,11 +105,14 @@ QByteArray TView::qualitySuffix() const {
     return quality >= 0 && quality < 3 ? suffixes[static_cast<std::size_t>(quality)] : QByteArray();
 }
 
+TView::Engine TView::Engine::of(TMultimedia& engine) {
+    return {[&engine](const QByteArray& url) { engine.playChannel(url); },
+            [&engine] { engine.pause(); }, [&engine] { engine.resume(); },
+            [&engine] { return engine.isOpen(); }};
+}
+
 bool TView::engineActive() const {
-    if (engine_.isActive) {
-        return engine_.isActive();
-    }
-    return Multimedia != nullptr && Multimedia->isOpen();
+    return engine_.isActive();
 }
 
 void TView::showPlayButton(bool play) {
@@ -133,11 +136,7 @@ void TView::Play(TMainItem* row) {
     if (Multimedia != nullptr) {
         Multimedia->model().setStationName(row->name);
     }
-    if (engine_.playChannel) {
-        engine_.playChannel(url);
-    } else if (Multimedia != nullptr) {
-        Multimedia->playChannel(url);
-    }
+    engine_.playChannel(url);
     actions_.setplay(row);
     showPlayButton(false);
     scrollIntoView(row);
@@ -160,25 +159,17 @@ void TView::scrollIntoView(const TMainItem* row) {
 }
 
 void TView::pause() {
-    if (engine_.pause) {
-        engine_.pause();
-    } else if (Multimedia != nullptr) {
-        Multimedia->pause();
-    }
+    engine_.pause();
     showPlayButton(true);
-    actions_.setPlayMarks(playedItem, false);
+    actions_.setPlayMarks(rows().played, false);
 }
 
 void TView::Resume() {
-    if (!engineActive() && playedItem != nullptr) {
-        actions_.TwoClick(playedItem);  // stopped or failed: start the row again
+    if (!engineActive() && rows().played != nullptr) {
+        actions_.TwoClick(rows().played);  // stopped or failed: start the row again
         return;
     }
-    if (engine_.resume) {
-        engine_.resume();
-    } else if (Multimedia != nullptr) {
-        Multimedia->resume();
-    }
+    engine_.resume();
     showPlayButton(false);
-    actions_.setPlayMarks(playedItem, true);
+    actions_.setPlayMarks(rows().played, true);
 }

@@ -39,12 +39,12 @@ TMainItem* findRow(const std::vector<std::unique_ptr<Row>>& rows, Same same) {
 
 void TView::keepAcrossReload() {
     KeptChoice kept;
-    if (playedItem != nullptr) {
+    if (rows().played != nullptr) {
         kept.played = true;
-        kept.kind = playedItem->item_type;
-        kept.id = playedItem->id;
-        kept.idmy = playedItem->idmy;
-        kept.marked = playedItem->Played;
+        kept.kind = rows().played->item_type;
+        kept.id = rows().played->id;
+        kept.idmy = rows().played->idmy;
+        kept.marked = rows().played->Played;
     }
     kept.catalogueFilters = filterIdsAt(indexgenchan, indexsubchan, indexcouchan);
     kept.favouriteFilters = filterIdsAt(indexgenfav, indexsubfav, indexcoufav);
@@ -75,17 +75,17 @@ void TView::indexesOf(const std::array<int, 3>& ids, std::array<int*, 3> indexes
 }
 
 TMainItem* TView::keptStation(const KeptChoice& kept) const {
-    if (!kept.played || controller_ == nullptr) {
+    if (!kept.played) {
         return nullptr;
     }
     const auto sameStation = [&](const TMainItem& row) { return row.id == kept.id; };
     switch (kept.kind) {
         case pmain:
-            return findRow(controller_->itemsChannel, sameStation);
+            return findRow(controller_.itemsChannel, sameStation);
         case pfavorites:
-            return findRow(controller_->itemsFavChannel, sameStation);
+            return findRow(controller_.itemsFavChannel, sameStation);
         case pmy:
-            return findRow(controller_->itemsMychannel,
+            return findRow(controller_.itemsMychannel,
                            [&](const TMainItem& row) { return row.idmy == kept.idmy; });
         default:
             return nullptr;
@@ -114,7 +114,7 @@ void TView::restoreKeptChoice() {
     restoreShownPanelFilters();
     TMainItem* station = keptStation(kept);
     if (station != nullptr) {
-        playedItem = station;
+        rows().played = station;
         actions_.setPlayMarks(station, kept.marked);
     }
     Q_EMIT keptChoiceRestored();

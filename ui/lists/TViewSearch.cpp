@@ -36,13 +36,13 @@ bool TView::FilterSearch(const QString& t) {
     const TStationListModel::Batch batch(main_);
     hideStaticAllItem();
     hideSearchStaticItem();
-    if (controller_ == nullptr || controller_->itemsChannel.empty() ||
-        controller_->itemsGenre.empty() || controller_->itemsCountrie.empty()) {
+    if (controller_.itemsChannel.empty() || controller_.itemsGenre.empty() ||
+        controller_.itemsCountrie.empty()) {
         showNothingFound(MainPanel, false);
         return true;
     }
     const StationFilter filter = currentFilter(t);
-    const auto& stations = controller_->itemsChannel;
+    const auto& stations = controller_.itemsChannel;
     std::vector<TMainItem*> rows;
     rows.reserve(stations.size() + 6);
     if (filter.restricts()) {
@@ -86,7 +86,7 @@ void TView::showNothingFound(Panel panel, bool nothingFound) {
 }
 
 const std::vector<QString>& TView::foldedNames() {
-    const auto& stations = controller_->itemsChannel;
+    const auto& stations = controller_.itemsChannel;
     if (foldedNames_.size() != stations.size()) {
         foldedNames_.clear();
         foldedNames_.reserve(stations.size());
@@ -99,12 +99,12 @@ const std::vector<QString>& TView::foldedNames() {
 
 bool TView::FilterSearchfav(const QString& t) {
     bool filtered = false;
-    if (switchercb && controller_ != nullptr && !controller_->itemsFavChannel.empty() &&
-        !controller_->itemsGenre.empty() && !controller_->itemsCountrie.empty()) {
+    if (switchercb && !controller_.itemsFavChannel.empty() && !controller_.itemsGenre.empty() &&
+        !controller_.itemsCountrie.empty()) {
         const StationFilter filter = currentFilter(t);
         std::vector<TMainItem*> rows{&itemstatictop};
         // Each passing favourite goes to index 1 in turn: the newest is shown first.
-        const auto& favourites = controller_->itemsFavChannel;
+        const auto& favourites = controller_.itemsFavChannel;
         for (auto favourite = favourites.rbegin(); favourite != favourites.rend(); ++favourite) {
             if (*favourite != nullptr && filter.passes(**favourite)) {
                 rows.push_back(favourite->get());
@@ -124,12 +124,10 @@ bool TView::FilterSearchfav(const QString& t) {
 
 bool TView::MySearch(const QString& t) {
     std::vector<TMainItem*> rows{&itemstatictopM};
-    if (controller_ != nullptr) {
-        const auto& own = controller_->itemsMychannel;
-        for (auto station = own.rbegin(); station != own.rend(); ++station) {
-            if (*station != nullptr && SearchText::matches((*station)->name, t)) {
-                rows.push_back(station->get());
-            }
+    const auto& own = controller_.itemsMychannel;
+    for (auto station = own.rbegin(); station != own.rend(); ++station) {
+        if (*station != nullptr && SearchText::matches((*station)->name, t)) {
+            rows.push_back(station->get());
         }
     }
     showNothingFound(MyPanel, !t.isEmpty() && rows.size() == 1);

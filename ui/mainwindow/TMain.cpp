@@ -137,6 +137,10 @@ void TMain::disconnectSoundChain() {
     spectrum.reset();
 }
 
+RowState* TMain::keptRows() {
+    return View != nullptr ? &View->rows() : nullptr;
+}
+
 void TMain::bindView() {
     cfgMainMy->setController(Controller);
     if (View == nullptr) {
@@ -283,11 +287,12 @@ void TMain::FormClose() {
         writeLastPlayed(playedSource_());
         return;
     }
-    if (playedItem == nullptr) {
+    const TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    if (played == nullptr) {
         writeLastPlayed(std::nullopt);
         return;
     }
-    writeLastPlayed(PlayedInfo{playedItem->item_type, playedItem->id, playedItem->idmy});
+    writeLastPlayed(PlayedInfo{played->item_type, played->id, played->idmy});
 }
 
 void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {

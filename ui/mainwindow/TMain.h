@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class RowState;
 class OwnStationEditor;
 class PopupDismisser;
 class QAbstractButton;
@@ -252,6 +253,9 @@ private:
     void connectPlayer();
     void connectPanels();
     void bindView();
+    // The rows the view controller keeps as selected, played and double-clicked last; null
+    // without one.
+    static RowState* keptRows();
 
     // Life cycle (TMain.cpp).
     void lendStyleBookToView();

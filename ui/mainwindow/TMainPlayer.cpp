@@ -146,7 +146,7 @@ void TMain::showPlayPause(PlayerModel::State state) {
 }
 
 bool TMain::canResume() const {
-    return playedItem != nullptr;
+    return keptRows() != nullptr && keptRows()->played != nullptr;
 }
 
 bool TMain::canStep() const {
@@ -154,7 +154,7 @@ bool TMain::canStep() const {
 }
 
 void TMain::resumePlaying() {
-    if (BtnPlay->isEnabled() && View != nullptr && playedItem != nullptr) {
+    if (BtnPlay->isEnabled() && View != nullptr && View->rows().played != nullptr) {
         View->Resume();
     }
 }
@@ -252,9 +252,9 @@ void TMain::Stop() {
 }
 
 void TMain::showStopped() {
-    if (playedItem != nullptr && View != nullptr) {
+    if (View != nullptr && View->rows().played != nullptr) {
         // The row stays the played one, so Play starts it again.
-        View->rowActions().setPlayMarks(playedItem, false);
+        View->rowActions().setPlayMarks(View->rows().played, false);
     }
     BtnPlay->show();
     BtnPause->hide();
@@ -298,9 +298,9 @@ void TMain::reloadCatalogue() {
         return;
     }
     Stop();
-    selectedItem = nullptr;
-    playedItem = nullptr;
     if (View != nullptr) {
+        View->rows().selected = nullptr;
+        View->rows().played = nullptr;
         for (QPropertyAnimation* fade : {View->optitle.data(), View->optitle2.data()}) {
             if (fade != nullptr) {
                 fade->stop();
@@ -323,15 +323,15 @@ void TMain::reloadKeepingChoice() {
     View->reloadKept = [this, shownBefore](bool stationFound) {
         if (!stationFound) {
             Stop();
-            playedItem = nullptr;
+            View->rows().played = nullptr;
             return;
         }
-        if (playedItem != nullptr) {
+        if (View->rows().played != nullptr) {
             MsgInfo(TitleNotice, shownBefore, 0);
         }
     };
     View->keepAcrossReload();
-    selectedItem = nullptr;
+    View->rows().selected = nullptr;
     Controller->updatechannels();
 }
 
@@ -377,14 +377,15 @@ void TMain::qualityChanged(int index) {
         return;
     }
     RConfig->mQuality = index;
-    if (Tchannel::asDirectoryStation(playedItem) != nullptr && streamPlaying()) {
+    TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    if (Tchannel::asDirectoryStation(played) != nullptr && streamPlaying()) {
         Notifier::Shows(MyLang->gs(QStringLiteral("dir_noquality")));
         return;
     }
-    const bool catalogueRow = playedItem != nullptr && (playedItem->item_type == pmain ||
-                                                        playedItem->item_type == pfavorites);
+    const bool catalogueRow =
+        played != nullptr && (played->item_type == pmain || played->item_type == pfavorites);
     if (catalogueRow && streamPlaying() && View != nullptr) {
-        View->Play(playedItem);
+        View->Play(played);
     }
 }
 
@@ -403,7 +404,7 @@ void TMain::btnRecClick() {
         }
         return;
     }
-    if (playedItem == nullptr) {
+    if (keptRows() == nullptr || keptRows()->played == nullptr) {
         return;
     }
     // An empty folder setting would name the working directory: it counts as no folder.

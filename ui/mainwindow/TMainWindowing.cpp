@@ -147,7 +147,8 @@ void TMain::filterRightClick(QObject* watched, const QMouseEvent& mouse) {
         Q_EMIT titleMenuWanted(at);
     }
     // The favourites menu offers to add the last double-clicked catalogue station.
-    const auto* station = dynamic_cast<const Tchannel*>(lastChannel);
+    const auto* station =
+        dynamic_cast<const Tchannel*>(keptRows() != nullptr ? keptRows()->lastChannel : nullptr);
     if (watched == Logotype && station != nullptr && station->item_type == pmain &&
         !station->InFavorites) {
         Q_EMIT favouritesMenuWanted(at);
