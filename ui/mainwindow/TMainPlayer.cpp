@@ -59,10 +59,26 @@ qint64 monotonicMs() {
 }  // namespace
 
 void TMain::connectPlayer() {
-    connect(btnprev, &QPushButton::clicked, this, &TMain::playPrevious);
-    connect(btnnext, &QPushButton::clicked, this, &TMain::playNext);
-    connect(BtnPlay, &QPushButton::clicked, this, &TMain::resumePlaying);
-    connect(BtnPause, &QPushButton::clicked, this, &TMain::pausePlaying);
+    connect(btnprev, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->prevbtn();
+        }
+    });
+    connect(btnnext, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->nextbtn();
+        }
+    });
+    connect(BtnPlay, &QPushButton::clicked, this, [] {
+        if (View != nullptr && View->rows().played != nullptr) {
+            View->Resume();
+        }
+    });
+    connect(BtnPause, &QPushButton::clicked, this, [] {
+        if (View != nullptr) {
+            View->pause();
+        }
+    });
     connect(BtnStop, &QPushButton::clicked, this, &TMain::Stop);
     connect(btnUpdate, &QPushButton::clicked, this, &TMain::reloadCatalogue);
     connect(BtnVolume, &QPushButton::clicked, this, &TMain::mute);
@@ -153,34 +169,26 @@ bool TMain::canStep() const {
     return View != nullptr && View->canStep();
 }
 
+// Each as a click on its button: a button that is off refuses it, and the window's own handler
+// runs, so the lists and the window stay in step.
 void TMain::resumePlaying() {
-    if (BtnPlay->isEnabled() && View != nullptr && View->rows().played != nullptr) {
-        View->Resume();
-    }
+    BtnPlay->click();
 }
 
 void TMain::pausePlaying() {
-    if (BtnPause->isEnabled() && View != nullptr) {
-        View->pause();
-    }
+    BtnPause->click();
 }
 
 void TMain::stopPlaying() {
-    if (BtnStop->isEnabled()) {
-        Stop();
-    }
+    BtnStop->click();
 }
 
 void TMain::playNext() {
-    if (btnnext->isEnabled() && View != nullptr) {
-        View->nextbtn();
-    }
+    btnnext->click();
 }
 
 void TMain::playPrevious() {
-    if (btnprev->isEnabled() && View != nullptr) {
-        View->prevbtn();
-    }
+    btnprev->click();
 }
 
 // The slider applies the volume, as when the user moves it, so the window shows it too.
