@@ -251,8 +251,8 @@ bool TStartup::createSingletons() {
         Multimedia = new TMultimedia();
         // Recording and the spectrum sit on the engine's tap; the main window connects to them.
         soundChain = new SoundChain(*Multimedia);
-        View = new TView(*Controller);
-        View->setEngine(TView::Engine::of(*Multimedia));
+        view_ = new TView(*Controller);
+        view_->setEngine(TView::Engine::of(*Multimedia));
         return true;
     } catch (const std::exception& error) {
         Notifier::plainMessage("Class_name - Exception - " + QString::fromUtf8(error.what()));
@@ -265,7 +265,7 @@ bool TStartup::createSingletons() {
 void TStartup::createWindows() {
     theme_ = std::make_unique<ShippedTheme>();
     TStyle& theme = theme_->manager();
-    main_ = new TMain(theme);
+    main_ = new TMain(theme, view_);
     update_ = new TfUpdate(&theme, main_);
     messager_ = new TMessager(&theme, main_);
     connectMenusAndTray();
@@ -278,7 +278,7 @@ void TStartup::createWindows() {
     settingsHooks.checkversionVX = [update = update_](bool manual) {
         update->checkversionVX(manual);
     };
-    settings_ = new TConfig(*View, *main_, theme, std::move(settingsHooks));
+    settings_ = new TConfig(*view_, *main_, theme, std::move(settingsHooks));
 }
 
 // The tray with the desktop's media controls and the keyboard shortcuts are there before the
@@ -286,7 +286,7 @@ void TStartup::createWindows() {
 // frame (see toolWindows()). The hooks reach them through toolWindows(), which makes them at once
 // when they are wanted sooner.
 void TStartup::connectMenusAndTray() {
-    TRowActions& rows = View->rowActions();
+    TRowActions& rows = view_->rowActions();
     rows.hooks.info = [this](Tchannel* row, const QImage& logo) {
         toolWindows().info->popup(row, logo);
     };
@@ -295,8 +295,8 @@ void TStartup::connectMenusAndTray() {
     tray_ = new TrayIcon(*main_);
     tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
     main_->setHideToTray([tray = tray_] { tray->hideToTray(); });
-    mpris_ = std::make_unique<MprisService>(Multimedia->model(), *main_,
-                                            [main = main_] { main->bringToFront(); });
+    mpris_ = std::make_unique<MprisService>(
+        Multimedia->model(), *main_, [main = main_] { main->bringToFront(); }, view_);
 
     rows.hooks.stationMenu = [this](Tchannel* row, const QString& entry, QPoint at) {
         toolWindows().stationMenu->popup(row, entry, at);
@@ -320,7 +320,7 @@ TStartup::ToolWindows& TStartup::toolWindows() {
     if (tools_) {
         return *tools_;
     }
-    TRowActions& rows = View->rowActions();
+    TRowActions& rows = view_->rowActions();
     TStyle* theme = &theme_->manager();
     tools_ = std::make_unique<ToolWindows>();
     tools_->info = new TInfo(rows, theme, main_);
@@ -332,7 +332,7 @@ TStartup::ToolWindows& TStartup::toolWindows() {
         new TEqualForm(Multimedia, theme, main_, [main = main_] { main->equalizerClosed(); });
     tools_->titleMenu = new Tmenutitle(*main_, theme, main_);
     tools_->favouritesMenu = new Tmenufavorite(rows, theme, main_);
-    tools_->stationFilesMenu = new StationFilesMenu(*Controller, *View, theme, main_);
+    tools_->stationFilesMenu = new StationFilesMenu(*Controller, *view_, theme, main_);
     return *tools_;
 }
 
@@ -357,7 +357,7 @@ void TStartup::startOnlineServices() {
 
     new TNewsBanner(&main_->newsStrip(), *news_, &theme_->manager(),
                     [main = main_] { return main->showsCatalogue(); });
-    View->newsClosed = [news = news_.get()] { return news->Closed; };
+    view_->newsClosed = [news = news_.get()] { return news->Closed; };
     QObject::connect(main_, &TMain::newsRefreshDue, main_, [news = news_.get()] { news->inits(); });
     news_->inits();
 }

@@ -14,6 +14,7 @@ class TInfo;
 class TfUpdate;
 class TMain;
 class TMessager;
+class TView;
 class TNews;
 class Tmenuchan;
 class Tmenufavorite;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<TNews> news_;          // the news feed, made with the singletons
     std::unique_ptr<CoverLookups> covers_;
     std::unique_ptr<MprisService> mpris_;  // the desktop's media controls, gone before the window
+    TView* view_ = nullptr;                // the view controller, made before the windows
     TMain* main_ = nullptr;                // the main window, made first among the windows
     TfUpdate* update_ = nullptr;           // the update window, made second
     TMessager* messager_ = nullptr;        // the message box, made third

@@ -86,9 +86,8 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             Multimedia = &engine;
             TView view(controller);
             view.setEngine(TView::Engine::of(engine));
-            View = &view;
             ShippedTheme theme;
-            TMain window(theme.manager());
+            TMain window(theme.manager(), &view);
             window.windowsCreated();
             TPlanner planner(&view, &window, &theme.manager());
             planner.setHooks({.now = [] { return QTime(7, 30); }});
@@ -115,7 +114,6 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
             EXPECT_TRUE(notices.first().contains("Morning Radio")) << notices.first().toStdString();
             EXPECT_EQ(notices.first(), lang.gs("alarm_failed").arg("Morning Radio"));
             engine.stop();
-            View = nullptr;
         }
         Multimedia = nullptr;
         Controller = nullptr;

@@ -80,8 +80,7 @@ protected:
         lang = std::make_unique<TMyLang>("en");
         MyLang = lang.get();
         view = std::make_unique<TView>(controller);
-        View = view.get();
-        main = std::make_unique<TMain>(theme.manager());
+        main = std::make_unique<TMain>(theme.manager(), view.get());
         box = new TMessager(&theme.manager(), main.get());
         Notifier::setMessageBox([this](const QString& text) { box->Shows(text); });
         main->windowsCreated();
@@ -96,7 +95,6 @@ protected:
         Notifier::setMessageBox({});
         settings.reset();
         main.reset();  // the box with it
-        View = nullptr;
         view.reset();
         MyLang = nullptr;
         RConfig = nullptr;

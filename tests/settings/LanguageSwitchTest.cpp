@@ -110,12 +110,11 @@ protected:
         controller = std::make_unique<TController>();
         Controller = controller.get();
         view = std::make_unique<TView>(*Controller);
-        View = view.get();
         view->setEngine({.playChannel = [this](const QByteArray& url) { opened << url; },
                          .pause = [] {},
                          .resume = [] {},
                          .isActive = [] { return true; }});
-        main = std::make_unique<TMain>(theme.manager());
+        main = std::make_unique<TMain>(theme.manager(), view.get());
         main->windowsCreated();
         TConfigHooks hooks;
         hooks.startCatalogueLoader = [] { TTController::start(*Controller, true); };
@@ -129,7 +128,6 @@ protected:
         settingsWindow.reset();
         main.reset();
         view.reset();
-        View = nullptr;
         controller.reset();
         Controller = nullptr;
         lang.reset();

@@ -49,8 +49,7 @@ protected:
         Multimedia = engine.get();
         view = std::make_unique<TView>(controller);
         view->setEngine(TView::Engine::of(*engine));
-        View = view.get();
-        main = std::make_unique<TMain>(theme.manager());
+        main = std::make_unique<TMain>(theme.manager(), view.get());
         main->windowsCreated();
         settings = std::make_unique<TConfig>(*view, *main, theme.manager());
         settings->showPage("switchMain");
@@ -65,7 +64,6 @@ protected:
             engine->freeStream();
         }
         main.reset();
-        View = nullptr;
         view.reset();
         Multimedia = nullptr;
         EngineFixture::TearDown();
@@ -92,7 +90,7 @@ StreamFeeder* TConfigDeviceTest::tone = nullptr;
 
 TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnIt) {
     ASSERT_GE(second, 0) << engine->devices().join(", ").toStdString();
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
     ASSERT_TRUE(soundWithin(sinks->first(), 4000));
     part<QPushButton>(*main, "BtnPause")->click();
@@ -115,7 +113,7 @@ TEST_F(TConfigDeviceTest, ADeviceChosenWhilePausedStartsNothingAndResumePlaysOnI
 TEST_F(TConfigDeviceTest, ADeviceChosenWhilePlayingTakesTheStationAlong) {
     ASSERT_GE(second, 0);
     chooseDevice(second);
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitForPlaying()) << main->shownTitle().toStdString();
     ASSERT_TRUE(soundWithin(sinks->second(), 4000));
 

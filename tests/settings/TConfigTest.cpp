@@ -67,8 +67,7 @@ protected:
         lang = std::make_unique<TMyLang>(RConfig->cLanguage);
         MyLang = lang.get();
         view = std::make_unique<TView>(controller);
-        View = view.get();
-        main = std::make_unique<TMain>(theme.manager());
+        main = std::make_unique<TMain>(theme.manager(), view.get());
         if (betweenWindows) {
             betweenWindows();
         }
@@ -87,7 +86,6 @@ protected:
     void close() {
         settings.reset();
         main.reset();
-        View = nullptr;
         view.reset();
         lang.reset();
         MyLang = nullptr;

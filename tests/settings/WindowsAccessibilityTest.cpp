@@ -120,9 +120,8 @@ protected:
             "]}");
         CatalogueBuilder(controller).buildAll();
         view = std::make_unique<TView>(controller);
-        View = view.get();
         view->setEngine({[](const QByteArray&) {}, [] {}, [] {}, [] { return true; }});
-        main = std::make_unique<TMain>(theme.manager());
+        main = std::make_unique<TMain>(theme.manager(), view.get());
         main->windowsCreated();
         settings = std::make_unique<TConfig>(*view, *main, theme.manager());
         equalizer = new TEqualForm(nullptr, &theme.manager(), main.get(), [] {});
@@ -133,7 +132,6 @@ protected:
     ~WindowsAccessibilityTest() override {
         settings.reset();
         main.reset();
-        View = nullptr;
         view.reset();
         MyLang = nullptr;
         RConfig = nullptr;

@@ -6,19 +6,17 @@ MainWindowFixture::MainWindowFixture(const QString& language) : lang(language) {
     RConfig = &config;
     MyLang = &lang;
     view = std::make_unique<TView>(controller);
-    View = view.get();
 }
 
 MainWindowFixture::~MainWindowFixture() {
     window.reset();
     view.reset();
-    View = nullptr;
     MyLang = nullptr;
     RConfig = nullptr;
 }
 
 void MainWindowFixture::openWindow(const std::function<void(TMain&)>& beforeCreated) {
-    window = std::make_unique<TMain>(theme.manager());
+    window = std::make_unique<TMain>(theme.manager(), view.get());
     if (beforeCreated) {
         beforeCreated(*window);
     }

@@ -16,8 +16,8 @@
 #include <memory>
 
 // The main window as the start-up makes it, on the settings of a temporary home, with the list
-// controller (View) in front of it. The program's globals point at these for the test's life and
-// are cleared afterwards, played and selected rows included.
+// controller handed to it. The program's globals point at these for the test's life and are
+// cleared afterwards, played and selected rows included.
 class MainWindowFixture : public ::testing::Test {
 protected:
     explicit MainWindowFixture(const QString& language);

@@ -105,10 +105,10 @@ protected:
         Multimedia = engine.get();
         view = std::make_unique<TView>(controller);
         view->setEngine(TView::Engine::of(*engine));
-        View = view.get();
-        window = std::make_unique<TMain>(theme.manager());
+        window = std::make_unique<TMain>(theme.manager(), view.get());
         window->windowsCreated();
-        service = std::make_unique<MprisService>(engine->model(), *window, [this] { ++raised; });
+        service = std::make_unique<MprisService>(
+            engine->model(), *window, [this] { ++raised; }, view.get());
         station.name = "Loopback FM";
         station.stream = radio.url();
         client = std::make_unique<BusClient>();
@@ -121,7 +121,6 @@ protected:
             engine->freeStream();
         }
         window.reset();
-        View = nullptr;
         view.reset();
         Multimedia = nullptr;
         EngineFixture::TearDown();
@@ -147,7 +146,7 @@ TEST_F(MprisServiceTest, DesktopReadsTheNameAndWhatPlaysAndPlayPausePausesTheEng
               "org.tunavox.Tunavox");
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
 
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
     ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Playing");
@@ -183,7 +182,7 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
 
     const QString logoUrl = QUrl::fromLocalFile(logoFile).toString();
     PlayerModel& player = engine->model();
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitFor([&] { return artUrl() == logoUrl; }, 20000)) << artUrl().toStdString();
     ASSERT_TRUE(waitFor([&] { return player.title() == "Artist - Song"; }, 20000));
 
@@ -219,7 +218,7 @@ TEST_F(MprisServiceTest, ArtIsTheShownCoverSavedInTheCacheOrElseTheStationLogo) 
 // three (a stop used to be announced three times and every title twice, a few milliseconds
 // apart, by each of the window's controls that showed it).
 TEST_F(MprisServiceTest, EachChangeIsAnnouncedOnce) {
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitFor([&] { return client->metadata().value("xesam:title") == "Song"; }, 20000));
     ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Playing"); }, 10000));
     client->announcements.clear();
@@ -247,7 +246,7 @@ TEST_F(MprisServiceTest, EachChangeIsAnnouncedOnce) {
 // A station that cannot be opened is stopped at once, showing what was asked for.
 TEST_F(MprisServiceTest, AStationThatCannotBeOpenedIsStopped) {
     station.stream = "http://127.0.0.1:1/closed";
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitFor([&] { return client->announcedStatuses.contains("Stopped"); }, 20000))
         << client->announcedStatuses.join(",").toStdString();
     EXPECT_EQ(client->property(kPlayer, "PlaybackStatus").toString(), "Stopped");
@@ -270,11 +269,11 @@ TEST_F(MprisServiceTest, PlayNextAndPreviousAreOfferedWhereThereIsSomethingToPla
     TMainItem second{"itemmychannel", pmy};
     second.name = "Second FM";
     second.stream = radio.url() + "/second";
-    TStationListModel& own = View->myModel();
+    TStationListModel& own = view->myModel();
     own.append(&header);
     own.append(&station);
     own.append(&footer);
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
     EXPECT_TRUE(client->property(kPlayer, "CanPlay").toBool());
     EXPECT_TRUE(client->property(kPlayer, "CanPause").toBool());
@@ -348,7 +347,7 @@ TEST_F(MprisServiceTest, WindowDesktopAndTrayFollowOnePlayer) {
             },
             20000);
     };
-    View->Play(&station);
+    view->Play(&station);
     ASSERT_TRUE(agree("Playing", true));
     EXPECT_TRUE(waitFor(
         [&] {

@@ -43,7 +43,6 @@ protected:
             "," + station(4, "Delta", 1) + "]}");
         CatalogueBuilder(controller).buildAll();
         view = std::make_unique<TView>(controller);
-        View = view.get();
         view->setStyleBook(&book);
         view->setEngine({[this](const QByteArray& url) { played.push_back(url); }, [] {}, [] {},
                          [] { return true; }});
@@ -53,7 +52,6 @@ protected:
     }
     ~TMainListClickTest() override {
         window.reset();
-        View = nullptr;
         view.reset();
     }
 

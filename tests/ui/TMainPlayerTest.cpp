@@ -349,14 +349,14 @@ TEST_F(TMainPlayerTest, QualityChangeWhileADirectoryStationPlaysSaysItHasOneAddr
     quality->setCurrentIndex((quality->currentIndex() + 1) % 3);
     EXPECT_TRUE(played.empty()) << "nothing to restart: one address";
     EXPECT_EQ(shown, std::vector<QString>{gs("dir_noquality")});
-    View->Play(row.get());
+    view->Play(row.get());
     EXPECT_EQ(played, std::vector<QByteArray>{"http://s/d"}) << "no quality suffix";
     view->rows().played = nullptr;
 }
 
 TEST_F(TMainPlayerTest, QualityChangesWhileTheWindowsAreCreatedAreIgnored) {
     config.mQuality = 2;
-    TMain starting(theme.manager());
+    TMain starting(theme.manager(), view.get());
     part<QComboBox>(starting, "ComboBoxQuality")->setCurrentIndex(0);
     EXPECT_EQ(config.mQuality, 2);
     starting.windowsCreated();
@@ -411,7 +411,7 @@ TEST_F(TMainPlayerTest, CollapsingClosesTheSearchBarButKeepsTheSearchAndExpandRe
     EXPECT_FALSE(part<QPushButton>(*window, "BtnShowSearchNew")->isChecked());
     EXPECT_FALSE(part<QFrame>(*window, "staticsearchpanel")->isVisible());
     EXPECT_EQ(part<QLineEdit>(*window, "EditSerch")->text(), "rock");
-    EXPECT_EQ(View->MainStateminimize, 640);
+    EXPECT_EQ(view->MainStateminimize, 640);
 
     part<QPushButton>(*window, "BtnMinimize")->click();
     EXPECT_EQ(window->height(), 640);
@@ -435,7 +435,7 @@ TEST_F(TMainPlayerTest, TextSetterPutsEachKeyOnItsControlInBothLanguages) {
         EXPECT_EQ(
             part<QPushButton>(*window, "BtnClose")->property(HintPopup::kHintProperty).toString(),
             gs("all_close"));
-        EXPECT_EQ(View->itemAllRadio.name, gs("main_all_channel"));
+        EXPECT_EQ(view->itemAllRadio.name, gs("main_all_channel"));
     }
     EXPECT_NE(gs("bAdd"), TMyLang("ru").gs("bAdd")) << "the two languages differ";
 }
@@ -528,7 +528,7 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
         const std::string row =
             R"({"id": )" + std::to_string(id) + R"(, "name": "G)" + std::to_string(id) + R"("})";
         genres.push_back(TMainFilter::Create(parser.parse(row), QStringLiteral("itemfilters")));
-        View->AddGenre(genres.back().get());
+        view->AddGenre(genres.back().get());
     }
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -567,7 +567,7 @@ TEST_F(TMainPlayerTest, FilterPopUpFitsTheWindowAndEscapeOrAPressOutsideClosesIt
 
     EXPECT_EQ(label->text(), labelText);
     EXPECT_EQ(list->currentIndex().row(), chosenRow);
-    View->clearList(LoaderView::List::Genre);  // the rows are the test's
+    view->clearList(LoaderView::List::Genre);  // the rows are the test's
 }
 
 TEST_F(TMainPlayerTest, QualityPopUpClosesOnEscapeOrAPressOutsideWithoutChangingTheQuality) {
@@ -619,7 +619,7 @@ protected:
         part<QPushButton>(*window, "BtnShowMy")->click();
     }
     ~OwnStationEditorTest() override {
-        View->clearList(LoaderView::List::My);  // the rows are the controller's
+        view->clearList(LoaderView::List::My);  // the rows are the controller's
         Controller = nullptr;
         Notifier::setQuestionBox({});
     }
@@ -708,10 +708,10 @@ TEST_F(OwnStationEditorTest, SavingAnEditReplacesTheStationOpenedEvenAfterAnothe
     TMychannel& first = *controller.itemsMychannel[0];
     TMychannel& second = *controller.itemsMychannel[1];
 
-    View->rowActions().OneClick(&first);
+    view->rowActions().OneClick(&first);
     editor.btneditchannel->click();
     editor.eName->setText("First edited");
-    View->rowActions().OneClick(&second);
+    view->rowActions().OneClick(&second);
     editor.ApplyEdit->click();
 
     EXPECT_EQ(first.name, "First edited");
@@ -782,7 +782,7 @@ TEST_F(OwnStationEditorTest, ClearingTheFavouritesAsksFirstAndActsOnlyOnOk) {
     part<QPushButton>(*window, "btnclearfav")->click();
     EXPECT_FALSE(alpha.InFavorites);
     EXPECT_TRUE(controller.itemsFavChannel.empty());
-    View->clearList(LoaderView::List::Favourites);
+    view->clearList(LoaderView::List::Favourites);
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ protected:
         Notifier::setMessageBox([this](const QString& text) { shown.push_back(text); });
         view = std::make_unique<TView>(controller);
         view->setEngine(TView::Engine::of(*engine));
-        View = view.get();
-        window = std::make_unique<TMain>(theme.manager());
+        window = std::make_unique<TMain>(theme.manager(), view.get());
         window->windowsCreated();
         station.name = "Radio 1";
         view->rows().played = &station;
@@ -90,7 +89,6 @@ protected:
     void TearDown() override {
         engine->freeStream();
         window.reset();
-        View = nullptr;
         view.reset();
         soundChain = nullptr;
         chain.reset();
@@ -160,7 +158,7 @@ TEST_F(TMainSoundChainTest, SpectrumBarsRiseAtTheStationsToneAndSinkOncePaused) 
 // Play starts again.
 TEST_F(TMainSoundChainTest, AStationThatCannotBeOpenedAfterAPlayingOneEndsInTheStoppedState) {
     window.reset();
-    window = std::make_unique<TMain>(theme.manager());
+    window = std::make_unique<TMain>(theme.manager(), view.get());
     window->windowsCreated();
     window->show();
     TMainItem playing{"itemchans", pmy};

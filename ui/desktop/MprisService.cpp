@@ -27,16 +27,11 @@
 namespace {
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr int kVolumeMax = 100;
-
-// The row playing or last played, as the lists keep it.
-const TMainItem* playedRow() {
-    return View != nullptr ? View->rows().played : nullptr;
-}
 }  // namespace
 
 MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
-                           std::function<void()> raise)
-    : player_(player), controls_(controls), raise_(std::move(raise)) {
+                           std::function<void()> raise, TView* view)
+    : player_(player), controls_(controls), raise_(std::move(raise)), view_(view) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -50,8 +45,8 @@ MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
             Qt::QueuedConnection);
     connect(&player, &PlayerModel::coverChanged, this, &MprisService::coverFound,
             Qt::QueuedConnection);
-    if (View != nullptr) {
-        followStationLists(*View);
+    if (view_ != nullptr) {
+        followStationLists(*view_);
     }
 }
 
@@ -74,10 +69,14 @@ void MprisService::followStationLists(TView& view) {
     }
 }
 
+const TMainItem* MprisService::playedRow() const {
+    return view_ != nullptr ? view_->rows().played : nullptr;
+}
+
 MprisService::~MprisService() {
     dropCover();
-    if (View != nullptr) {
-        View->rows().forget(&opened_);
+    if (view_ != nullptr) {
+        view_->rows().forget(&opened_);
     }
     if (registered_) {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -236,10 +235,10 @@ void MprisService::openUri(const QString& uri) {
         }
         return;
     }
-    if (View != nullptr) {
+    if (view_ != nullptr) {
         opened_.name = uri.trimmed();
         opened_.stream = opened_.name.toUtf8();
-        View->Play(&opened_);
+        view_->Play(&opened_);
         announceChanges();
     }
 }

@@ -5,6 +5,7 @@
 #include <QDBusContext>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -44,7 +45,9 @@ public:
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
     // `raise` brings the window back, from the tray too.
-    MprisService(PlayerModel& player, PlayerControls& controls, std::function<void()> raise);
+    // The view controller, when given, names the played station and plays what OpenUri opens.
+    MprisService(PlayerModel& player, PlayerControls& controls, std::function<void()> raise,
+                 TView* view = nullptr);
     ~MprisService() override;
 
     bool registered() const { return registered_; }
@@ -78,10 +81,13 @@ private:
     QString artFile() const;
     QVariantMap playerProperties() const;
     void announceChanges();
+    // The row playing or last played, as the lists keep it.
+    const TMainItem* playedRow() const;
 
     PlayerModel& player_;
     PlayerControls& controls_;
     std::function<void()> raise_;
+    QPointer<TView> view_;  // null once the view controller is gone
     bool registered_ = false;
     QString title_;  // the engine's title the track id was counted for
     int track_ = 0;

@@ -21,8 +21,6 @@
 
 #include <chrono>
 
-TView* View = nullptr;
-
 namespace {
 
 const QString kHeaderStyle = QStringLiteral("itemstaticradio");
@@ -95,9 +93,6 @@ TView::TView(TController& controller)
 }
 
 TView::~TView() {
-    if (View == this) {
-        View = nullptr;
-    }
     if (controller_.attachedView() == this) {
         controller_.setView(nullptr);
     }

@@ -235,6 +235,3 @@ private:
     // genres". The controller's own array may still be being built by the loader's thread.
     std::vector<TMainFilter*> handedSubGenres_;
 };
-
-// The process-wide view controller, created at start-up before the windows.
-extern TView* View;

@@ -53,8 +53,8 @@ std::optional<QString> browseFolder(const QString& title) {
     return folder;
 }
 
-TMain::TMain(TStyle& theme)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), theme_(theme) {
+TMain::TMain(TStyle& theme, TView* view)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), theme_(theme), view_(view) {
     setObjectName("Main");
     setWindowTitle("Tunavox");
     setAttribute(Qt::WA_TranslucentBackground);
@@ -91,7 +91,7 @@ void TMain::FormCreate() {
          {std::pair{pq1, "qhis"}, std::pair{pq2, "qmeds"}, std::pair{pq3, "qlows"}}) {
         StyleSheetBuilder::setStyleName(button, QString::fromLatin1(style));
     }
-    if (View != nullptr && View->bmen[0] == 1) {
+    if (view_ != nullptr && view_->bmen[0] == 1) {
         btnShowDopcfg->setChecked(true);
         cfgpanel->show();
     }
@@ -102,8 +102,8 @@ void TMain::FormCreate() {
 }
 
 void TMain::lendStyleBookToView() {
-    if (View != nullptr) {
-        View->setStyleBook(theme_.addrbook);
+    if (view_ != nullptr) {
+        view_->setStyleBook(theme_.addrbook);
     }
 }
 
@@ -137,13 +137,13 @@ void TMain::disconnectSoundChain() {
     spectrum.reset();
 }
 
-RowState* TMain::keptRows() {
-    return View != nullptr ? &View->rows() : nullptr;
+RowState* TMain::keptRows() const {
+    return view_ != nullptr ? &view_->rows() : nullptr;
 }
 
 void TMain::bindView() {
     cfgMainMy->setController(Controller);
-    if (View == nullptr) {
+    if (view_ == nullptr) {
         return;
     }
     TViewControls c;
@@ -183,8 +183,8 @@ void TMain::bindView() {
     c.psubgenres = psubgenres;
     c.pCountries = pCountries;
     c.drows = drows;
-    View->bind(c);
-    View->rowActions().hooks.showLogotype = [window = QPointer<TMain>(this)](const QImage& logo) {
+    view_->bind(c);
+    view_->rowActions().hooks.showLogotype = [window = QPointer<TMain>(this)](const QImage& logo) {
         if (window) {
             window->Logotype->setPixmap(QPixmap::fromImage(logo));
         }
@@ -208,8 +208,8 @@ void TMain::initMainWindow() {
     placeWindow();
     restoreCompactMode();
     BtnFasten->setChecked(RConfig->mFasten);
-    if (View != nullptr) {
-        View->fastenApp();  // the saved pin state is applied, not only shown
+    if (view_ != nullptr) {
+        view_->fastenApp();  // the saved pin state is applied, not only shown
     }
     VolumeSlide->setValue(RConfig->mVolume);
     volumeChanged(VolumeSlide->value());
@@ -310,9 +310,9 @@ void TMain::writeLastPlayed(const std::optional<PlayedInfo>& played) {
 
 void TMain::FormDestroy() {
     const std::array<int, 4> flags =
-        View != nullptr ? View->bmen
-                        : std::array<int, 4>{RConfig->optionBar1, RConfig->optionBar2,
-                                             RConfig->optionBar3, RConfig->optionBar4};
+        view_ != nullptr ? view_->bmen
+                         : std::array<int, 4>{RConfig->optionBar1, RConfig->optionBar2,
+                                              RConfig->optionBar3, RConfig->optionBar4};
     for (std::size_t i = 0; i < flags.size(); ++i) {
         RConfig->optionBar(int(i)) = flags[i];
     }

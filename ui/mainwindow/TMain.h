@@ -6,6 +6,7 @@
 #include "playback/PlayerModel.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,7 @@ class QTimer;
 class TController;
 class TEqualaizer;
 class TStyle;
+class TView;
 class TitlePace;
 class TitleScroller;
 class SpectrumView;
@@ -73,7 +75,9 @@ public:
     static constexpr int kFilterPopupHeight = 270;  // at most; lower when the window is low
 
     // The window registers with `theme`, which dresses it and the windows made after it.
-    explicit TMain(TStyle& theme);
+    // The view controller, when given, drives the lists and the player buttons; a window without
+    // one (a test's) shows its controls only.
+    explicit TMain(TStyle& theme, TView* view = nullptr);
     ~TMain() override;
 
     void setPlayedSource(PlayedSource source);
@@ -255,7 +259,7 @@ private:
     void bindView();
     // The rows the view controller keeps as selected, played and double-clicked last; null
     // without one.
-    static RowState* keptRows();
+    RowState* keptRows() const;
 
     // Life cycle (TMain.cpp).
     void lendStyleBookToView();
@@ -289,6 +293,7 @@ private:
     std::array<std::pair<QPushButton*, QString>, 3> settingsPageButtons() const;
 
     TStyle& theme_;
+    QPointer<TView> view_;  // null once the view controller is gone
     // Controls, named as the theme and the view controller know them (and as tests find them).
     QFrame* bg = nullptr;
     QFrame* staticTopPanel = nullptr;

@@ -59,24 +59,24 @@ qint64 monotonicMs() {
 }  // namespace
 
 void TMain::connectPlayer() {
-    connect(btnprev, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->prevbtn();
+    connect(btnprev, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr) {
+            view_->prevbtn();
         }
     });
-    connect(btnnext, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->nextbtn();
+    connect(btnnext, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr) {
+            view_->nextbtn();
         }
     });
-    connect(BtnPlay, &QPushButton::clicked, this, [] {
-        if (View != nullptr && View->rows().played != nullptr) {
-            View->Resume();
+    connect(BtnPlay, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr && view_->rows().played != nullptr) {
+            view_->Resume();
         }
     });
-    connect(BtnPause, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->pause();
+    connect(BtnPause, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr) {
+            view_->pause();
         }
     });
     connect(BtnStop, &QPushButton::clicked, this, &TMain::Stop);
@@ -166,7 +166,7 @@ bool TMain::canResume() const {
 }
 
 bool TMain::canStep() const {
-    return View != nullptr && View->canStep();
+    return view_ != nullptr && view_->canStep();
 }
 
 // Each as a click on its button: a button that is off refuses it, and the window's own handler
@@ -230,8 +230,8 @@ void TMain::MsgInfo(int id, const QString& str, int num) {
             break;
         case StoppedNotice:
             titlePace_->stop();
-            if (View != nullptr) {
-                View->opacititleOff();
+            if (view_ != nullptr) {
+                view_->opacititleOff();
             }
             break;
         default:
@@ -260,9 +260,9 @@ void TMain::Stop() {
 }
 
 void TMain::showStopped() {
-    if (View != nullptr && View->rows().played != nullptr) {
+    if (view_ != nullptr && view_->rows().played != nullptr) {
         // The row stays the played one, so Play starts it again.
-        View->rowActions().setPlayMarks(View->rows().played, false);
+        view_->rowActions().setPlayMarks(view_->rows().played, false);
     }
     BtnPlay->show();
     BtnPause->hide();
@@ -301,21 +301,21 @@ void TMain::reloadCatalogue() {
         Notifier::Shows(text("err_load"));
         return;
     }
-    if (std::exchange(keepChoice_, false) && View != nullptr && Controller != nullptr) {
+    if (std::exchange(keepChoice_, false) && view_ != nullptr && Controller != nullptr) {
         reloadKeepingChoice();
         return;
     }
     Stop();
-    if (View != nullptr) {
-        View->rows().selected = nullptr;
-        View->rows().played = nullptr;
-        for (QPropertyAnimation* fade : {View->optitle.data(), View->optitle2.data()}) {
+    if (view_ != nullptr) {
+        view_->rows().selected = nullptr;
+        view_->rows().played = nullptr;
+        for (QPropertyAnimation* fade : {view_->optitle.data(), view_->optitle2.data()}) {
             if (fade != nullptr) {
                 fade->stop();
                 fade->setCurrentTime(0);
             }
         }
-        View->opacititleOn();
+        view_->opacititleOn();
     }
     titlePace_->stop();
     labelTitle->show();
@@ -328,18 +328,18 @@ void TMain::reloadCatalogue() {
 // The loader's progress texts take the title line meanwhile: the title comes back with the station.
 void TMain::reloadKeepingChoice() {
     const QString shownBefore = labelTitle->text();
-    View->reloadKept = [this, shownBefore](bool stationFound) {
+    view_->reloadKept = [this, shownBefore](bool stationFound) {
         if (!stationFound) {
             Stop();
-            View->rows().played = nullptr;
+            view_->rows().played = nullptr;
             return;
         }
-        if (View->rows().played != nullptr) {
+        if (view_->rows().played != nullptr) {
             MsgInfo(TitleNotice, shownBefore, 0);
         }
     };
-    View->keepAcrossReload();
-    View->rows().selected = nullptr;
+    view_->keepAcrossReload();
+    view_->rows().selected = nullptr;
     Controller->updatechannels();
 }
 
@@ -392,8 +392,8 @@ void TMain::qualityChanged(int index) {
     }
     const bool catalogueRow =
         played != nullptr && (played->item_type == pmain || played->item_type == pfavorites);
-    if (catalogueRow && streamPlaying() && View != nullptr) {
-        View->Play(played);
+    if (catalogueRow && streamPlaying() && view_ != nullptr) {
+        view_->Play(played);
     }
 }
 

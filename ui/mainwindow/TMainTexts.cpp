@@ -72,8 +72,8 @@ void TMain::setTexts() {
     EditSerch->setPlaceholderText(gs("h_serch"));
     nameControls(gs);
     // The view's own setter re-texts its fixed rows ("all" entries, recommended, all stations).
-    if (View != nullptr) {
-        View->setTexts();
+    if (view_ != nullptr) {
+        view_->setTexts();
     }
     swTitle->setText(gs(BtnShowFavorites->isChecked() ? "mainpanel2"
                         : BtnShowMy->isChecked()      ? "mainpanel4"

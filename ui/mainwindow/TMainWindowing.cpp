@@ -53,9 +53,9 @@ void TMain::connectControls() {
         }
     });
     connect(BtnMinimize, &QPushButton::clicked, this, &TMain::collapseOrExpand);
-    connect(BtnFasten, &QPushButton::clicked, this, [](bool pressed) {
-        if (View != nullptr) {
-            View->fastenApp();
+    connect(BtnFasten, &QPushButton::clicked, this, [this](bool pressed) {
+        if (view_ != nullptr) {
+            view_->fastenApp();
         }
         RConfig->mFasten = pressed;
     });
@@ -75,14 +75,14 @@ void TMain::connectPanels() {
     for (QPushButton* button : {BtnShowMain, BtnShowFavorites, BtnShowMy}) {
         connect(button, &QPushButton::clicked, this, [this, button] { switchPanel(button); });
     }
-    connect(btnShowDopcfg, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->PanelBarClick();
+    connect(btnShowDopcfg, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr) {
+            view_->PanelBarClick();
         }
     });
-    connect(BtnShowSearchNew, &QPushButton::clicked, this, [] {
-        if (View != nullptr) {
-            View->SearchButtonClick();
+    connect(BtnShowSearchNew, &QPushButton::clicked, this, [this] {
+        if (view_ != nullptr) {
+            view_->SearchButtonClick();
         }
     });
     connect(btnclearfav, &QPushButton::clicked, this, [] {
@@ -105,8 +105,8 @@ void TMain::switchPanel(QAbstractButton* button) {
     if (MyLang != nullptr) {
         swTitle->setText(MyLang->gs(QString::fromLatin1(key)));
     }
-    if (View != nullptr) {
-        View->SwitchMainPanels(button);
+    if (view_ != nullptr) {
+        view_->SwitchMainPanels(button);
     }
 }
 
@@ -231,7 +231,7 @@ void TMain::slidePanel() {
 }
 
 int& TMain::mainStateMinimize() {
-    return View != nullptr ? View->MainStateminimize : MainStateminimize_;
+    return view_ != nullptr ? view_->MainStateminimize : MainStateminimize_;
 }
 
 void TMain::collapseOrExpand() {
