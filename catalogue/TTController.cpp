@@ -501,6 +501,15 @@ void TTController::restoreLastPlayed(TController& controller, LoaderView& view, 
     if ((istype == pmain || istype == pfavorites) && lastplayid >= 0 &&
         static_cast<std::size_t>(lastplayid) < channels.size()) {
         view.TwoClick(channels[static_cast<std::size_t>(lastplayid)].get());
+    } else if (istype == pfavorites) {
+        // A directory favourite that no catalogue row holds plays from its own favourites row.
+        const int id = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
+        for (const auto& row : controller.itemsFavChannel) {
+            if (!row->uuid.isEmpty() && row->id == id) {
+                view.TwoClick(row.get());
+                break;
+            }
+        }
     }
     if (istype == pmy && !lastplayidmy.isEmpty()) {
         for (const auto& row : controller.itemsMychannel) {

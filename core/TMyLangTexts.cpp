@@ -579,7 +579,7 @@ const char* const englishLines[] = {
     "exp_myname~My stations",
     "exp_favname~Favourites",
     "exp_empty~This list has no stations to export",
-    "exp_done~%1 stations saved to\n%2",
+    "exp_done~Stations saved: %1\n%2",
     "exp_failed~%1 could not be saved: %2",
     "imp_nostations~it holds no stations",
     "imp_notfile~it is not a plain file",

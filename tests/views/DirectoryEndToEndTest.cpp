@@ -173,6 +173,14 @@ TEST_F(DirectoryEndToEndTest,
     EXPECT_TRUE(waitFor([&] { return engine.isPlaying(); }, 60'000));
     EXPECT_TRUE(waitFor([&] { return clicksOf(SyntheticDirectory::uuidOf(0)) == 1; }));
     EXPECT_EQ(engine.currentUrl(), favourite->stream) << "no quality suffix on its address";
+
+    // Played last before a close, it plays again at the next start.
+    f.config->WriteInteger("istype", pfavorites);
+    f.config->WriteInteger("lastplayid", favourite->id);
+    startProgram();
+    ASSERT_EQ(f.controller.itemsFavChannel.size(), 1U);
+    EXPECT_TRUE(waitFor([&] { return engine.isPlaying(); }, 60'000)) << "the last station again";
+    EXPECT_EQ(engine.currentUrl(), f.controller.itemsFavChannel.front()->stream);
 }
 
 }  // namespace
