@@ -3,8 +3,8 @@
 #include "core/TRConfig.h"
 
 CatalogueRows::CatalogueRows(std::vector<std::unique_ptr<Tchannel>>& rows) : rows_(rows) {
-    lastPlayedId_ = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
-    const int lastPlayedType = RConfig->ReadInteger(QStringLiteral("istype"), -1);
+    lastPlayedId_ = RConfig->lastPlayedId;
+    const int lastPlayedType = RConfig->lastPlayedType;
     replayCatalogueRow_ = lastPlayedType == pmain || lastPlayedType == pfavorites;
     rows_.clear();
 }

@@ -495,15 +495,15 @@ void TTController::restoreFirstStart(bool withCatalogue) {
 }
 
 void TTController::restoreLastPlayed(TController& controller, LoaderView& view, int lastplayid) {
-    const int istype = RConfig->ReadInteger(QStringLiteral("istype"), -1);
-    const QString lastplayidmy = RConfig->ReadString(QStringLiteral("lastplayidmy"), QString());
+    const int istype = RConfig->lastPlayedType;
+    const QString lastplayidmy = RConfig->lastPlayedOwnId;
     const auto& channels = controller.itemsChannel;
     if ((istype == pmain || istype == pfavorites) && lastplayid >= 0 &&
         static_cast<std::size_t>(lastplayid) < channels.size()) {
         view.TwoClick(channels[static_cast<std::size_t>(lastplayid)].get());
     } else if (istype == pfavorites) {
         // A directory favourite that no catalogue row holds plays from its own favourites row.
-        const int id = RConfig->ReadInteger(QStringLiteral("lastplayid"), -1);
+        const int id = RConfig->lastPlayedId;
         for (const auto& row : controller.itemsFavChannel) {
             if (!row->uuid.isEmpty() && row->id == id) {
                 view.TwoClick(row.get());

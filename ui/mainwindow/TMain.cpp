@@ -137,8 +137,8 @@ void TMain::disconnectSoundChain() {
     spectrum.reset();
 }
 
-RowState* TMain::keptRows() const {
-    return view_ != nullptr ? &view_->rows() : nullptr;
+TMainItem* TMain::playedRow() const {
+    return view_ != nullptr ? view_->rows().played : nullptr;
 }
 
 void TMain::bindView() {
@@ -287,7 +287,7 @@ void TMain::FormClose() {
         writeLastPlayed(playedSource_());
         return;
     }
-    const TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    const TMainItem* played = playedRow();
     if (played == nullptr) {
         writeLastPlayed(std::nullopt);
         return;

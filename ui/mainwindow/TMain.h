@@ -16,7 +16,6 @@
 #include <optional>
 #include <utility>
 
-class RowState;
 class OwnStationEditor;
 class PopupDismisser;
 class QAbstractButton;
@@ -33,6 +32,7 @@ class QSlider;
 class QStackedWidget;
 class QTimer;
 class TController;
+class TMainItem;
 class TEqualaizer;
 class TStyle;
 class TView;
@@ -257,9 +257,8 @@ private:
     void connectPlayer();
     void connectPanels();
     void bindView();
-    // The rows the view controller keeps as selected, played and double-clicked last; null
-    // without one.
-    RowState* keptRows() const;
+    // The row playing or last played, as the view controller keeps it; null without one.
+    TMainItem* playedRow() const;
 
     // Life cycle (TMain.cpp).
     void lendStyleBookToView();

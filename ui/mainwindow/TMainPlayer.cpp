@@ -162,7 +162,7 @@ void TMain::showPlayPause(PlayerModel::State state) {
 }
 
 bool TMain::canResume() const {
-    return keptRows() != nullptr && keptRows()->played != nullptr;
+    return playedRow() != nullptr;
 }
 
 bool TMain::canStep() const {
@@ -385,7 +385,7 @@ void TMain::qualityChanged(int index) {
         return;
     }
     RConfig->mQuality = index;
-    TMainItem* played = keptRows() != nullptr ? keptRows()->played : nullptr;
+    TMainItem* played = playedRow();
     if (Tchannel::asDirectoryStation(played) != nullptr && streamPlaying()) {
         Notifier::Shows(MyLang->gs(QStringLiteral("dir_noquality")));
         return;
@@ -412,7 +412,7 @@ void TMain::btnRecClick() {
         }
         return;
     }
-    if (keptRows() == nullptr || keptRows()->played == nullptr) {
+    if (playedRow() == nullptr) {
         return;
     }
     // An empty folder setting would name the working directory: it counts as no folder.

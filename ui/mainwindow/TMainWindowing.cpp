@@ -148,7 +148,7 @@ void TMain::filterRightClick(QObject* watched, const QMouseEvent& mouse) {
     }
     // The favourites menu offers to add the last double-clicked catalogue station.
     const auto* station =
-        dynamic_cast<const Tchannel*>(keptRows() != nullptr ? keptRows()->lastChannel : nullptr);
+        dynamic_cast<const Tchannel*>(view_ != nullptr ? view_->rows().lastChannel : nullptr);
     if (watched == Logotype && station != nullptr && station->item_type == pmain &&
         !station->InFavorites) {
         Q_EMIT favouritesMenuWanted(at);
