@@ -13,7 +13,7 @@ ListWindow::ListWindow(TController& controller) : controller_(controller) {
         layout->addWidget(*list);
     }
     controls.MainList->setMinimumHeight(600);
-    view = std::make_unique<TView>(&controller);
+    view = std::make_unique<TView>(controller);
     view->setStyleBook(&book);
     view->bind(controls);
     window.resize(460, 1000);
