@@ -1,18 +1,20 @@
 #include "catalogue/DirectoryList.h"
 
 #include "catalogue/CountryNames.h"
-#include "catalogue/DirectoryTags.h"
+#include "catalogue/DirectoryGenres.h"
+#include "catalogue/DirectoryTagTable.h"
 #include "catalogue/JsonTextRepair.h"
 #include "catalogue/ParsedJson.h"
 #include "core/OutsideText.h"
 
 #include <QHash>
-#include <QStringList>
+#include <QSet>
 
 #include <simdjson.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -85,12 +87,25 @@ private:
     std::array<bool, memberCount> found_{};
 };
 
-// A station as read, before the lists are known.
-struct Candidate {
-    StationRecord record;
-    QStringList tags;
-    QString countryCode;
-    std::int64_t score = 0;  // votes and clicks
+// What a list's stations share while they are read: their tags and their codecs' texts (a few
+// dozen distinct ones), and beside each station what the lists are mapped from once all are read.
+struct Reading {
+    DirectoryTagTable tagTable;
+    std::vector<DirectoryTagTable::Tag> tags;
+    std::vector<DirectoryGenres::Span> tagSpans;  // by station
+    std::vector<std::int64_t> scores;             // by station: votes and clicks
+    QHash<QByteArray, QString> codecs;            // as written, as kept
+
+    const QString& codecOf(std::string_view written) {
+        const QByteArray raw =
+            QByteArray::fromRawData(written.data(), static_cast<qsizetype>(written.size()));
+        auto known = codecs.constFind(raw);
+        if (known == codecs.constEnd()) {
+            known = codecs.insert(QByteArray(raw.constData(), raw.size()),
+                                  OutsideText::fromUtf8(written).simplified());
+        }
+        return *known;
+    }
 };
 
 }  // namespace
@@ -110,48 +125,75 @@ bool isUpperLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-QString countryCodeOf(std::string_view code) {
+// The country's id: its two-letter code in capitals as two bytes, 0 for none.
+std::int32_t countryIdOf(std::string_view code) {
     if (code.size() != 2) {
-        return {};
+        return 0;
     }
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
     const char second = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
     if (!isUpperLetter(first) || !isUpperLetter(second)) {
-        return {};
+        return 0;
     }
-    const std::array<char, 2> letters = {first, second};
+    return (first << 8) | second;
+}
+
+QString countryCodeOf(std::int32_t id) {
+    const std::array<char, 2> letters = {static_cast<char>(id >> 8), static_cast<char>(id & 0xFF)};
     return QString::fromLatin1(letters.data(), 2);
 }
 
-std::int32_t countryIdOf(const QString& code) {
-    return code.isEmpty() ? 0 : (code[0].unicode() << 8) | code[1].unicode();
+QByteArray bytesOf(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // What the information window shows, as UTF-8: codec and bitrate, tags, language and home page,
 // a line each. The texts are taken as they came (valid UTF-8, the parser checked); the rows tame
-// them where they are read (StationDetails).
+// them where they are read (StationDetails). Made in one piece of the size it needs.
 QByteArray describe(const Members& members, std::int32_t bitrate) {
+    char number[16];
+    const auto [numberEnd, error] = std::to_chars(number, number + sizeof number, bitrate);
+    const std::string_view codec = members.text(Codec);
+    const std::string_view speed = bitrate > 0 ? std::string_view(number, numberEnd - number) : "";
+    const std::string_view unit = bitrate > 0 ? " kbit/s" : "";
+    const std::string_view lines[] = {members.text(Tags), members.text(Language),
+                                      members.text(Homepage)};
+    std::size_t size = codec.size() + speed.size() + unit.size() + 2 + 3;
+    for (const std::string_view line : lines) {
+        size += line.size();
+    }
     QByteArray text;
-    const auto add = [&text](std::string_view part, const char* separator) {
+    text.reserve(static_cast<qsizetype>(size));
+    const auto add = [&text](std::string_view part, std::string_view separator) {
         if (!part.empty()) {
             if (!text.isEmpty()) {
-                text += separator;
+                text.append(separator.data(), static_cast<qsizetype>(separator.size()));
             }
             text.append(part.data(), static_cast<qsizetype>(part.size()));
         }
     };
-    add(members.text(Codec), "");
-    if (bitrate > 0) {
-        text += (text.isEmpty() ? "" : ", ") + QByteArray::number(bitrate) + " kbit/s";
+    add(codec, "");
+    if (!speed.empty()) {
+        add(speed, ", ");
+        text.append(unit.data(), static_cast<qsizetype>(unit.size()));
     }
-    add(members.text(Tags), "\n");
-    add(members.text(Language), "\n");
-    add(members.text(Homepage), "\n");
+    for (const std::string_view line : lines) {
+        add(line, "\n");
+    }
     return text;
 }
 
-std::optional<Candidate> candidateOf(simdjson::dom::element element,
-                                     DirectoryTags::Known& knownTags) {
+// The uuid in lower case (isUuid checked it: ASCII, at most 64 characters).
+QString lowerUuid(std::string_view uuid) {
+    std::array<char, 64> lower{};
+    std::transform(uuid.begin(), uuid.end(), lower.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    return QString::fromLatin1(lower.data(), static_cast<qsizetype>(uuid.size()));
+}
+
+// The station of one element of the list, or none when it is left out.
+std::optional<StationRecord> stationOf(simdjson::dom::element element, Reading& reading) {
     simdjson::dom::object object;
     if (element.get(object) != simdjson::SUCCESS) {
         return std::nullopt;
@@ -162,149 +204,62 @@ std::optional<Candidate> candidateOf(simdjson::dom::element element,
     if (!DirectoryList::isPlayableAddress(address)) {
         address = members.text(Url);
     }
-    Candidate candidate;
-    StationRecord& record = candidate.record;
+    StationRecord record;
     record.name = OutsideText::fromUtf8(members.text(Name)).simplified();
     if (!DirectoryList::isUuid(uuid) || !DirectoryList::isPlayableAddress(address) ||
         record.name.isEmpty()) {
         return std::nullopt;
     }
-    record.uuid = QString::fromLatin1(uuid.data(), static_cast<qsizetype>(uuid.size()));
-    for (QChar& c : record.uuid) {
-        c = c.toLower();
-    }
-    record.stream = QByteArray(address.data(), static_cast<qsizetype>(address.size()));
+    record.uuid = lowerUuid(uuid);
+    record.id = DirectoryList::stableIdOf(record.uuid);
+    record.stream = bytesOf(address);
     const std::string_view favicon = members.text(Favicon);
     if (DirectoryList::isPlayableAddress(favicon)) {
-        record.logo = QByteArray(favicon.data(), static_cast<qsizetype>(favicon.size()));
+        record.logo = bytesOf(favicon);
     }
-    candidate.tags = DirectoryTags::split(members.text(Tags), knownTags);
-    record.codec = OutsideText::fromUtf8(members.text(Codec)).simplified();
+    const auto firstTag = static_cast<std::uint32_t>(reading.tags.size());
+    reading.tagTable.split(members.text(Tags), reading.tags);
+    reading.tagSpans.push_back(
+        {firstTag, static_cast<std::uint32_t>(reading.tags.size()) - firstTag});
+    record.codec = reading.codecOf(members.text(Codec));
     const std::int64_t bitrate = members.number(Bitrate);
     record.bitrate = bitrate > 0 && bitrate < 100'000 ? static_cast<std::int32_t>(bitrate) : 0;
     record.description = describe(members, record.bitrate);
     // Valid UTF-8 (the parser checked it); tamed where the rows read it (StationDetails).
-    const std::string_view changed = members.text(Changed);
-    record.created = QByteArray(changed.data(), static_cast<qsizetype>(changed.size()));
-    candidate.countryCode = countryCodeOf(members.text(CountryCode));
-    record.country = countryIdOf(candidate.countryCode);
-    candidate.score = std::max<std::int64_t>(0, members.number(Votes)) +
-                      std::max<std::int64_t>(0, members.number(Clicks));
-    return candidate;
+    record.created = bytesOf(members.text(Changed));
+    record.country = countryIdOf(members.text(CountryCode));
+    reading.scores.push_back(std::max<std::int64_t>(0, members.number(Votes)) +
+                             std::max<std::int64_t>(0, members.number(Clicks)));
+    return record;
 }
 
-// The keys of `counts` most used first (ties by key, so a list always maps the same way), at
-// most `limit`.
-QStringList mostUsed(const QHash<QString, int>& counts, int limit) {
-    QStringList keys = counts.keys();
-    std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) {
-        const int countA = counts.value(a);
-        const int countB = counts.value(b);
-        return countA != countB ? countA > countB : a < b;
-    });
-    if (keys.size() > limit) {
-        keys.resize(limit);
+void mapCountries(StationRecords& records, const QString& language) {
+    const CountryNames names(language);
+    QSet<std::int32_t> seen;
+    for (const StationRecord& station : records.stations) {
+        if (station.country != 0 && !seen.contains(station.country)) {
+            seen.insert(station.country);
+            records.countries.push_back(
+                {station.country, names.name(countryCodeOf(station.country))});
+        }
     }
-    return keys;
 }
 
-class ListMapping {
-public:
-    explicit ListMapping(std::vector<Candidate>& candidates) : candidates_(candidates) {}
-
-    void mapGenres(StationRecords& records) {
-        QHash<QString, int> tagCounts;
-        for (const Candidate& candidate : candidates_) {
-            for (const QString& tag : candidate.tags) {
-                ++tagCounts[tag];
-            }
-        }
-        const QStringList genres = mostUsed(tagCounts, DirectoryList::maxGenres);
-        for (const QString& genre : genres) {
-            genreIds_.insert(genre, static_cast<std::int32_t>(genreIds_.size() + 1));
-            records.genres.push_back({genreIds_.value(genre), DirectoryTags::displayName(genre)});
-        }
-        mapSubgenres(records, genres);
-        for (Candidate& candidate : candidates_) {
-            for (const QString& tag : candidate.tags) {
-                if (const auto genre = genreIds_.constFind(tag); genre != genreIds_.constEnd()) {
-                    candidate.record.genres.push_back(*genre);
-                } else if (const auto sub = subgenreIds_.constFind(tag);
-                           sub != subgenreIds_.constEnd()) {
-                    candidate.record.subgenres.push_back(*sub);
-                }
-            }
-        }
+// The stations with the most votes and clicks (the first of equals), as long as they have any.
+void markRecommended(StationRecords& records, const std::vector<std::int64_t>& scores) {
+    std::vector<std::size_t> order(scores.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
     }
-
-    void mapCountries(StationRecords& records, const QString& language) {
-        const CountryNames names(language);
-        QHash<QString, bool> seen;
-        for (const Candidate& candidate : candidates_) {
-            if (!candidate.countryCode.isEmpty() && !seen.contains(candidate.countryCode)) {
-                seen.insert(candidate.countryCode, true);
-                records.countries.push_back(
-                    {candidate.record.country, names.name(candidate.countryCode)});
-            }
-        }
+    const std::size_t count = std::min<std::size_t>(order.size(), DirectoryList::recommendedCount);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+                      order.end(), [&](std::size_t a, std::size_t b) {
+                          return scores[a] != scores[b] ? scores[a] > scores[b] : a < b;
+                      });
+    for (std::size_t i = 0; i < count; ++i) {
+        records.stations[order[i]].recommended = scores[order[i]] > 0;
     }
-
-    void markRecommended() {
-        std::vector<std::size_t> order(candidates_.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
-        const std::size_t count =
-            std::min<std::size_t>(order.size(), DirectoryList::recommendedCount);
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-                          order.end(), [&](std::size_t a, std::size_t b) {
-                              return candidates_[a].score != candidates_[b].score
-                                         ? candidates_[a].score > candidates_[b].score
-                                         : a < b;
-                          });
-        for (std::size_t i = 0; i < count; ++i) {
-            Candidate& candidate = candidates_[order[i]];
-            candidate.record.recommended = candidate.score > 0;
-        }
-    }
-
-private:
-    // A genre's sub-genres: the tags that are no genre, most used among its stations.
-    void mapSubgenres(StationRecords& records, const QStringList& genres) {
-        QHash<QString, QHash<QString, int>> furtherTags;
-        for (const Candidate& candidate : candidates_) {
-            for (const QString& tag : candidate.tags) {
-                if (!genreIds_.contains(tag)) {
-                    continue;
-                }
-                QHash<QString, int>& counts = furtherTags[tag];
-                for (const QString& further : candidate.tags) {
-                    if (!genreIds_.contains(further)) {
-                        ++counts[further];
-                    }
-                }
-            }
-        }
-        for (const QString& genre : genres) {
-            std::vector<std::int32_t> ids;
-            for (const QString& sub :
-                 mostUsed(furtherTags.value(genre), DirectoryList::maxSubgenresPerGenre)) {
-                auto known = subgenreIds_.constFind(sub);
-                if (known == subgenreIds_.constEnd()) {
-                    const auto id = static_cast<std::int32_t>(subgenreIds_.size() + 1);
-                    known = subgenreIds_.insert(sub, id);
-                    records.subgenres.push_back({id, DirectoryTags::displayName(sub)});
-                }
-                ids.push_back(*known);
-            }
-            records.subgenresOfGenre.emplace_back(genreIds_.value(genre), std::move(ids));
-        }
-    }
-
-    std::vector<Candidate>& candidates_;
-    QHash<QString, std::int32_t> genreIds_;
-    QHash<QString, std::int32_t> subgenreIds_;
-};
+}
 
 }  // namespace
 
@@ -354,23 +309,19 @@ DirectoryList::Result DirectoryList::parse(std::string_view json, const QString&
     if (stations.size() > maxStations) {
         return {nullptr, true};
     }
-    std::vector<Candidate> candidates;
-    candidates.reserve(stations.size());
-    DirectoryTags::Known knownTags;
+    auto records = std::make_unique<StationRecords>();
+    records->stations.reserve(stations.size());
+    Reading reading;
+    reading.tagSpans.reserve(stations.size());
+    reading.scores.reserve(stations.size());
     for (const simdjson::dom::element element : stations) {
-        if (std::optional<Candidate> candidate = candidateOf(element, knownTags)) {
-            candidates.push_back(std::move(*candidate));
+        if (std::optional<StationRecord> station = stationOf(element, reading)) {
+            records->stations.push_back(std::move(*station));
         }
     }
-    auto records = std::make_unique<StationRecords>();
-    ListMapping mapping(candidates);
-    mapping.mapGenres(*records);
-    mapping.mapCountries(*records, language);
-    mapping.markRecommended();
-    records->stations.reserve(candidates.size());
-    for (Candidate& candidate : candidates) {
-        candidate.record.id = DirectoryList::stableIdOf(candidate.record.uuid);
-        records->stations.push_back(std::move(candidate.record));
-    }
+    DirectoryGenres(reading.tagTable, reading.tags, reading.tagSpans)
+        .map(*records, maxGenres, maxSubgenresPerGenre);
+    mapCountries(*records, language);
+    markRecommended(*records, reading.scores);
     return {std::move(records), false};
 }

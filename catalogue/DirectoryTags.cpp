@@ -1,8 +1,6 @@
 #include "catalogue/DirectoryTags.h"
 
-#include "core/OutsideText.h"
-
-#include <algorithm>
+#include <QHash>
 
 namespace {
 
@@ -47,29 +45,6 @@ QString normalised(const QString& tag) {
     folded = folded.simplified();
     const auto known = spellings().constFind(folded);
     return known != spellings().constEnd() ? *known : folded;
-}
-
-QStringList split(std::string_view tags, Known& known) {
-    QStringList keys;
-    std::size_t start = 0;
-    while (start <= tags.size()) {
-        const std::size_t comma = std::min(tags.find(',', start), tags.size());
-        // Looked up without a copy; kept as a copy of its own when new.
-        const QByteArray raw =
-            QByteArray::fromRawData(tags.data() + start, static_cast<qsizetype>(comma - start));
-        start = comma + 1;
-        auto found = known.constFind(raw);
-        if (found == known.constEnd()) {
-            QString key =
-                normalised(OutsideText::fromUtf8(std::string_view(raw.constData(), raw.size())));
-            found = known.insert(QByteArray(raw.constData(), raw.size()),
-                                 key.size() <= maxTagCharacters ? key : QString());
-        }
-        if (!found->isEmpty() && !keys.contains(*found)) {
-            keys << *found;
-        }
-    }
-    return keys;
 }
 
 QString displayName(const QString& key) {
