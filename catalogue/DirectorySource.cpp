@@ -96,9 +96,18 @@ DirectorySource::Fetch fromFile(const QString& path, const QString& language) {
         fetch.tooLarge = true;
         return fetch;
     }
-    const QByteArray text = readAll(path);
-    DirectoryList::Result list =
-        DirectoryList::parse(std::string_view(text.constData(), text.size()), language);
+    // Mapped rather than read: the parser copies the text once anyway. The kept list is only ever
+    // replaced by a rename, so the mapped file stays as it is while it is parsed.
+    QFile file(path);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray text = mapped == nullptr ? readAll(path) : QByteArray();
+    const std::string_view json =
+        mapped != nullptr
+            ? std::string_view(reinterpret_cast<const char*>(mapped),
+                               static_cast<std::size_t>(size))
+            : std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
+    DirectoryList::Result list = DirectoryList::parse(json, language);
     fetch.records = std::move(list.records);
     fetch.tooLarge = list.tooLarge;
     return fetch;

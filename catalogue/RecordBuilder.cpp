@@ -81,6 +81,18 @@ private:
     std::map<std::vector<int>, QString> texts_;
 };
 
+// The details of all stations in one piece each, sized before they are added.
+void reserveDetails(StationDetails& details, const std::vector<StationRecord>& stations) {
+    std::size_t ids = 0;
+    std::size_t textBytes = 0;
+    for (const StationRecord& station : stations) {
+        ids += station.genres.size() + station.subgenres.size();
+        textBytes += static_cast<std::size_t>(station.description.size() + station.logo.size() +
+                                              station.created.size());
+    }
+    details.reserve(stations.size(), ids, textBytes);
+}
+
 }  // namespace
 
 RecordBuilder::RecordBuilder(TController& controller, const StationRecords& records)
@@ -122,6 +134,7 @@ int RecordBuilder::buildStations() {
     CatalogueRows rows(controller_.itemsChannel);
     controller_.itemsChannel.reserve(records_.stations.size());
     auto details = std::make_shared<StationDetails>();
+    reserveDetails(*details, records_.stations);
     GenreTexts genreTexts(records_.genres);
     for (const StationRecord* record : inDisplayOrder(records_.stations)) {
         rows.append(Tchannel::fromRecord(*record, pmain, genreTexts.of(record->genres), details));

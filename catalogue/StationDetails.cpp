@@ -49,6 +49,11 @@ StationDetails::Entry StationDetails::add(std::span<const std::int32_t> genres,
     return entry;
 }
 
+void StationDetails::reserve(std::size_t stations, std::size_t ids, std::size_t textBytes) {
+    ids_.reserve(ids_.size() + 2 * stations + ids);
+    texts_.reserve(texts_.size() + 3 * sizeof(std::uint32_t) * stations + textBytes);
+}
+
 void StationDetails::shrink() {
     ids_.shrink_to_fit();
     texts_.shrink_to_fit();

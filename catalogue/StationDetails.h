@@ -32,6 +32,9 @@ public:
     // places (far above the largest catalogue document that is read).
     Entry add(std::span<const std::int32_t> genres, std::span<const std::int32_t> subgenres,
               const Texts& texts);
+    // Makes room for the details of stations with `ids` genre and sub-genre ids and `textBytes`
+    // bytes of texts in all, when they are known before they are added.
+    void reserve(std::size_t stations, std::size_t ids, std::size_t textBytes);
     // Gives back the room kept for more stations, once every station has been added.
     void shrink();
 
