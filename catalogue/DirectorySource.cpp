@@ -4,6 +4,7 @@
 #include "core/TRConfig.h"
 #include "platform/Environment.h"
 #include "platform/HttpClient.h"
+#include "platform/ServiceLookup.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,10 +55,12 @@ bool isHostName(const QString& name) {
 }
 
 // The servers that the discovery host lists, with its scheme, each once, shuffled.
-QStringList discoveredServers(const DirectorySource::Settings& settings) {
+QStringList listedServers(const DirectorySource::Settings& settings,
+                          const std::atomic<bool>* abort) {
     const QString& discovery = settings.discovery;
     platform::HttpClient client;
     configure(client, settings, maxServerListBytes);
+    client.setAbortFlag(abort);
     const QUrl base(discovery);
     const QByteArray body = client.get(withoutTrailingSlash(discovery) + "/json/servers").body;
     QStringList servers;
@@ -72,6 +75,33 @@ QStringList discoveredServers(const DirectorySource::Settings& settings) {
         throw platform::HttpError("the directory lists no servers");
     }
     std::shuffle(servers.begin(), servers.end(), std::mt19937(std::random_device{}()));
+    return servers;
+}
+
+// The servers that the service record names, in its order, with the discovery host's scheme (and
+// the port where it is not the scheme's own); `failure` says why there are none when the look-up
+// failed.
+QStringList recordedServers(const DirectorySource::Settings& settings,
+                            const std::atomic<bool>* abort, QString& failure) {
+    const platform::ServiceLookup::Answer answer =
+        platform::ServiceLookup::lookup(settings.serviceRecord, settings.nameserver,
+                                        platform::ServiceLookup::defaultTimeoutMs, abort);
+    failure = answer.failure;
+    const QString scheme = QUrl(settings.discovery).scheme();
+    const int schemePort = scheme == QLatin1String("https") ? 443 : 80;
+    QStringList servers;
+    for (const platform::ServiceLookup::Target& target : answer.targets) {
+        QString address = scheme + QStringLiteral("://") + target.host;
+        if (target.port != schemePort) {
+            address += QLatin1Char(':') + QString::number(target.port);
+        }
+        if (isHostName(target.host) && !servers.contains(address)) {
+            servers << address;
+        }
+    }
+    if (servers.isEmpty() && failure.isEmpty()) {
+        failure = QStringLiteral("%1 names no servers").arg(settings.serviceRecord);
+    }
     return servers;
 }
 
@@ -160,11 +190,23 @@ DirectorySource::Settings DirectorySource::Settings::current() {
     return settings;
 }
 
-QStringList DirectorySource::servers(const Settings& settings) {
+QStringList DirectorySource::servers(const Settings& settings, const std::atomic<bool>* abort) {
     if (!settings.override.isEmpty()) {
         return {settings.override};
     }
-    return discoveredServers(settings);
+    // The service record first: one small question to the resolver instead of a request to a
+    // host name shared by all servers, which itself fails whenever the server it reaches does.
+    QString recordFailure;
+    const QStringList recorded = recordedServers(settings, abort, recordFailure);
+    if (!recorded.isEmpty()) {
+        return recorded;
+    }
+    try {
+        return listedServers(settings, abort);
+    } catch (const platform::HttpError& error) {
+        throw platform::HttpError(recordFailure.toStdString() + "; " + error.what(),
+                                  error.noConnection(), error.noAnswer(), error.cause());
+    }
 }
 
 DirectorySource::Fetch DirectorySource::stored(const QString& language) {
@@ -229,7 +271,7 @@ bool DirectorySource::sendClick(const Settings& settings, const QString& uuid,
         return false;
     }
     try {
-        for (const QString& server : servers(settings)) {
+        for (const QString& server : servers(settings, abort)) {
             try {
                 platform::HttpClient client;
                 configure(client, settings, maxServerListBytes);

@@ -12,10 +12,13 @@
 #include <memory>
 
 // The community station directory as a station source. Its API asks clients to:
-//  - find its servers: the discovery host ("directoryall" service, the directory's own
-//    all.api host by default) lists them at "/json/servers"; they are tried in a shuffled order,
-//    the next one on failure. The Services value "directory" (a base address such as
-//    "http://127.0.0.1:8473") replaces the discovery with that one server;
+//  - find its servers: the DNS service record "_api._tcp.radio-browser.info" names them (tried in
+//    the order RFC 2782 gives: by priority, shuffled by weight within one); when that look-up
+//    fails or names none, the discovery host ("directoryall" service, the directory's own all.api
+//    host by default) lists them at "/json/servers", tried in a shuffled order. Either way the
+//    next one is tried on failure, with the discovery host's scheme. The Services value
+//    "directory" (a base address such as "http://127.0.0.1:8473") replaces the discovery with
+//    that one server;
 //  - name the program in the user agent ("Tunavox/<version>");
 //  - ask for the station list with broken stations hidden, compressed;
 //  - report each play with "/json/url/<stationuuid>" (click(), in the background).
@@ -35,6 +38,10 @@ public:
     struct Settings {
         QString override;   // the "directory" service
         QString discovery;  // the "directoryall" service
+        QString serviceRecord = QStringLiteral("_api._tcp.radio-browser.info");
+        // For tests: the DNS server (an IP address on loopback) asked for the service record
+        // instead of the system's resolvers. Never set by the program.
+        QString nameserver;
         platform::HttpProxy proxy;
         static Settings current();
     };
@@ -54,9 +61,10 @@ public:
     static Fetch stored(const QString& language);
 
     static QString listPath();  // the kept list
-    // The base addresses to try, in order (the override alone, or the discovered ones shuffled).
-    // Throws platform::HttpError when the discovery fails.
-    static QStringList servers(const Settings& settings);
+    // The base addresses to try, in order (the override alone, or the discovered ones). Throws
+    // platform::HttpError, naming both failures, when neither way of discovery gives a server.
+    // A set `abort` flag ends the discovery.
+    static QStringList servers(const Settings& settings, const std::atomic<bool>* abort = nullptr);
 
     // Tells the directory that the station `uuid` is played, on a thread of its own; returns at
     // once. Does nothing for an empty or malformed uuid. Called on the thread that owns the

@@ -3,6 +3,7 @@
 #include "catalogue/DirectorySource.h"
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
+#include "tests/support/DnsResponder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tools/directory/SyntheticDirectory.h"
@@ -40,6 +41,7 @@ protected:
                        response.set_content(R"({"ok": true})", "application/json");
                    });
         server.get("/json/servers", [this](const httplib::Request&, httplib::Response& response) {
+            ++serverLists;
             // A dead server first: the next one is tried.
             const std::string self = server.host().toStdString();
             response.set_content(
@@ -70,6 +72,15 @@ protected:
         return settings;
     }
     DirectorySource::Settings viaServer() { return overrideWith("http://" + server.host()); }
+    // No override: the servers are discovered, the service record asked of the test's own DNS
+    // server, the list of servers of the loopback server.
+    DirectorySource::Settings discovering() {
+        DirectorySource::Settings settings;
+        settings.discovery = "http://" + server.host();
+        settings.nameserver = dns.address();
+        return settings;
+    }
+    quint16 serverPort() const { return server.host().section(':', 1).toUShort(); }
 
     static std::size_t listed() {
         return static_cast<std::size_t>(kStations - SyntheticDirectory::leftOut(kStations));
@@ -78,6 +89,8 @@ protected:
     TempHome home;
     std::unique_ptr<TRConfig> config;
     LoopbackServer server;
+    DnsResponder dns;
+    std::atomic<int> serverLists{0};
     QByteArray answer;
     QMutex mutex;
     QStringList seen;
@@ -156,19 +169,67 @@ TEST_F(DirectorySourceTest, AListAboveTheStationLimitIsRefusedAsTooLarge) {
     EXPECT_TRUE(fetch.tooLarge);
 }
 
-TEST_F(DirectorySourceTest, WithoutOverrideTheDiscoveredServersAreTriedInTurn) {
-    DirectorySource::Settings settings;
-    settings.discovery = "http://" + server.host();
-    const QStringList servers = DirectorySource::servers(settings);
-    EXPECT_EQ(servers.size(), 2) << "a name that is no host name is dropped";
-    EXPECT_TRUE(servers.contains("http://" + server.host()));
+TEST_F(DirectorySourceTest, TheServersOfTheServiceRecordAreTriedInPriorityOrder) {
+    ASSERT_TRUE(dns.listening()) << "binding port 53 of a loopback address needs root";
+    const QString name = DirectorySource::Settings().serviceRecord;
+    ASSERT_EQ(name, "_api._tcp.radio-browser.info");
+    // A dead server first, the live one next; a target of "." offers nothing.
+    dns.serve(name, {{30, 1, 2, "127.0.0.1"},
+                     {20, 5, serverPort(), "127.0.0.1"},
+                     {10, 1, 1, "127.0.0.1"},
+                     {15, 1, 3, "."}});
+    const DirectorySource::Settings settings = discovering();
+    EXPECT_EQ(DirectorySource::servers(settings),
+              QStringList({"http://127.0.0.1:1", "http://" + server.host(), "http://127.0.0.1:2"}));
     const DirectorySource::Fetch fetch = DirectorySource::fetch(settings, "en", true);
     ASSERT_TRUE(fetch.records);
+    EXPECT_EQ(fetch.records->stations.size(), listed());
     EXPECT_FALSE(fetch.serversDown);
+    EXPECT_EQ(serverLists, 0) << "the list of servers is not asked when the record names some";
+    EXPECT_GE(dns.questions(), 2);
+}
 
+TEST_F(DirectorySourceTest, WithoutServersFromTheServiceRecordTheListedServersAreTriedInTurn) {
+    ASSERT_TRUE(dns.listening()) << "binding port 53 of a loopback address needs root";
+    const struct {
+        const char* what;
+        DnsResponder::Mode mode;
+        QString name;
+    } cases[] = {
+        {"no records", DnsResponder::Mode::NoRecords, DirectorySource::Settings().serviceRecord},
+        {"no such name", DnsResponder::Mode::Answer, "_other._tcp.example.org"},
+        {"a server failure", DnsResponder::Mode::ServerFailure,
+         DirectorySource::Settings().serviceRecord},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dns.setMode(c.mode);
+        dns.serve(c.name, {{10, 1, 1, "127.0.0.1"}});
+        const int listsBefore = serverLists;
+        const DirectorySource::Settings settings = discovering();
+        const QStringList servers = DirectorySource::servers(settings);
+        EXPECT_EQ(servers.size(), 2) << "a name that is no host name is dropped";
+        EXPECT_TRUE(servers.contains("http://" + server.host()));
+        const DirectorySource::Fetch fetch = DirectorySource::fetch(settings, "en", true);
+        ASSERT_TRUE(fetch.records);
+        EXPECT_FALSE(fetch.serversDown);
+        EXPECT_EQ(serverLists, listsBefore + 2);
+    }
+}
+
+TEST_F(DirectorySourceTest, WhenNeitherWayOfDiscoveryGivesAServerTheKeptListIsUsedAndSaysWhy) {
+    ASSERT_TRUE(dns.listening()) << "binding port 53 of a loopback address needs root";
+    ASSERT_TRUE(DirectorySource::fetch(viaServer(), "en", false).records);
+    dns.setMode(DnsResponder::Mode::ServerFailure);
+    DirectorySource::Settings settings = discovering();
     settings.discovery = "http://127.0.0.1:1";
     EXPECT_THROW(DirectorySource::servers(settings), platform::HttpError);
-    EXPECT_TRUE(DirectorySource::fetch(settings, "en", true).serversDown);
+    const DirectorySource::Fetch fetch = DirectorySource::fetch(settings, "en", true);
+    ASSERT_TRUE(fetch.records);
+    EXPECT_TRUE(fetch.stored);
+    EXPECT_TRUE(fetch.serversDown);
+    EXPECT_TRUE(fetch.connectFailure.contains(settings.serviceRecord))
+        << fetch.connectFailure.toStdString();
 }
 
 TEST_F(DirectorySourceTest, TheServicesValueOverridesTheDiscovery) {
