@@ -155,7 +155,7 @@ QByteArray describe(const Members& members, std::int32_t bitrate) {
     const auto [numberEnd, error] = std::to_chars(number, number + sizeof number, bitrate);
     const std::string_view codec = members.text(Codec);
     const std::string_view speed = bitrate > 0 ? std::string_view(number, numberEnd - number) : "";
-    const std::string_view unit = bitrate > 0 ? " kbit/s" : "";
+    const std::string_view unit = bitrate > 0 ? DirectoryList::bitrateUnit : "";
     const std::string_view lines[] = {members.text(Tags), members.text(Language),
                                       members.text(Homepage)};
     std::size_t size = codec.size() + speed.size() + unit.size() + 2 + 3;

@@ -30,6 +30,9 @@ public:
     static constexpr int maxSubgenresPerGenre = 20;
     static constexpr int recommendedCount = 100;
     static constexpr qsizetype maxAddressBytes = 2048;
+    // The unit after the bitrate that ends a description's first line ("AAC+, 64 kbit/s"); the
+    // information window shows it in the user's language.
+    static constexpr std::string_view bitrateUnit = " kbit/s";
 
     struct Result {
         std::unique_ptr<StationRecords> records;  // null: not a station list, or refused

@@ -297,6 +297,7 @@ const char* const russianLines[] = {
     "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
     "прочитать",
     "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
+    "info_kbits~кбит/с",
 };
 
 const char* const englishLines[] = {
@@ -590,6 +591,7 @@ const char* const englishLines[] = {
     "cannot be read",
     "dir_noquality~A community directory station has one address: the quality choice does not "
     "apply to it",
+    "info_kbits~kbit/s",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

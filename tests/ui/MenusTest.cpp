@@ -4,6 +4,7 @@
 #include "ui/dialogs/Tmenuchan.h"
 
 #include "catalogue/LoaderView.h"
+#include "catalogue/StationRecords.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/dialogs/TInfo.h"
@@ -160,6 +161,27 @@ TEST_F(MenusTest, InfoWindowShowsNameAndDescriptionAndItsBoxTogglesTheFavourite)
     QTest::mouseClick(info.inizb, Qt::LeftButton);
     EXPECT_TRUE(alpha->InFavorites);
     EXPECT_EQ(favouritesFile(), QStringList({"10"}));
+}
+
+TEST_F(MenusTest, InfoWindowShowsADirectoryStationsBitrateInTheUsersLanguage) {
+    StationRecord record;
+    record.uuid = "9a0b1c2d-0000-4000-8000-000000000001";
+    record.name = "Jazz Café";
+    record.stream = "http://127.0.0.1:1/s";
+    record.description = "AAC+, 64 kbit/s\njazz kbit/s\nhttps://cafe.example/";
+    const std::unique_ptr<Tchannel> station = Tchannel::fromRecord(record, pmain, {}, nullptr);
+    record.uuid.clear();  // a station of the maker's catalogue: its description is its own text
+    const std::unique_ptr<Tchannel> maker = Tchannel::fromRecord(record, pmain, {}, nullptr);
+    TInfo info(actions(), nullptr, f.window.get());
+    info.popup(station.get(), QImage());
+    EXPECT_EQ(info.InfoText->toPlainText(), "AAC+, 64 kbit/s\njazz kbit/s\nhttps://cafe.example/");
+    MyLang->changelang("ru");
+    info.popup(station.get(), QImage());
+    EXPECT_EQ(info.InfoText->toPlainText(),
+              QString::fromUtf8("AAC+, 64 кбит/с\njazz kbit/s\nhttps://cafe.example/"));
+    info.popup(maker.get(), QImage());
+    EXPECT_EQ(info.InfoText->toPlainText(), "AAC+, 64 kbit/s\njazz kbit/s\nhttps://cafe.example/");
+    MyLang->changelang("en");
 }
 
 }  // namespace

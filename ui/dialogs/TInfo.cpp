@@ -1,5 +1,6 @@
 #include "ui/dialogs/TInfo.h"
 
+#include "catalogue/DirectoryList.h"
 #include "catalogue/TController.h"
 #include "catalogue/Tchannel.h"
 #include "core/TMyLang.h"
@@ -69,10 +70,34 @@ void TInfo::setTexts() {
     InfoText->setAccessibleName(MyLang->gs(QStringLiteral("info_title")));
 }
 
+namespace {
+
+// The description as shown: a directory station's first line ends with the bitrate's unit in
+// English, which is shown in the user's language.
+QString shownDescription(const Tchannel& row) {
+    QString text = row.descr();
+    if (row.uuid.isEmpty()) {
+        return text;
+    }
+    const QString unit = QString::fromLatin1(DirectoryList::bitrateUnit.data(),
+                                             qsizetype(DirectoryList::bitrateUnit.size()));
+    qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0) {
+        lineEnd = text.size();
+    }
+    if (QStringView(text).left(lineEnd).endsWith(unit)) {
+        text.replace(lineEnd - unit.size(), unit.size(),
+                     QLatin1Char(' ') + MyLang->gs(QStringLiteral("info_kbits")));
+    }
+    return text;
+}
+
+}  // namespace
+
 void TInfo::popup(Tchannel* row, const QImage& logo) {
     uid_ = row->uid;
     lTitle->setText(row->name);
-    InfoText->setPlainText(row->descr());
+    InfoText->setPlainText(shownDescription(*row));
     inizb->setChecked(row->InFavorites);
     if (!logo.isNull()) {
         infologoform->setPixmap(QPixmap::fromImage(logo));
