@@ -21,8 +21,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -349,4 +353,39 @@ TEST_F(StationFilesTest, StationFilesDroppedOnTheOwnStationsListAreImportedWithO
     EXPECT_EQ(menu->summary->report->toPlainText(),
               "Stations added from a.m3u: 1\n\nStations added from b.XSPF: 1");
     EXPECT_EQ(menu->summary->lTitle->text(), "Station import");
+}
+
+// The summary is a finished dialog: centred on the main window, and its Close button holds the
+// keyboard, so Enter (also from the report), Space, Escape or a click put it away.
+TEST_F(StationFilesTest, TheImportSummaryIsClosedByItsCloseButtonEnterSpaceOrEscape) {
+    const QString m3u = write("a.m3u", "#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:8000/a\n");
+    StationFilesSummary& summary = *menu->summary;
+    const auto key = [](QWidget* (*target)(StationFilesSummary&), Qt::Key which) {
+        return [target, which](StationFilesSummary& window) {
+            QTest::keyClick(target(window), which);
+        };
+    };
+    const auto button = [](StationFilesSummary& window) -> QWidget* { return window.BtnDone; };
+    const auto report = [](StationFilesSummary& window) -> QWidget* { return window.report; };
+    const struct {
+        const char* what;
+        std::function<void(StationFilesSummary&)> close;
+    } cases[] = {
+        {"Enter on Close", key(button, Qt::Key_Return)},
+        {"Enter in the report", key(report, Qt::Key_Enter)},
+        {"Space on Close", key(button, Qt::Key_Space)},
+        {"Escape in the report", key(report, Qt::Key_Escape)},
+        {"a click on Close", [](StationFilesSummary& window) { window.BtnDone->click(); }},
+    };
+    f.window->move(300, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu->importFiles({m3u});
+        ASSERT_TRUE(waitFor([&] { return summary.isVisible(); }));
+        EXPECT_EQ(summary.BtnDone->text(), "Close");
+        EXPECT_EQ(summary.focusWidget(), summary.BtnDone);
+        EXPECT_EQ(summary.frameGeometry().center(), f.window->frameGeometry().center());
+        c.close(summary);
+        EXPECT_TRUE(waitFor([&] { return !summary.isVisible(); }));
+    }
 }
