@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 QIcon programIcon() {
     const QIcon icon = QApplication::windowIcon();
@@ -28,11 +30,43 @@ TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
 }
 
+// However the window comes back, the icon goes. The windows that went with it come back once it
+// is shown, not minimised: before the window itself is mapped, so the window lands on top of
+// them and keeps the keyboard (a window that came back minimised gets them when it is restored).
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::Show && iconShown()) {
+    const bool shown = event->type() == QEvent::Show;
+    if (watched != &window_ || (!shown && event->type() != QEvent::WindowStateChange)) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (shown && iconShown()) {
         hideIcons();
     }
+    if (window_.isVisible() && !window_.isMinimized()) {
+        showWindowsHiddenWith();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// The program's other windows on screen (equalizer, information, settings, a notice...) go into
+// the tray with the main window; menus and hint pop-ups close by themselves.
+void TrayIcon::hideWindowsWith() {
+    hiddenWith_.clear();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        const bool ownWindow = type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+        if (other != &window_ && ownWindow && other->isVisible()) {
+            hiddenWith_ << other;
+            other->hide();
+        }
+    }
+}
+
+void TrayIcon::showWindowsHiddenWith() {
+    for (const QPointer<QWidget>& other : std::exchange(hiddenWith_, {})) {
+        if (other != nullptr) {
+            other->show();
+        }
+    }
 }
 
 Tmenutray* TrayIcon::trayMenu() {
@@ -63,6 +97,7 @@ void TrayIcon::hideToTray() {
         window_.showMinimized();
         return;
     }
+    hideWindowsWith();
     window_.hide();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -21,7 +23,9 @@ class TrayMenuExporter;
 // desktop without a notification area gets a normal minimise instead, so the window can never be
 // lost; and should the panel's notification area leave the bus while the window is hidden in it
 // (a panel that ends or restarts), the window comes back minimised. However the window comes back
-// (a second start of the program, the desktop's media controls), the icon goes. UI thread only.
+// (a second start of the program, the desktop's media controls), the icon goes. The program's
+// other windows that were on screen go into the tray with the window and come back with it, as
+// they were. UI thread only.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +48,8 @@ private:
     void showItem();
     void showQtIcon();
     void hideIcons();
+    void hideWindowsWith();
+    void showWindowsHiddenWith();
     void watchTheHost();
     void hostLeft();
 
@@ -54,4 +60,5 @@ private:
     StatusNotifierItem* item_ = nullptr;        // made on first use, child of this
     QSystemTrayIcon* icon_ = nullptr;           // made on first use, child of this
     QDBusServiceWatcher* hostWatch_ = nullptr;  // made with the item, child of this
+    QList<QPointer<QWidget>> hiddenWith_;       // the windows that went into the tray with it
 };
