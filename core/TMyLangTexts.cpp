@@ -297,6 +297,9 @@ const char* const russianLines[] = {
     "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
     "прочитать",
     "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
+    "tray_opening~Открывается: %1",
+    "tray_playing~Играет: %1",
+    "tray_paused~Пауза: %1",
 };
 
 const char* const englishLines[] = {
@@ -590,6 +593,9 @@ const char* const englishLines[] = {
     "cannot be read",
     "dir_noquality~A community directory station has one address: the quality choice does not "
     "apply to it",
+    "tray_opening~Opening: %1",
+    "tray_playing~Playing: %1",
+    "tray_paused~Paused: %1",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -6,6 +6,7 @@
 
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "playback/PlayerModel.h"
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,8 +122,8 @@ protected:
                       QDBus::NoBlock);
     }
 
-    // The title of a StatusNotifierItem tool tip: (icon name, icon pixmaps, title, text).
-    static QString toolTipTitle(const QVariant& reply) {
+    // The title and text of a StatusNotifierItem tool tip: (icon name, icon pixmaps, title, text).
+    static QStringList toolTipParts(const QVariant& reply) {
         const QDBusArgument tip = reply.value<QDBusVariant>().variant().value<QDBusArgument>();
         QString iconName;
         QString title;
@@ -140,7 +142,14 @@ protected:
         tip.endArray();
         tip >> title >> text;
         tip.endStructure();
-        return title;
+        return {title, text};
+    }
+    static QString toolTipTitle(const QVariant& reply) { return toolTipParts(reply).value(0); }
+    QString toolTipText(const QString& icon) {
+        const QDBusMessage reply = callIcon(icon, "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.kde.StatusNotifierItem", "ToolTip"});
+        return reply.arguments().size() == 1 ? toolTipParts(reply.arguments().at(0)).value(1)
+                                             : QString("(no tool tip)");
     }
 
     static QDBusConnection* desktop;
@@ -163,7 +172,8 @@ protected:
         return watcher->items().isEmpty() ? QString() : watcher->items().last();
     }
     // The menu as a panel reads it: the labels of the root's entries, and their ids.
-    QStringList menuLabels(const QString& icon, QList<int>* ids = nullptr) {
+    QStringList menuLabels(const QString& icon, QList<int>* ids = nullptr,
+                           QList<bool>* enabled = nullptr) {
         const QDBusMessage reply = callMenu(icon, "GetLayout", {0, -1, QStringList()});
         if (reply.arguments().size() != 2) {
             ADD_FAILURE() << reply.errorMessage().toStdString();
@@ -176,6 +186,9 @@ protected:
             labels << entry.properties.value("label").toString();
             if (ids != nullptr) {
                 *ids << entry.id;
+            }
+            if (enabled != nullptr) {
+                *enabled << entry.properties.value("enabled").toBool();
             }
         }
         return labels;
@@ -460,4 +473,49 @@ TEST_F(TrayIconTest, APictureThatIsNotSquareIsScaledToFitAndCentredInEachSquare)
             },
             10000));
     }
+}
+
+// While the window is hidden, the icon tells what plays: the tool tip names the state with the
+// station, then the title (escaped, as panels may read markup), the picture carries a sign, and
+// the menu offers Pause while a station plays, Play while none does. The player's changes come
+// from the engine's threads.
+TEST_F(TrayIconTest, TheIconTellsWhatPlaysAndTheMenuOffersPauseOrPlay) {
+    PlayerModel player;
+    tray->follow(player);
+    const QString icon = hideIntoTheTray();
+    ASSERT_FALSE(icon.isEmpty());
+    const std::vector<QImage> plain = iconPictures(icon);
+    EXPECT_EQ(toolTipText(icon), "");
+
+    std::thread([&] {
+        player.setStationName("Radio <One>");
+        player.setState(PlayerModel::State::Opening);
+        player.setState(PlayerModel::State::Playing);
+        player.setTitle("Artist - Title & Co");
+    }).join();
+    EXPECT_TRUE(waitFor([&] {
+        return toolTipText(icon) == "Playing: Radio &lt;One&gt;\nArtist - Title &amp; Co";
+    })) << toolTipText(icon).toStdString();
+    const std::vector<QImage> playing = iconPictures(icon);
+    ASSERT_EQ(playing.size(), plain.size());
+    EXPECT_NE(playing.back(), plain.back()) << "no sign on the picture";
+    QList<bool> offered;
+    menuLabels(icon, nullptr, &offered);
+    EXPECT_EQ(offered, (QList<bool>{false, true, true, true})) << "Play, Pause, Restore, Close";
+
+    std::thread([&] { player.setState(PlayerModel::State::Paused); }).join();
+    EXPECT_TRUE(waitFor([&] {
+        return toolTipText(icon) == "Paused: Radio &lt;One&gt;\nArtist - Title &amp; Co";
+    })) << toolTipText(icon).toStdString();
+    EXPECT_NE(iconPictures(icon).back(), playing.back()) << "paused shows the sign of playing";
+    offered.clear();
+    menuLabels(icon, nullptr, &offered);
+    EXPECT_EQ(offered, (QList<bool>{true, false, true, true}));
+
+    std::thread([&] {
+        player.setState(PlayerModel::State::Stopped);
+        player.clearTitle();
+    }).join();
+    EXPECT_TRUE(waitFor([&] { return toolTipText(icon).isEmpty(); }));
+    EXPECT_EQ(iconPictures(icon).back(), plain.back());
 }

@@ -1,9 +1,11 @@
 #include "ui/desktop/TrayIcon.h"
 
+#include "playback/PlayerModel.h"
 #include "resources/BuiltinPictures.h"
 #include "ui/desktop/StatusNotifierItem.h"
 #include "ui/desktop/Tmenutray.h"
 #include "ui/desktop/TrayMenuExporter.h"
+#include "ui/desktop/TrayStatus.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,6 +26,45 @@ QIcon programIcon() {
 }
 const QString kToolTip = QStringLiteral("Tunavox");
 }  // namespace
+
+void TrayIcon::follow(PlayerModel& player) {
+    player_ = &player;
+    connect(&player, &PlayerModel::changed, this, &TrayIcon::showPlayerState, Qt::QueuedConnection);
+    showPlayerState();
+}
+
+// By what the model holds when this runs, so a late change never shows an older state.
+void TrayIcon::showPlayerState() {
+    if (player_ == nullptr) {
+        return;
+    }
+    const QString text = TrayStatus::toolTipText(*player_);
+    const QIcon picture = TrayStatus::picture(programIcon(), player_->state());
+    if (item_ != nullptr) {
+        item_->setLook(picture, text);
+    }
+    if (icon_ != nullptr) {
+        icon_->setIcon(picture);
+        icon_->setToolTip(text.isEmpty() ? kToolTip : kToolTip + QLatin1Char('\n') + text);
+    }
+    if (menuSeen_ != nullptr) {
+        offerPlayPause(*menuSeen_);
+        if (exporter_ != nullptr) {
+            exporter_->changed();
+        }
+    }
+}
+
+// A failed opening leaves them as they were, as it leaves the window's buttons (a lost station
+// is being opened again).
+void TrayIcon::offerPlayPause(Tmenutray& menu) const {
+    if (player_ == nullptr || player_->state() == PlayerModel::State::Failed) {
+        return;
+    }
+    const bool sounding = TrayStatus::sounding(player_->state());
+    menu.btnmPlay->setEnabled(!sounding);
+    menu.btnmPause->setEnabled(sounding);
+}
 
 // A child of the window: the icon goes when the window goes at program end.
 TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {
@@ -74,6 +115,10 @@ Tmenutray* TrayIcon::trayMenu() {
         return nullptr;
     }
     Tmenutray* menu = &menu_();
+    if (menuSeen_ != menu) {
+        menuSeen_ = menu;
+        offerPlayPause(*menu);
+    }
     if (exporter_ != nullptr && menuFollowed_ != menu) {
         menuFollowed_ = menu;
         connect(menu, &Tmenutray::textsSet, exporter_, &TrayMenuExporter::changed);
@@ -120,6 +165,7 @@ void TrayIcon::showItem() {
         item_ = new StatusNotifierItem(
             programIcon(), kToolTip,
             {[this] { restoreFromTray(); }, [this](QPoint at) { openMenu(at); }}, exporter_, this);
+        showPlayerState();
     }
     item_->show();
 }
@@ -136,6 +182,7 @@ void TrayIcon::showQtIcon() {
                         openMenu(QCursor::pos());
                     }
                 });
+        showPlayerState();
     }
     icon_->show();
 }
