@@ -300,6 +300,7 @@ const char* const russianLines[] = {
     "tray_opening~Открывается: %1",
     "tray_playing~Играет: %1",
     "tray_paused~Пауза: %1",
+    "exp_replace~Файл %1 уже есть. Заменить его?",
 };
 
 const char* const englishLines[] = {
@@ -596,6 +597,7 @@ const char* const englishLines[] = {
     "tray_opening~Opening: %1",
     "tray_playing~Playing: %1",
     "tray_paused~Paused: %1",
+    "exp_replace~%1 already exists. Replace it?",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {
