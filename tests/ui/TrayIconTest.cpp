@@ -10,6 +10,7 @@
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/ui/TrayFixture.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
 #include "ui/desktop/StatusNotifierItem.h"
 #include "ui/desktop/Tmenutray.h"
@@ -35,7 +36,6 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -46,45 +46,13 @@
 
 namespace {
 
-constexpr const char* kHostConnection = "desktop";
-
-class TrayIconTest : public ::testing::Test {
+class TrayIconTest : public TrayFixture {
 protected:
-    static void SetUpTestSuite() {
-        desktop = new QDBusConnection(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
-        watcher = new StatusNotifierWatcher(*desktop);
-        desktop->registerObject("/StatusNotifierWatcher", watcher,
-                                QDBusConnection::ExportAllContents);
-        // It answers on a thread of its own, as a panel in another process would: the player
-        // asks it with blocking calls from its UI thread. Moved after registering: the bus's
-        // helper objects for it are its children.
-        panelThread = new QThread;
-        panelThread->start();
-        watcher->moveToThread(panelThread);
-        desktop->registerService("org.kde.StatusNotifierWatcher");
-    }
-    static void TearDownTestSuite() {
-        desktop->unregisterObject("/StatusNotifierWatcher");
-        // The watcher goes on its own thread, as its last act.
-        QObject::connect(panelThread, &QThread::finished, watcher, &QObject::deleteLater);
-        panelThread->quit();
-        panelThread->wait();
-        watcher = nullptr;
-        delete panelThread;
-        delete desktop;
-        QDBusConnection::disconnectFromBus(kHostConnection);
-    }
-
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on an X display";
-        ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
-        RConfig = &config;
-        MyLang = &lang;
-        window = std::make_unique<TMain>(theme.manager());
-        window->windowsCreated();
-        tray = new TrayIcon(*window);
-        window->setHideToTray([this] { tray->hideToTray(); });
+        TrayFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         tray->setMenu([this]() -> Tmenutray& {
             if (menu == nullptr) {
                 menu = new Tmenutray(
@@ -94,11 +62,6 @@ protected:
         });
         window->show();
         ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
-    }
-    void TearDown() override {
-        window.reset();
-        MyLang = nullptr;
-        RConfig = nullptr;
     }
 
     bool registeredOnTheBus(const QString& service) const {
@@ -152,15 +115,6 @@ protected:
                                              : QString("(no tool tip)");
     }
 
-    static QDBusConnection* desktop;
-    static QThread* panelThread;
-    static StatusNotifierWatcher* watcher;
-    TempHome home;
-    TRConfig config;
-    TMyLang lang{"en"};
-    ShippedTheme theme;
-    std::unique_ptr<TMain> window;
-    TrayIcon* tray = nullptr;   // owned by the window
     Tmenutray* menu = nullptr;  // made when first wanted, owned by the window
 
     // Hides the window into the tray and returns the icon's bus name, as the panel knows it.
@@ -232,10 +186,6 @@ protected:
         return pending.reply();
     }
 };
-
-QDBusConnection* TrayIconTest::desktop = nullptr;
-QThread* TrayIconTest::panelThread = nullptr;
-StatusNotifierWatcher* TrayIconTest::watcher = nullptr;
 
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClickBringsItBack) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());

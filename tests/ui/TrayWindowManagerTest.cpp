@@ -3,23 +3,18 @@
 // windows, read from the window manager's side.
 #include "ui/desktop/TrayIcon.h"
 
-#include "core/TMyLang.h"
-#include "core/TRConfig.h"
 #include "tests/support/FindPart.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/WindowManager.h"
+#include "tests/ui/TrayFixture.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
 #include "ui/dialogs/THotKeys.h"
 #include "ui/dialogs/TMessager.h"
-#include "ui/mainwindow/TMain.h"
-#include "ui/style/ShippedTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 
@@ -27,47 +22,25 @@
 
 namespace {
 
-constexpr const char* kHostConnection = "desktop";
-
-class TrayWindowManagerTest : public ::testing::Test {
+class TrayWindowManagerTest : public TrayFixture {
 protected:
     static void SetUpTestSuite() {
+        TrayFixture::SetUpTestSuite();
         windowManager = new WindowManager;
-        desktop = new QDBusConnection(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
-        watcher = new StatusNotifierWatcher(*desktop);
-        desktop->registerObject("/StatusNotifierWatcher", watcher,
-                                QDBusConnection::ExportAllContents);
-        desktop->registerService("org.kde.StatusNotifierWatcher");
     }
     static void TearDownTestSuite() {
-        desktop->unregisterObject("/StatusNotifierWatcher");
-        delete watcher;
-        watcher = nullptr;
-        delete desktop;
-        desktop = nullptr;
-        QDBusConnection::disconnectFromBus(kHostConnection);
         delete windowManager;
         windowManager = nullptr;
+        TrayFixture::TearDownTestSuite();
     }
-
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on an X display";
-        ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
-        RConfig = &config;
-        MyLang = &lang;
-        window = std::make_unique<TMain>(theme.manager());
-        window->windowsCreated();
-        tray = new TrayIcon(*window);
-        window->setHideToTray([this] { tray->hideToTray(); });
+        TrayFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window->show();
         ASSERT_TRUE(waitFor([&] { return WindowManager::state(window->winId()) == "Normal"; }))
             << "the window manager maps the window";
-    }
-    void TearDown() override {
-        window.reset();
-        MyLang = nullptr;
-        RConfig = nullptr;
     }
 
     void minimiseButton() { part<QPushButton>(*window, "BtnSvernut")->click(); }
@@ -93,19 +66,9 @@ protected:
     }
 
     static WindowManager* windowManager;
-    static QDBusConnection* desktop;
-    static StatusNotifierWatcher* watcher;
-    TempHome home;
-    TRConfig config;
-    TMyLang lang{"en"};
-    ShippedTheme theme;
-    std::unique_ptr<TMain> window;
-    TrayIcon* tray = nullptr;  // owned by the window
 };
 
 WindowManager* TrayWindowManagerTest::windowManager = nullptr;
-QDBusConnection* TrayWindowManagerTest::desktop = nullptr;
-StatusNotifierWatcher* TrayWindowManagerTest::watcher = nullptr;
 
 // The tool windows and the notice on screen go into the tray with the main window, and come back
 // where they were when it does; one that was closed stays closed. The main window keeps the
