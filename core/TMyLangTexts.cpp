@@ -301,6 +301,7 @@ const char* const russianLines[] = {
     "tray_playing~Играет: %1",
     "tray_paused~Пауза: %1",
     "exp_replace~Файл %1 уже есть. Заменить его?",
+    "alarm_tone~Сигнал будильника",
 };
 
 const char* const englishLines[] = {
@@ -598,6 +599,7 @@ const char* const englishLines[] = {
     "tray_playing~Playing: %1",
     "tray_paused~Paused: %1",
     "exp_replace~%1 already exists. Replace it?",
+    "alarm_tone~Alarm tone",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {
