@@ -295,6 +295,7 @@ void TStartup::connectMenusAndTray() {
     tray_ = new TrayIcon(*main_);
     tray_->setMenu([this]() -> Tmenutray& { return *toolWindows().trayMenu; });
     main_->setHideToTray([tray = tray_] { tray->hideToTray(); });
+    tray_->follow(Multimedia->model());
     mpris_ = std::make_unique<MprisService>(
         Multimedia->model(), *main_, [main = main_] { main->bringToFront(); }, view_);
 

@@ -298,6 +298,11 @@ const char* const russianLines[] = {
     "прочитать",
     "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
     "info_kbits~кбит/с",
+    "tray_opening~Открывается: %1",
+    "tray_playing~Играет: %1",
+    "tray_paused~Пауза: %1",
+    "exp_replace~Файл %1 уже есть. Заменить его?",
+    "alarm_tone~Сигнал будильника",
 };
 
 const char* const englishLines[] = {
@@ -592,6 +597,11 @@ const char* const englishLines[] = {
     "dir_noquality~A community directory station has one address: the quality choice does not "
     "apply to it",
     "info_kbits~kbit/s",
+    "tray_opening~Opening: %1",
+    "tray_playing~Playing: %1",
+    "tray_paused~Paused: %1",
+    "exp_replace~%1 already exists. Replace it?",
+    "alarm_tone~Alarm tone",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

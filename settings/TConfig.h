@@ -26,18 +26,18 @@ class TView;
 // empty gets its desktop default in the constructor, so each call has one path.
 struct TConfigHooks {
     // The update check (false: without its window, the automatic check at creation).
-    std::function<void(bool showWindow)> checkversionVX;
+    std::function<void(bool showWindow)> checkversionVX{};
     // The first catalogue load of the run, started at the end of the window's creation.
-    std::function<void()> startCatalogueLoader;
+    std::function<void()> startCatalogueLoader{};
     // The engine's output devices, and reopening the output on device n (-1 = the default).
-    std::function<QStringList()> devices;
-    std::function<void(int n)> reopenOnDevice;
+    std::function<QStringList()> devices{};
+    std::function<void(int n)> reopenOnDevice{};
     // The desktop's folder and picture dialogs over `parent`; nothing when cancelled.
-    std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
-    std::function<std::optional<QString>(QWidget* parent)> pickPicture;
-    std::function<void(const QString& address)> openAddress;  // the desktop's browser
+    std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder{};
+    std::function<std::optional<QString>(QWidget* parent)> pickPicture{};
+    std::function<void(const QString& address)> openAddress{};  // the desktop's browser
     // The language switch's catalogue reload (by default the main window's, keeping the choice).
-    std::function<void()> reloadCatalogue;
+    std::function<void()> reloadCatalogue{};
 };
 
 // The settings window: 695 x 500, borderless, always on top, centred, moved by its top bar. A

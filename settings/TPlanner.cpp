@@ -68,7 +68,12 @@ void playAlarmToneOnEngine(AlarmToneServer& tones) {
     if (url.isEmpty()) {
         throw std::runtime_error("no port for the alarm tone");
     }
-    // The window offers Pause, which silences the tone, as it follows the player for any sound.
+    // What plays is named the alarm tone, not the station that failed (the tray, the desktop's
+    // media controls). The window offers Pause, which silences the tone, as it follows the player
+    // for any sound.
+    if (MyLang != nullptr) {
+        Multimedia->model().setStationName(MyLang->gs(QStringLiteral("alarm_tone")));
+    }
     if (!Multimedia->playChannel(url)) {
         Multimedia->stop();
         QTimer::singleShot(kTickMs, &tones, [&tones] { playAlarmToneOnEngine(tones); });

@@ -35,13 +35,13 @@ public:
     static constexpr int kAlarmFallbackMs = 20000;
 
     struct Hooks {
-        std::function<QTime()> now;                      // local clock time
-        std::function<void(Tchannel* row)> playStation;  // as a double click on its row
-        std::function<bool()> stationPlaying;
-        std::function<void()> playAlarmTone;
-        std::function<void()> stopPlayback;  // the main window's Stop button
-        std::function<void()> endProgram;    // the main window's close button
-        std::function<QString()> powerOffCommand;
+        std::function<QTime()> now{};                      // local clock time
+        std::function<void(Tchannel* row)> playStation{};  // as a double click on its row
+        std::function<bool()> stationPlaying{};
+        std::function<void()> playAlarmTone{};
+        std::function<void()> stopPlayback{};  // the main window's Stop button
+        std::function<void()> endProgram{};    // the main window's close button
+        std::function<QString()> powerOffCommand{};
     };
 
     // The alarm's station is played as a double click on its row of `view` plays it (none: the

@@ -57,7 +57,7 @@ TEST(AlarmToneTest, TheEnginePlaysTheToneAgainAfterItsEndUntilItIsStopped) {
 
 // The program's own parts: an alarm whose station cannot be opened (its server closes every
 // connection) plays the alarm tone within seconds, not only after the 20 s wait, and says which
-// station failed, in the active language.
+// station failed, in the active language; what plays is named the alarm tone.
 TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNamesTheStation) {
     TempHome home;
     PulseSinks sinks;
@@ -106,6 +106,8 @@ TEST(AlarmToneTest, AnAlarmWhoseStationCannotBeOpenedSoundsTheToneAtOnceAndNames
                 10000))
                 << "the tone plays well before the 20 s wait is over";
             EXPECT_FALSE(engine.currentUrl().contains("/morning"));
+            EXPECT_EQ(engine.model().stationName(), lang.gs("alarm_tone"))
+                << "the failed station is named as playing";
             EXPECT_FALSE(part<QPushButton>(window, "BtnPause")->isHidden())
                 << "Pause silences the tone";
             EXPECT_TRUE(part<QPushButton>(window, "BtnPlay")->isHidden());

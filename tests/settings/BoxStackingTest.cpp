@@ -12,6 +12,7 @@
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/WindowManager.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/TMain.h"
@@ -22,52 +23,20 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
 
 namespace {
 
-// A root window property as xprop prints it.
-QString rootProperty(const char* name) {
-    QProcess xprop;
-    xprop.start("xprop", {"-root", QString::fromLatin1(name)});
-    xprop.waitForFinished(10000);
-    return QString::fromLatin1(xprop.readAllStandardOutput());
-}
-
-// The client windows from bottom to top, as the window manager stacks them.
-QList<WId> stackingOrder() {
-    QList<WId> order;
-    const QRegularExpression id("0x[0-9a-f]+");
-    const QString list = rootProperty("_NET_CLIENT_LIST_STACKING").section('#', 1);
-    for (auto match = id.globalMatch(list); match.hasNext();) {
-        order << match.next().captured().toULongLong(nullptr, 16);
-    }
-    return order;
-}
-
 QString transientFor(WId window) {
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(window), "WM_TRANSIENT_FOR"});
-    xprop.waitForFinished(10000);
-    return QString::fromLatin1(xprop.readAllStandardOutput()).section('#', 1).trimmed();
+    return WindowManager::property("WM_TRANSIENT_FOR", window).section('#', 1).trimmed();
 }
 
 class BoxStackingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        windowManager = new QProcess;
-        windowManager->start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(windowManager->waitForStarted(10000));
-        ASSERT_TRUE(waitFor(
-            [] { return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); }, 20000))
-            << "openbox manages the display";
-    }
+    static void SetUpTestSuite() { windowManager = new WindowManager; }
     static void TearDownTestSuite() {
-        windowManager->terminate();
-        windowManager->waitForFinished(10000);
         delete windowManager;
         windowManager = nullptr;
     }
@@ -100,14 +69,14 @@ protected:
         RConfig = nullptr;
     }
 
-    static bool managed(WId window) { return stackingOrder().contains(window); }
+    static bool managed(WId window) { return WindowManager::managed(window); }
     static bool above(WId upper, WId lower) {
-        const QList<WId> order = stackingOrder();
+        const QList<WId> order = WindowManager::stackingOrder();
         return order.contains(upper) && order.contains(lower) &&
                order.indexOf(upper) > order.indexOf(lower);
     }
 
-    static QProcess* windowManager;
+    static WindowManager* windowManager;
     TempHome home;
     std::unique_ptr<TRConfig> config;
     std::unique_ptr<TMyLang> lang;
@@ -120,7 +89,7 @@ protected:
     TMainItem station{"itemchans", pmy};
 };
 
-QProcess* BoxStackingTest::windowManager = nullptr;
+WindowManager* BoxStackingTest::windowManager = nullptr;
 
 TEST_F(BoxStackingTest, TheNoticeAskingForARecordingFolderLiesAboveTheSettingsWindow) {
     view->rows().played = &station;

@@ -6,6 +6,7 @@
 #include "catalogue/RowState.h"
 #include "catalogue/StationListWriter.h"
 #include "catalogue/TMychannel.h"
+#include "core/Notifier.h"
 #include "tests/support/WaitFor.h"
 #include "tests/views/ViewFixture.h"
 #include "ui/dialogs/StationFileDrop.h"
@@ -18,11 +19,19 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+
+#include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -349,4 +358,116 @@ TEST_F(StationFilesTest, StationFilesDroppedOnTheOwnStationsListAreImportedWithO
     EXPECT_EQ(menu->summary->report->toPlainText(),
               "Stations added from a.m3u: 1\n\nStations added from b.XSPF: 1");
     EXPECT_EQ(menu->summary->lTitle->text(), "Station import");
+}
+
+// The summary is a finished dialog: centred on the main window, and its Close button holds the
+// keyboard, so Enter (also from the report), Space, Escape or a click put it away.
+TEST_F(StationFilesTest, TheImportSummaryIsClosedByItsCloseButtonEnterSpaceOrEscape) {
+    const QString m3u = write("a.m3u", "#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:8000/a\n");
+    StationFilesSummary& summary = *menu->summary;
+    const auto key = [](QWidget* (*target)(StationFilesSummary&), Qt::Key which) {
+        return [target, which](StationFilesSummary& window) {
+            QTest::keyClick(target(window), which);
+        };
+    };
+    const auto button = [](StationFilesSummary& window) -> QWidget* { return window.BtnDone; };
+    const auto report = [](StationFilesSummary& window) -> QWidget* { return window.report; };
+    const struct {
+        const char* what;
+        std::function<void(StationFilesSummary&)> close;
+    } cases[] = {
+        {"Enter on Close", key(button, Qt::Key_Return)},
+        {"Enter in the report", key(report, Qt::Key_Enter)},
+        {"Space on Close", key(button, Qt::Key_Space)},
+        {"Escape in the report", key(report, Qt::Key_Escape)},
+        {"a click on Close", [](StationFilesSummary& window) { window.BtnDone->click(); }},
+    };
+    f.window->move(300, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu->importFiles({m3u});
+        ASSERT_TRUE(waitFor([&] { return summary.isVisible(); }));
+        EXPECT_EQ(summary.BtnDone->text(), "Close");
+        EXPECT_EQ(summary.focusWidget(), summary.BtnDone);
+        EXPECT_EQ(summary.frameGeometry().center(), f.window->frameGeometry().center());
+        c.close(summary);
+        EXPECT_TRUE(waitFor([&] { return !summary.isVisible(); }));
+    }
+}
+
+// The user's answers to the export's save dialogs, one per dialog as they open: a file name, or
+// none to cancel.
+class SaveDialogAnswers : public QObject {
+public:
+    explicit SaveDialogAnswers(QStringList answers) : answers_(std::move(answers)) {
+        startTimer(20);
+    }
+    int opened = 0;
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        ++opened;
+        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into its name field, then its Save button.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(answer);
+        static_cast<QDialog*>(dialog)->accept();
+    }
+
+private:
+    QStringList answers_;
+};
+
+// A name typed without a suffix gets the list's suffix; when a file of that name exists, the
+// program's own box (over the main window) asks before it is replaced, and no keeps the file and
+// opens the dialog again.
+TEST_F(StationFilesTest, AnExportAsksBeforeItReplacesAFileNamedWithTheSuffixItAdds) {
+    f.addFavourite("Alpha");
+    const QString existing = write("Mine.m3u", "#EXTM3U\nkept\n");
+    QStringList questions;
+    QStringList notices;
+    bool replace = false;
+    Notifier::setQuestionBox([&](const QString& question) {
+        questions << question;
+        return replace;
+    });
+    Notifier::setMessageBox([&](const QString& text) { notices << text; });
+
+    {
+        SaveDialogAnswers answers({files.filePath("Mine"), QString()});
+        menu->ExportFavorites->click();
+        EXPECT_EQ(answers.opened, 2) << "no answers the question, then the dialog opens again";
+    }
+    EXPECT_EQ(questions, QStringList{"Mine.m3u already exists. Replace it?"});
+    EXPECT_EQ(QFileInfo(existing).size(), qint64(std::strlen("#EXTM3U\nkept\n"))) << "replaced";
+    EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+
+    replace = true;
+    {
+        SaveDialogAnswers answers({files.filePath("Mine")});
+        menu->ExportFavorites->click();
+    }
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(notices.size(), 1);
+    QFile written(existing);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Alpha"));
+
+    {
+        SaveDialogAnswers answers({files.filePath("New")});
+        menu->ExportFavorites->click();
+    }
+    EXPECT_EQ(questions.size(), 2) << "asked about a new file";
+    EXPECT_TRUE(QFileInfo::exists(files.filePath("New.m3u")));
+    Notifier::setQuestionBox({});
+    Notifier::setMessageBox({});
 }

@@ -6,9 +6,11 @@
 
 #include "core/TMyLang.h"
 #include "core/TRConfig.h"
+#include "playback/PlayerModel.h"
 #include "tests/support/FindPart.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/ui/TrayFixture.h"
 #include "tools/trayhost/StatusNotifierWatcher.h"
 #include "ui/desktop/StatusNotifierItem.h"
 #include "ui/desktop/Tmenutray.h"
@@ -34,55 +36,23 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr const char* kHostConnection = "desktop";
-
-class TrayIconTest : public ::testing::Test {
+class TrayIconTest : public TrayFixture {
 protected:
-    static void SetUpTestSuite() {
-        desktop = new QDBusConnection(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, kHostConnection));
-        watcher = new StatusNotifierWatcher(*desktop);
-        desktop->registerObject("/StatusNotifierWatcher", watcher,
-                                QDBusConnection::ExportAllContents);
-        // It answers on a thread of its own, as a panel in another process would: the player
-        // asks it with blocking calls from its UI thread. Moved after registering: the bus's
-        // helper objects for it are its children.
-        panelThread = new QThread;
-        panelThread->start();
-        watcher->moveToThread(panelThread);
-        desktop->registerService("org.kde.StatusNotifierWatcher");
-    }
-    static void TearDownTestSuite() {
-        desktop->unregisterObject("/StatusNotifierWatcher");
-        // The watcher goes on its own thread, as its last act.
-        QObject::connect(panelThread, &QThread::finished, watcher, &QObject::deleteLater);
-        panelThread->quit();
-        panelThread->wait();
-        watcher = nullptr;
-        delete panelThread;
-        delete desktop;
-        QDBusConnection::disconnectFromBus(kHostConnection);
-    }
-
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run on an X display";
-        ASSERT_TRUE(desktop->isConnected()) << "run under dbus-run-session";
-        RConfig = &config;
-        MyLang = &lang;
-        window = std::make_unique<TMain>(theme.manager());
-        window->windowsCreated();
-        tray = new TrayIcon(*window);
-        window->setHideToTray([this] { tray->hideToTray(); });
+        TrayFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         tray->setMenu([this]() -> Tmenutray& {
             if (menu == nullptr) {
                 menu = new Tmenutray(
@@ -92,11 +62,6 @@ protected:
         });
         window->show();
         ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
-    }
-    void TearDown() override {
-        window.reset();
-        MyLang = nullptr;
-        RConfig = nullptr;
     }
 
     bool registeredOnTheBus(const QString& service) const {
@@ -120,8 +85,8 @@ protected:
                       QDBus::NoBlock);
     }
 
-    // The title of a StatusNotifierItem tool tip: (icon name, icon pixmaps, title, text).
-    static QString toolTipTitle(const QVariant& reply) {
+    // The title and text of a StatusNotifierItem tool tip: (icon name, icon pixmaps, title, text).
+    static QStringList toolTipParts(const QVariant& reply) {
         const QDBusArgument tip = reply.value<QDBusVariant>().variant().value<QDBusArgument>();
         QString iconName;
         QString title;
@@ -140,18 +105,16 @@ protected:
         tip.endArray();
         tip >> title >> text;
         tip.endStructure();
-        return title;
+        return {title, text};
+    }
+    static QString toolTipTitle(const QVariant& reply) { return toolTipParts(reply).value(0); }
+    QString toolTipText(const QString& icon) {
+        const QDBusMessage reply = callIcon(icon, "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.kde.StatusNotifierItem", "ToolTip"});
+        return reply.arguments().size() == 1 ? toolTipParts(reply.arguments().at(0)).value(1)
+                                             : QString("(no tool tip)");
     }
 
-    static QDBusConnection* desktop;
-    static QThread* panelThread;
-    static StatusNotifierWatcher* watcher;
-    TempHome home;
-    TRConfig config;
-    TMyLang lang{"en"};
-    ShippedTheme theme;
-    std::unique_ptr<TMain> window;
-    TrayIcon* tray = nullptr;   // owned by the window
     Tmenutray* menu = nullptr;  // made when first wanted, owned by the window
 
     // Hides the window into the tray and returns the icon's bus name, as the panel knows it.
@@ -163,7 +126,8 @@ protected:
         return watcher->items().isEmpty() ? QString() : watcher->items().last();
     }
     // The menu as a panel reads it: the labels of the root's entries, and their ids.
-    QStringList menuLabels(const QString& icon, QList<int>* ids = nullptr) {
+    QStringList menuLabels(const QString& icon, QList<int>* ids = nullptr,
+                           QList<bool>* enabled = nullptr) {
         const QDBusMessage reply = callMenu(icon, "GetLayout", {0, -1, QStringList()});
         if (reply.arguments().size() != 2) {
             ADD_FAILURE() << reply.errorMessage().toStdString();
@@ -176,6 +140,9 @@ protected:
             labels << entry.properties.value("label").toString();
             if (ids != nullptr) {
                 *ids << entry.id;
+            }
+            if (enabled != nullptr) {
+                *enabled << entry.properties.value("enabled").toBool();
             }
         }
         return labels;
@@ -219,10 +186,6 @@ protected:
         return pending.reply();
     }
 };
-
-QDBusConnection* TrayIconTest::desktop = nullptr;
-QThread* TrayIconTest::panelThread = nullptr;
-StatusNotifierWatcher* TrayIconTest::watcher = nullptr;
 
 TEST_F(TrayIconTest, MinimiseWithTheTraySettingHidesTheWindowIntoTheIconAndAClickBringsItBack) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
@@ -460,4 +423,49 @@ TEST_F(TrayIconTest, APictureThatIsNotSquareIsScaledToFitAndCentredInEachSquare)
             },
             10000));
     }
+}
+
+// While the window is hidden, the icon tells what plays: the tool tip names the state with the
+// station, then the title (escaped, as panels may read markup), the picture carries a sign, and
+// the menu offers Pause while a station plays, Play while none does. The player's changes come
+// from the engine's threads.
+TEST_F(TrayIconTest, TheIconTellsWhatPlaysAndTheMenuOffersPauseOrPlay) {
+    PlayerModel player;
+    tray->follow(player);
+    const QString icon = hideIntoTheTray();
+    ASSERT_FALSE(icon.isEmpty());
+    const std::vector<QImage> plain = iconPictures(icon);
+    EXPECT_EQ(toolTipText(icon), "");
+
+    std::thread([&] {
+        player.setStationName("Radio <One>");
+        player.setState(PlayerModel::State::Opening);
+        player.setState(PlayerModel::State::Playing);
+        player.setTitle("Artist - Title & Co");
+    }).join();
+    EXPECT_TRUE(waitFor([&] {
+        return toolTipText(icon) == "Playing: Radio &lt;One&gt;\nArtist - Title &amp; Co";
+    })) << toolTipText(icon).toStdString();
+    const std::vector<QImage> playing = iconPictures(icon);
+    ASSERT_EQ(playing.size(), plain.size());
+    EXPECT_NE(playing.back(), plain.back()) << "no sign on the picture";
+    QList<bool> offered;
+    menuLabels(icon, nullptr, &offered);
+    EXPECT_EQ(offered, (QList<bool>{false, true, true, true})) << "Play, Pause, Restore, Close";
+
+    std::thread([&] { player.setState(PlayerModel::State::Paused); }).join();
+    EXPECT_TRUE(waitFor([&] {
+        return toolTipText(icon) == "Paused: Radio &lt;One&gt;\nArtist - Title &amp; Co";
+    })) << toolTipText(icon).toStdString();
+    EXPECT_NE(iconPictures(icon).back(), playing.back()) << "paused shows the sign of playing";
+    offered.clear();
+    menuLabels(icon, nullptr, &offered);
+    EXPECT_EQ(offered, (QList<bool>{true, false, true, true}));
+
+    std::thread([&] {
+        player.setState(PlayerModel::State::Stopped);
+        player.clearTitle();
+    }).join();
+    EXPECT_TRUE(waitFor([&] { return toolTipText(icon).isEmpty(); }));
+    EXPECT_EQ(iconPictures(icon).back(), plain.back());
 }

@@ -56,6 +56,17 @@ SniPixmaps pixmapsOf(const QIcon& icon) {
     return pixmaps;
 }
 
+// The tool tip's text may be read as markup (the protocol allows a subset of HTML): only the three
+// characters markup gives a meaning are escaped, so a panel that shows it plain shows quotes and
+// apostrophes as they are.
+QString escaped(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
 }  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& arg, const SniPixmap& pixmap) {
@@ -115,6 +126,17 @@ StatusNotifierItem::~StatusNotifierItem() {
 bool StatusNotifierItem::panelPresent() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface()->isServiceRegistered(kWatcherService);
+}
+
+SniToolTip StatusNotifierItem::toolTip() const {
+    return {QString(), {}, toolTip_, escaped(toolTipText_)};
+}
+
+void StatusNotifierItem::setLook(const QIcon& icon, const QString& toolTipText) {
+    pixmaps_ = pixmapsOf(icon);
+    toolTipText_ = toolTipText;
+    Q_EMIT NewIcon();
+    Q_EMIT NewToolTip();
 }
 
 QDBusObjectPath StatusNotifierItem::menu() const {

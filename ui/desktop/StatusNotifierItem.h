@@ -68,6 +68,8 @@ public:
 
     void show();
     void hide();
+    // A new picture and tool tip text (plain; panels that read it as markup get it escaped).
+    void setLook(const QIcon& icon, const QString& toolTipText);
     bool isShown() const { return shown_; }
     QString serviceName() const { return serviceName_; }
 
@@ -79,7 +81,7 @@ public:
     QString noName() const { return {}; }
     SniPixmaps noPixmaps() const { return {}; }
     SniPixmaps iconPixmap() const { return pixmaps_; }
-    SniToolTip toolTip() const { return {QString(), {}, toolTip_, QString()}; }
+    SniToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
     QDBusObjectPath menu() const;
 
@@ -103,6 +105,7 @@ private:
 
     SniPixmaps pixmaps_;
     QString toolTip_;
+    QString toolTipText_;
     Hooks hooks_;
     TrayMenuExporter* menu_;
     QString serviceName_;

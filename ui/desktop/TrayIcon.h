@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
+class PlayerModel;
 class QDBusServiceWatcher;
 class QSystemTrayIcon;
 class QWidget;
@@ -21,7 +24,10 @@ class TrayMenuExporter;
 // desktop without a notification area gets a normal minimise instead, so the window can never be
 // lost; and should the panel's notification area leave the bus while the window is hidden in it
 // (a panel that ends or restarts), the window comes back minimised. However the window comes back
-// (a second start of the program, the desktop's media controls), the icon goes. UI thread only.
+// (a second start of the program, the desktop's media controls), the icon goes. The program's
+// other windows that were on screen go into the tray with the window and come back with it, as
+// they were. While hidden, the icon tells what plays (its picture, its tool tip) and the menu
+// offers Play or Pause as the window's buttons do. UI thread only.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +40,9 @@ public:
     void hideToTray();
     void restoreFromTray();
     bool iconShown() const;
+    // The icon's picture and tool tip, and the menu's Play and Pause, follow what `player` does
+    // (TrayStatus); its changes come queued.
+    void follow(PlayerModel& player);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,14 +53,21 @@ private:
     void showItem();
     void showQtIcon();
     void hideIcons();
+    void showPlayerState();
+    void offerPlayPause(Tmenutray& menu) const;
+    void hideWindowsWith();
+    void showWindowsHiddenWith();
     void watchTheHost();
     void hostLeft();
 
     QWidget& window_;
     MenuSource menu_;
-    TrayMenuExporter* exporter_ = nullptr;      // the menu on the bus, with the item
-    Tmenutray* menuFollowed_ = nullptr;         // the menu whose texts the exporter follows
+    TrayMenuExporter* exporter_ = nullptr;  // the menu on the bus, with the item
+    Tmenutray* menuFollowed_ = nullptr;     // the menu whose texts the exporter follows
+    Tmenutray* menuSeen_ = nullptr;         // the menu made last, whose entries are offered
+    QPointer<PlayerModel> player_;
     StatusNotifierItem* item_ = nullptr;        // made on first use, child of this
     QSystemTrayIcon* icon_ = nullptr;           // made on first use, child of this
     QDBusServiceWatcher* hostWatch_ = nullptr;  // made with the item, child of this
+    QList<QPointer<QWidget>> hiddenWith_;       // the windows that went into the tray with it
 };

@@ -112,20 +112,9 @@ void StationFilesMenu::exportStations(const QString& baseName,
         Notifier::Shows(text("exp_empty"));
         return;
     }
-    const QString m3u = text("exp_m3u") + QStringLiteral(" (*.m3u)");
-    const QString xspf = text("exp_xspf") + QStringLiteral(" (*.xspf)");
-    QString chosen = m3u;
-    QString path = QFileDialog::getSaveFileName(
-        parentWidget(), text("exp_title"),
-        QDir(startFolder()).filePath(baseName + QStringLiteral(".m3u")), m3u + ";;" + xspf,
-        &chosen);
+    const QString path = chooseExportPath(baseName);
     if (path.isEmpty()) {
         return;
-    }
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("m3u") && suffix != QLatin1String("m3u8") &&
-        suffix != QLatin1String("xspf")) {
-        path += chosen == xspf ? QStringLiteral(".xspf") : QStringLiteral(".m3u");
     }
     lastFolder_ = QFileInfo(path).absolutePath();
     try {
@@ -134,5 +123,33 @@ void StationFilesMenu::exportStations(const QString& baseName,
     } catch (const std::exception& error) {
         Notifier::Shows(text("exp_failed")
                             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what())));
+    }
+}
+
+// The file's name gets the chosen kind's suffix when it has none of the kinds' own, so whether
+// it replaces a file is asked only then, in the program's message box over the main window (the
+// file dialog would ask about the name without the suffix). Answered no, the dialog opens again.
+QString StationFilesMenu::chooseExportPath(const QString& baseName) {
+    const QString m3u = text("exp_m3u") + QStringLiteral(" (*.m3u)");
+    const QString xspf = text("exp_xspf") + QStringLiteral(" (*.xspf)");
+    QString chosen = m3u;
+    QString proposed = QDir(startFolder()).filePath(baseName + QStringLiteral(".m3u"));
+    for (;;) {
+        QString path = QFileDialog::getSaveFileName(parentWidget(), text("exp_title"), proposed,
+                                                    m3u + ";;" + xspf, &chosen,
+                                                    QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty()) {
+            return {};
+        }
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix != QLatin1String("m3u") && suffix != QLatin1String("m3u8") &&
+            suffix != QLatin1String("xspf")) {
+            path += chosen == xspf ? QStringLiteral(".xspf") : QStringLiteral(".m3u");
+        }
+        if (!QFileInfo::exists(path) ||
+            Notifier::confirmed(text("exp_replace").arg(QFileInfo(path).fileName()))) {
+            return path;
+        }
+        proposed = path;
     }
 }

@@ -16,7 +16,8 @@ class TView;
 // dialogs are the toolkit's, opened in the folder used last (at first the user's music folder,
 // or home) with a file name ready for an export. An import ends with the summary window; an export
 // with a message that says how many stations were written where, or why the file could not be
-// written. UI thread only.
+// written. Whether an export replaces a file is asked in the program's message box, centred on
+// the main window, for the name with its suffix. UI thread only.
 class StationFilesMenu : public PopupMenu {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
     // Asks where to save a list (offering `baseName` as the file's name) and writes `stations`
     // there in the format chosen.
     void exportStations(const QString& baseName, const QList<StationListEntry>& stations);
+    QString chooseExportPath(const QString& baseName);
     QString startFolder() const;
 
     TController& controller_;

@@ -17,6 +17,7 @@
 #include "ui/mainwindow/SpectrumView.h"
 #include "ui/mainwindow/TitlePace.h"
 #include "ui/mainwindow/TitleScroller.h"
+#include "ui/mainwindow/X11StartState.h"
 #include "ui/style/StyleSheetBuilder.h"
 #include "ui/style/TStyle.h"
 
@@ -264,6 +265,15 @@ void TMain::changeEvent(QEvent* event) {
         FormActivate();
     }
     QWidget::changeEvent(event);
+}
+
+// Sent before the window is mapped: a window shown normally (from the tray, by a second start)
+// opens normally, even after the window manager restored it from an earlier minimise.
+void TMain::showEvent(QShowEvent* event) {
+    if (!windowState().testFlag(Qt::WindowMinimized)) {
+        X11StartState::startNormal(*this);
+    }
+    QWidget::showEvent(event);
 }
 
 void TMain::FormActivate() {
