@@ -94,6 +94,7 @@ public:
     int cSelectDivices = 0;
     int cSelectEq = 0;
     int cBuffer = 1;
+    int cLiveBuffer = 30;  // minutes of a station kept for pausing and recording; 0 = off
     QString activpl = "default.vxls";
     int ceq1 = 15, ceq2 = 15, ceq3 = 15, ceq4 = 15, ceq5 = 15;   // "one1".."one5"
     int ceq6 = 15, ceq7 = 15, ceq8 = 15, ceq9 = 15, ceq10 = 15;  // "one6".."one10"

@@ -2,6 +2,7 @@
 
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
+#include "platform/Environment.h"
 #include "platform/HttpClient.h"
 #include "platform/RegStore.h"
 #include "platform/UiThread.h"
@@ -223,6 +224,8 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     notice(kOpeningNotice);
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
+    library.setLiveBuffer(RConfig != nullptr ? RConfig->cLiveBuffer : 0,
+                          platform::Environment::cacheFolder() + QStringLiteral("livebuffer"));
 
     StationOpener opener(
         library, [this](platform::HttpClient& client) { prepareClient(client); }, abortOpening);
