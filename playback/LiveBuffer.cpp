@@ -84,11 +84,10 @@ void LiveBuffer::writeRing(const char* data, std::size_t size) {
 
 void LiveBuffer::dropExpired() {
     const auto limit = Clock::now() - keep_;
-    while (arrivals_.size() > 1 && arrivals_[1].at <= limit) {
+    // An entry stands for the bytes up to the next one.
+    while (!arrivals_.empty() && arrivals_.front().at <= limit) {
         arrivals_.pop_front();
-    }
-    if (!arrivals_.empty() && arrivals_.front().at <= limit) {
-        oldest_ = std::max(oldest_, arrivals_.front().offset);
+        oldest_ = std::max(oldest_, arrivals_.empty() ? end_ : arrivals_.front().offset);
     }
     if (end_ > capacity_) {
         oldest_ = std::max(oldest_, end_ - capacity_);
