@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kPollMs = 20;
-constexpr int kListenerSendBuffer = 8192;
 
 int connectTo(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -81,14 +80,12 @@ void CuttingProxy::accept() {
             ::close(listener);  // the path is down
             continue;
         }
-        ::setsockopt(listener, SOL_SOCKET, SO_SNDBUF, &kListenerSendBuffer,
-                     sizeof kListenerSendBuffer);
         std::lock_guard lock(mutex_);
         relays_.emplace_back([this, listener] { relay(listener); });
     }
 }
 
-// Passes bytes both ways until either side closes, a cut, or a listener that stopped reading.
+// Passes bytes both ways until either side closes or a cut.
 void CuttingProxy::relay(int listener) {
     const auto opened = Clock::now();
     const int server = connectTo(serverPort_);
@@ -97,7 +94,6 @@ void CuttingProxy::relay(int listener) {
     }
     std::array<char, 16384> chunk{};
     std::vector<char> pending;  // from the server, not yet taken by the listener
-    auto lastTaken = Clock::now();
     while (server >= 0 && !stop_ && !cutSince(opened)) {
         std::array<pollfd, 2> fds{pollfd{listener, POLLIN, 0},
                                   pollfd{server, short(pending.empty() ? POLLIN : 0), 0}};
@@ -126,14 +122,7 @@ void CuttingProxy::relay(int listener) {
                 ::send(listener, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 pending.erase(pending.begin(), pending.begin() + n);
-                lastTaken = Clock::now();
             }
-        }
-        const int timeoutMs = readTimeoutMs_;
-        if (!pending.empty() && timeoutMs > 0 &&
-            Clock::now() - lastTaken > std::chrono::milliseconds(timeoutMs)) {
-            ++droppedIdle_;
-            break;
         }
     }
     if (server >= 0) {

@@ -13,11 +13,6 @@
 // its station: it passes every connection through to the server's port, and a test cuts it.
 // cut() drops every connection at once and, for the outage's length, takes new ones only to
 // close them; the server and its source go on meanwhile, as when a network path breaks.
-//
-// Like strict servers and CDN edges, it can drop a listener that has not read for a while: its
-// socket towards the listener has a small send buffer, and a listener that takes nothing of it
-// for `readTimeout` is dropped (over loopback a plain connection would otherwise absorb tens of
-// seconds of a paused stream).
 class CuttingProxy {
 public:
     explicit CuttingProxy(int serverPort);
@@ -27,12 +22,8 @@ public:
 
     QByteArray url(const QString& mount) const;  // http://127.0.0.1:<port><mount>
     void cut(std::chrono::milliseconds outage);
-    void setReadTimeout(std::chrono::milliseconds timeout) {
-        readTimeoutMs_ = int(timeout.count());
-    }
-    // Connections passed through to the server, and listeners dropped for not reading.
+    // Connections passed through to the server.
     int relayed() const { return relayed_; }
-    int droppedIdle() const { return droppedIdle_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -45,8 +36,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<Clock::rep> cutAt_{0}, outageEnds_{0};
-    std::atomic<int> readTimeoutMs_{0};
-    std::atomic<int> relayed_{0}, droppedIdle_{0};
+    std::atomic<int> relayed_{0};
     std::mutex mutex_;
     std::vector<std::thread> relays_;
     std::thread acceptor_;
