@@ -709,7 +709,9 @@ void AudioLibrary::Impl::startLive(const QByteArray& url, const Cancelled& cance
 }
 
 StreamHandle AudioLibrary::Impl::openStream(const QByteArray& url, const Cancelled& cancelled) {
-    StreamHandle h = startStream(url, PlayerChoice::Player::Playbin3);
+    // From the live buffer playbin holds only a few frames: the sound waits in the buffer file.
+    StreamHandle h =
+        startStream(url, live ? PlayerChoice::Player::Playbin : PlayerChoice::Player::Playbin3);
     bool created = h != 0 && waitCreated(h, cancelled);
     if (created && needsPlaybin(h)) {
         freeStream(h);

@@ -15,13 +15,18 @@ constexpr auto kWaitStep = std::chrono::milliseconds(100);
 // rebuffering only while playing, hears it once it plays.
 constexpr auto kReportAgain = std::chrono::seconds(1);
 constexpr int kMaxMetadataUnits = 255;
-// The sound starts above 75 % of the network buffer; from there on the buffer counts as full
-// (the sound keeps what lies ahead of it: it plays as fast as the station sends). Sound that ran
-// dry goes on at the same share.
-constexpr int kFullPercent = 76;
-// What the pipeline holds after the source at most: its parsers' and decoder's queues and the
-// output buffer.
-constexpr auto kPipelineHolds = std::chrono::milliseconds(1000);
+// The engine starts the sound above 75 %; the share shown stops there until the buffer holds
+// 90 % of the network buffer, so that the sound has that much ahead of it (it keeps it: it plays
+// as fast as the station sends), enough to bridge a 4 s outage and the new connection's start.
+constexpr int kStartPercent = 75;
+constexpr int kFullPercent = 90;
+// Sound that ran dry goes on once this share is there again: a new connection brings that much
+// at once (the server's burst), so an outage a little longer than the buffer is a short gap, not
+// a wait for seconds of new audio.
+constexpr int kRefillPercent = 25;
+// What the pipeline holds after the source at most: its parser's and decoder's few frames and
+// the output buffer.
+constexpr auto kPipelineHolds = std::chrono::milliseconds(300);
 // Stations put their metadata blocks at most this far apart.
 constexpr std::uint64_t kFirstMetadataBytes = 65536;
 }  // namespace
@@ -190,11 +195,11 @@ void BufferFeeder::reportBuffering(bool starved) {
     if (filled_ && !waiting_ && starved) {
         waiting_ = true;
     }
-    if (percent >= kFullPercent) {
+    if (percent >= (waiting_ ? kRefillPercent : kFullPercent)) {
         filled_ = true;
         waiting_ = false;
     }
-    const int shown = filled_ && !waiting_ ? 100 : (waiting_ ? std::min(percent, 99) : percent);
+    const int shown = filled_ && !waiting_ ? 100 : std::min(percent, waiting_ ? 99 : kStartPercent);
     const auto now = std::chrono::steady_clock::now();
     if (shown == reported_ && (shown < 100 || now - reportedAt_ < kReportAgain)) {
         return;

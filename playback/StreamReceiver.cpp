@@ -275,8 +275,11 @@ void StreamReceiver::join() {
         got += n;
     }
     recent.truncate(qsizetype(got));
-    const qsizetype at = recent.lastIndexOf(probe_.left(kJoinProbeBytes));
-    if (at >= 0) {
+    // Audio that repeats itself (a steady tone, digital silence) matches in many places: only a
+    // single match tells where the new connection starts.
+    const QByteArray probe = probe_.left(kJoinProbeBytes);
+    const qsizetype at = recent.lastIndexOf(probe);
+    if (at >= 0 && recent.indexOf(probe) == at) {
         const std::uint64_t repeated = std::uint64_t(recent.size() - at);
         const std::uint64_t probed = std::uint64_t(probe_.size());
         const std::uint64_t dropped = std::min(repeated, probed);

@@ -33,7 +33,7 @@ class StreamReceiver {
 public:
     enum class Verdict { Pending, Sound, NotSound, Failed };
     static constexpr auto kStall = std::chrono::milliseconds(1200);
-    static constexpr auto kQuickRetry = std::chrono::milliseconds(500);
+    static constexpr auto kQuickRetry = std::chrono::milliseconds(250);
     static constexpr auto kQuickPhase = std::chrono::seconds(10);
     static constexpr auto kSlowRetry = std::chrono::seconds(3);
 

@@ -14,7 +14,51 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What one outage pattern is: how long the path is down, how often, how many times.
+struct Outages {
+    const char* name;
+    std::chrono::milliseconds outage;
+    std::chrono::milliseconds every;
+    int count;
+};
+
+// Cuts `proxy` by `pattern` on a thread of its own while the test listens.
+class OutageRunner {
+public:
+    OutageRunner(CuttingProxy& proxy, Outages pattern)
+        : thread_([&proxy, pattern, this] {
+              for (int i = 0; i < pattern.count && !stop_; ++i) {
+                  sleep(pattern.every - pattern.outage);
+                  proxy.cut(pattern.outage);
+                  sleep(pattern.outage);
+              }
+          }) {}
+    ~OutageRunner() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void sleep(std::chrono::milliseconds span) const {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (!stop_ && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
 
 class LiveStationTest : public EngineFixture {
 protected:
@@ -52,6 +96,28 @@ protected:
     std::unique_ptr<StreamFeeder> feeder;
     std::unique_ptr<CuttingProxy> proxy;
 };
+
+TEST_F(LiveStationTest, ShortOutagesAndClosedConnectionsAreNotHeard) {
+    const Outages patterns[] = {
+        {"a 4 s outage every 10 s, 10 times", 4000ms, 10000ms, 10},
+        {"the connection closed every 20 s", 0ms, 20000ms, 3},
+    };
+    ASSERT_TRUE(playFilled());
+    for (const Outages& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        const int relayedBefore = proxy->relayed();
+        const int listenMs = int((pattern.every * pattern.count).count()) + 1000;
+        int longest = 0;
+        {
+            OutageRunner outages(*proxy, pattern);
+            longest = PulseSinks::longestSilenceMs(sinks->first(), listenMs, kSilence);
+        }
+        EXPECT_LE(longest, 500) << "the longest silence, ms";
+        EXPECT_GE(proxy->relayed() - relayedBefore, pattern.count) << "each cut reconnected";
+        EXPECT_TRUE(engine->isPlaying());
+        EXPECT_FALSE(engine->reconnecting()) << "the stream itself never ended";
+    }
+}
 
 // The receiver makes a closed connection again on its own: the stream the engine plays goes on.
 TEST_F(LiveStationTest, ClosedConnectionIsMadeAgainWithoutReopeningTheStream) {
