@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -112,6 +113,7 @@ TEST_F(LiveStationTest, ShortOutagesAndClosedConnectionsAreNotHeard) {
             OutageRunner outages(*proxy, pattern);
             longest = PulseSinks::longestSilenceMs(sinks->first(), listenMs, kSilence);
         }
+        std::cout << pattern.name << ": longest silence " << longest << " ms\n";
         EXPECT_LE(longest, 500) << "the longest silence, ms";
         EXPECT_GE(proxy->relayed() - relayedBefore, pattern.count) << "each cut reconnected";
         EXPECT_TRUE(engine->isPlaying());
