@@ -227,8 +227,9 @@ TEST_F(EngineTest, PlayingPositionAdvancesJustBehindTheNewestTappedAudio) {
     engine->audio().setPcmListener(&tap);
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    // The position stands at 0 until the sound server plays the first samples.
-    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 0; }, 5000));
+    // The position stands at 0 until the sound server plays the first samples, and on a loaded
+    // machine it may stand at its first few milliseconds while the server starts the sink.
+    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 100 * kNsPerMs; }, 5000));
 
     const std::int64_t first = engine->playingStreamTimeNs();
     QTest::qWait(600);
