@@ -6,6 +6,7 @@
 #include "playback/GstHandles.h"
 #include "playback/IcyMetadataGuard.h"
 #include "playback/IcyTitle.h"
+#include "playback/LiveStation.h"
 #include "playback/OutputDevices.h"
 #include "playback/PlaybackTuning.h"
 #include "playback/PlayerChoice.h"
@@ -140,6 +141,8 @@ struct AudioLibrary::Impl {
 
     GstPtr<GstElement> buildPipeline(const QByteArray& url, StreamState& s);
     StreamHandle startStream(const QByteArray& url, PlayerChoice::Player player);
+    StreamHandle openStream(const QByteArray& url, const Cancelled& cancelled);
+    void startLive(const QByteArray& url, const Cancelled& cancelled);
     bool waitCreated(StreamHandle h, const Cancelled& cancelled);
     bool needsPlaybin(StreamHandle h) const;
     void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
@@ -164,6 +167,11 @@ struct AudioLibrary::Impl {
     OutputDevices outputs;
     StreamTap tap;
     SourceSetup sources;
+    // The station played through the live buffer (none when it is off, or the address serves
+    // no sound it keeps); after `sources`, whose pacer its receiver uses.
+    int liveMinutes = 0;
+    QString livePath;
+    std::unique_ptr<LiveStation> live;
     // Last, so that it is the first to go: no bus callback runs once the fields it uses are gone.
     BusThread busThread;
 };
@@ -483,10 +491,15 @@ GstPtr<GstElement> AudioLibrary::Impl::buildPipeline(const QByteArray& url, Stre
     GCharPtr uri(gst_uri_is_valid(url.constData()) ? g_strdup(url.constData())
                                                    : gst_filename_to_uri(url.constData(), nullptr));
     const gint64 bufferNs = gint64(bufferMs / PlayerChoice::highWatermark(s.player)) * GST_MSECOND;
-    gst_util_set_object_arg(G_OBJECT(pipeline.get()), "flags", "audio+soft-volume+buffering");
+    // Played from the live buffer, the sound waits in the buffer file, not in the pipeline.
+    gst_util_set_object_arg(G_OBJECT(pipeline.get()), "flags",
+                            live ? "audio+soft-volume" : "audio+soft-volume+buffering");
     g_object_set(pipeline.get(), "uri", uri.get(), "buffer-duration", bufferNs, "audio-filter",
                  filter.bin, "audio-sink", sink.get(), nullptr);
     sources.connect(pipeline.get());
+    if (live) {
+        live->connect(pipeline.get(), bufferMs);
+    }
     PlaybackTuning::tuneOutputs(pipeline.get());
     g_signal_connect_data(pipeline.get(), "element-setup", G_CALLBACK(&Impl::onElementSetup),
                           new StreamTag{this, s.handle}, &StreamTag::closureDestroy,
@@ -571,8 +584,12 @@ void AudioLibrary::Impl::changeState(StreamHandle h, GstState state, bool wantPl
             return;
         }
         s->wantPlaying = wantPlaying;
+        if (live && stopped != s->stopped) {
+            stopped ? live->stopReceiving() : live->resumeReceiving();
+        }
         s->stopped = stopped;
         s->rebuffering = false;
+        s->rebufferArmed = s->rebufferArmed || (wantPlaying && s->percent >= 100);
         pipeline = s->pipeline.get();
     }
     sources.setPacing(wantPlaying);  // off before a pause or stop, so no read holds it up
@@ -592,6 +609,9 @@ void AudioLibrary::Impl::freeStream(StreamHandle h) {
     changed.notify_all();
     sources.setPacing(false);
     gst_element_set_state(gone->pipeline.get(), GST_STATE_NULL);
+    if (live) {
+        live->pipelineGone();
+    }
     tap.streamFreed();
 }
 
@@ -630,6 +650,12 @@ QByteArray AudioLibrary::certificateAuthorities() const {
     return d->caFile;
 }
 
+void AudioLibrary::setLiveBuffer(int minutes, const QString& path) {
+    std::lock_guard lock(d->mutex);
+    d->liveMinutes = minutes;
+    d->livePath = path;
+}
+
 void AudioLibrary::setNetworkBufferMs(int milliseconds) {
     std::lock_guard lock(d->mutex);
     d->bufferMs = milliseconds;
@@ -645,21 +671,53 @@ StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelle
         }
     }
     d->freeStream(previous);
+    d->live.reset();  // a new station: the buffer of the last one goes
     if (url.trimmed().isEmpty()) {
         std::lock_guard lock(d->mutex);
         d->errorCode = EngineError::NoAddress;
         d->errorMessage = QStringLiteral("no stream address");
         return 0;
     }
-    StreamHandle h = d->startStream(url, PlayerChoice::Player::Playbin3);
-    bool created = h != 0 && d->waitCreated(h, cancelled);
-    if (created && d->needsPlaybin(h)) {
-        d->freeStream(h);
-        h = d->startStream(url, PlayerChoice::Player::Playbin);
-        created = h != 0 && d->waitCreated(h, cancelled);
+    d->startLive(url, cancelled);
+    const StreamHandle h = d->openStream(url, cancelled);
+    if (h == 0) {
+        d->live.reset();
+    }
+    return h;
+}
+
+// A network station whose address serves sound plays through the live buffer; anything else
+// (a playlist, HLS, a file, a failure) the ordinary way, which also reports why it failed.
+void AudioLibrary::Impl::startLive(const QByteArray& url, const Cancelled& cancelled) {
+    int minutes = 0;
+    QString path;
+    {
+        std::lock_guard lock(mutex);
+        minutes = liveMinutes;
+        path = livePath;
+    }
+    const bool network = url.startsWith("http://") || url.startsWith("https://");
+    if (minutes <= 0 || path.isEmpty() || !network) {
+        return;
+    }
+    live = std::make_unique<LiveStation>(url, path, minutes, sources);
+    if (!live->receivesSound(cancelled, kCreateTimeout)) {
+        live.reset();
+    }
+}
+
+StreamHandle AudioLibrary::Impl::openStream(const QByteArray& url, const Cancelled& cancelled) {
+    // From the live buffer playbin holds only a few frames: the sound waits in the buffer file.
+    StreamHandle h =
+        startStream(url, live ? PlayerChoice::Player::Playbin : PlayerChoice::Player::Playbin3);
+    bool created = h != 0 && waitCreated(h, cancelled);
+    if (created && needsPlaybin(h)) {
+        freeStream(h);
+        h = startStream(url, PlayerChoice::Player::Playbin);
+        created = h != 0 && waitCreated(h, cancelled);
     }
     if (!created) {
-        d->freeStream(h);
+        freeStream(h);
         return 0;
     }
     return h;

@@ -53,6 +53,9 @@ public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
     void setNetworkBufferMs(int milliseconds);
+    // A network station keeps the last `minutes` of its stream (0: none) in the file `path`,
+    // removed when another station opens and when this object ends.
+    void setLiveBuffer(int minutes, const QString& path);
     // HTTPS servers are checked against the authorities in this file instead of the system's
     // (a test's own authority); empty means the system's.
     void setCertificateAuthorities(const QByteArray& caFile);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     QDir().mkpath(home.path() + "/data/Tunavox");
     if (argc > 3) {
         QDir().mkpath(home.path() + "/config/Tunavox");

@@ -5,6 +5,7 @@
 #include "playback/PlayerNotices.h"
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/OggChainFeeder.h"
 #include "tests/support/StreamFeeder.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -306,6 +308,26 @@ TEST_F(SoundChainTest, aNewStreamWhileRecordingStartsANewFile) {
     EXPECT_EQ(files(), QStringList({"Radio 1 1.mp3", "Radio 1 2.mp3"}));
     EXPECT_GT(decodeMp3(path("Radio 1 1.mp3")).frames(), 0u);
     EXPECT_GT(decodeMp3(path("Radio 1 2.mp3")).frames(), 0u);
+}
+
+// Played from the live buffer, a closed connection is made again behind what plays: the track
+// goes on in its file, with no " (2)" file and nothing missing from what passed the tap.
+TEST_F(SoundChainTest, aReconnectionUnderTheSameTitleGoesOnInTheSameFile) {
+    CuttingProxy proxy(icecast->port());
+    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Kept Song"));
+    engine->playChannel(proxy.url("/tone.mp3"));
+    ASSERT_TRUE(waitFor([&] { return log.shown("Kept Song"); }));
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }));
+    const std::uint64_t start = chain->frames();
+    ASSERT_TRUE(engine->rec());
+    recordFor(1.0);
+    proxy.cut(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitFor([&] { return proxy.relayed() >= 2; })) << "connected again";
+    recordFor(2.0);
+    const std::uint64_t end = stopRecording();
+
+    ASSERT_EQ(files(), QStringList({"Kept Song.mp3"}));
+    EXPECT_NEAR(seconds(decodeMp3(path("Kept Song.mp3")).frames()), seconds(end - start), 0.3);
 }
 
 TEST_F(SoundChainTest, chainedOggStartsATrackFileAtEachNewLogicalStreamAndAStreamFileAtNone) {
