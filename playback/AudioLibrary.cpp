@@ -143,6 +143,8 @@ struct AudioLibrary::Impl {
     StreamHandle startStream(const QByteArray& url, PlayerChoice::Player player);
     StreamHandle openStream(const QByteArray& url, const Cancelled& cancelled);
     void startLive(const QByteArray& url, const Cancelled& cancelled);
+    // Only the opening thread replaces `live`, under `mutex`, so others may use it under `mutex`.
+    void replaceLive(std::unique_ptr<LiveStation> next);
     bool waitCreated(StreamHandle h, const Cancelled& cancelled);
     bool needsPlaybin(StreamHandle h) const;
     void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
@@ -671,7 +673,7 @@ StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelle
         }
     }
     d->freeStream(previous);
-    d->live.reset();  // a new station: the buffer of the last one goes
+    d->replaceLive(nullptr);  // a new station: the buffer of the last one goes
     if (url.trimmed().isEmpty()) {
         std::lock_guard lock(d->mutex);
         d->errorCode = EngineError::NoAddress;
@@ -681,7 +683,7 @@ StreamHandle AudioLibrary::open(const QByteArray& url, const Cancelled& cancelle
     d->startLive(url, cancelled);
     const StreamHandle h = d->openStream(url, cancelled);
     if (h == 0) {
-        d->live.reset();
+        d->replaceLive(nullptr);
     }
     return h;
 }
@@ -700,9 +702,30 @@ void AudioLibrary::Impl::startLive(const QByteArray& url, const Cancelled& cance
     if (minutes <= 0 || path.isEmpty() || !network) {
         return;
     }
-    live = std::make_unique<LiveStation>(url, path, minutes, sources);
+    replaceLive(std::make_unique<LiveStation>(url, path, minutes, sources));
     if (!live->receivesSound(cancelled, kCreateTimeout)) {
-        live.reset();
+        replaceLive(nullptr);
+    }
+}
+
+void AudioLibrary::Impl::replaceLive(std::unique_ptr<LiveStation> next) {
+    {
+        std::lock_guard lock(mutex);
+        std::swap(live, next);
+    }
+    next.reset();  // the old station ends outside the lock
+}
+
+bool AudioLibrary::recordFromBuffer(PcmListener& listener, bool fromSongStart,
+                                    std::function<void(const QString& message)> failed) {
+    std::lock_guard lock(d->mutex);
+    return d->live && d->live->startRecording(listener, fromSongStart, std::move(failed));
+}
+
+void AudioLibrary::stopRecordingFromBuffer() {
+    std::lock_guard lock(d->mutex);
+    if (d->live) {
+        d->live->stopRecording();
     }
 }
 

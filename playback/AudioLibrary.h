@@ -108,6 +108,16 @@ public:
     // The tap after the equalizer; may be null. The listener must outlive its registration.
     void setPcmListener(PcmListener* listener);
 
+    // A recording read from the live buffer of the station playing now, into `listener`, which
+    // gets the sound and title tags as from the tap: in track mode (`fromSongStart`) from the
+    // start of the song heard now when the buffer still holds its title change, else from the
+    // sound heard now; it follows what plays and ends (its stream end told) when stopped, when
+    // the station changes and at the end. False when the station plays without the buffer.
+    // `failed` runs on a thread of the recording. Any thread.
+    bool recordFromBuffer(PcmListener& listener, bool fromSongStart,
+                          std::function<void(const QString& message)> failed);
+    void stopRecordingFromBuffer();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

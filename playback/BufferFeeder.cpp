@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kPieceBytes = 4096;
 constexpr guint64 kSourceQueueBytes = 16384;
 constexpr auto kWaitStep = std::chrono::milliseconds(100);
+// How often a feeder that reached its read limit asks for it again.
+constexpr auto kLimitPoll = std::chrono::milliseconds(10);
 // A full buffer's percentage is told again this often, so that the pipeline, which arms its
 // rebuffering only while playing, hears it once it plays.
 constexpr auto kReportAgain = std::chrono::seconds(1);
@@ -94,7 +96,11 @@ void BufferFeeder::run() {
         if (!metadataKnown()) {
             continue;
         }
-        std::size_t want = icy_ ? std::min<std::size_t>(kPieceBytes, untilMetadata_) : kPieceBytes;
+        std::size_t want = readable();
+        if (want == 0) {
+            std::this_thread::sleep_for(kLimitPoll);
+            continue;
+        }
         const std::size_t got = buffer_.read(offset_, piece.data(), want);
         if (got == 0 || !pushBytes(piece.data(), got)) {
             continue;
@@ -106,6 +112,26 @@ void BufferFeeder::run() {
         }
         reportBuffering(false);
     }
+}
+
+// How much the next piece may hold: up to the next metadata block and the read limit.
+std::size_t BufferFeeder::readable() {
+    std::size_t want = icy_ ? std::min<std::size_t>(kPieceBytes, untilMetadata_) : kPieceBytes;
+    if (limit_) {
+        const std::uint64_t limit = limit_();
+        want = limit > offset_ ? std::size_t(std::min<std::uint64_t>(want, limit - offset_)) : 0;
+    }
+    return want;
+}
+
+std::uint64_t BufferFeeder::takenOffset() const {
+    const std::uint64_t queued = gst_app_src_get_current_level_bytes(GST_APP_SRC(source_.get()));
+    const std::uint64_t offset = offset_;
+    return offset - std::min(offset, queued);
+}
+
+void BufferFeeder::setReadLimit(std::function<std::uint64_t()> limit) {
+    limit_ = std::move(limit);
 }
 
 // A station's first metadata block comes some way into its stream; the sound waits for it (a

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,7 +22,8 @@ class LiveBuffer;
 // The playing side of the live buffer: feeds a pipeline's app source from a LiveBuffer, on a
 // thread of its own, from the buffer's oldest byte on. A station's titles go back into the stream
 // as ICY metadata every kMetadataInterval bytes, so the pipeline's ICY demuxer puts them in step
-// with the audio as it does for a network stream.
+// with the audio as it does for a network stream; the interval is short (64 ms at 128 kbps), so a
+// title tag lands within a frame or two of the station's own change.
 //
 // The source takes a few kilobytes at most: while the pipeline is paused the feeder waits, and
 // Play goes on from the byte where it stopped. It reports how much of the network buffer lies
@@ -29,7 +31,7 @@ class LiveBuffer;
 // below 100 again only when the sound has run dry and really waits for data.
 class BufferFeeder {
 public:
-    static constexpr int kMetadataInterval = 4096;
+    static constexpr int kMetadataInterval = 1024;
 
     // `bytesPerSecond` and `bufferMs` size the network buffer the percentage is a share of.
     BufferFeeder(LiveBuffer& buffer, bool icy, std::uint64_t bytesPerSecond, int bufferMs);
@@ -44,10 +46,16 @@ public:
     void jumpTo(std::uint64_t offset);
     // The buffer offset of the next byte the source gets.
     std::uint64_t nextOffset() const { return offset_; }
+    // The buffer offset of the next byte the pipeline takes from its source (what still waits in
+    // the source's queue is not taken). Any thread, while attached.
+    std::uint64_t takenOffset() const;
+    // Reads no byte at or beyond `limit()` (asked every few milliseconds); set before attach().
+    void setReadLimit(std::function<std::uint64_t()> limit);
 
 private:
     void run();
     bool waitForRoom();
+    std::size_t readable();
     bool metadataKnown();
     void noteDry();
     static void onNeedData(GstElement*, guint, gpointer self);
@@ -67,6 +75,7 @@ private:
     std::uint64_t startOffset_ = 0;
     std::atomic<std::uint64_t> offset_{0};
     std::atomic<std::int64_t> jump_{-1};
+    std::function<std::uint64_t()> limit_;
     int untilMetadata_ = kMetadataInterval;
     QByteArray sentMetadata_;
     bool filled_ = false, waiting_ = false, metadataSeen_ = false;

@@ -1,7 +1,10 @@
 #include "playback/LiveStation.h"
 
 #include "playback/BufferFeeder.h"
+#include "playback/BufferRecording.h"
+#include "playback/SongStart.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -13,6 +16,7 @@ LiveStation::LiveStation(QByteArray url, const QString& path, int minutes, Sourc
       receiver_(std::move(url), buffer_, setup) {}
 
 LiveStation::~LiveStation() {
+    stopRecording();
     pipelineGone();
     receiver_.stop();
 }
@@ -64,6 +68,9 @@ void LiveStation::pipelineGone() {
     std::unique_ptr<BufferFeeder> gone;
     {
         std::lock_guard lock(mutex_);
+        if (feeder_) {
+            taken_ = std::max(taken_, feeder_->takenOffset());
+        }
         gone = std::move(feeder_);
     }
 }
@@ -77,5 +84,40 @@ void LiveStation::resumeReceiving() {
     std::lock_guard lock(mutex_);
     if (feeder_) {
         feeder_->jumpTo(buffer_.end());
+    }
+}
+
+std::uint64_t LiveStation::takenOffset() {
+    std::lock_guard lock(mutex_);
+    if (feeder_) {
+        taken_ = std::max(taken_, feeder_->takenOffset());
+    }
+    return taken_;
+}
+
+bool LiveStation::startRecording(PcmListener& listener, bool fromSongStart,
+                                 std::function<void(const QString&)> failed) {
+    stopRecording();
+    const std::uint64_t pressed = takenOffset();
+    std::uint64_t from = pressed;
+    if (fromSongStart) {
+        from = SongStart::find(buffer_, pressed).value_or(pressed);
+    }
+    auto recording = std::make_unique<BufferRecording>(
+        buffer_, receiver_.icy(), receiver_.bytesPerSecond(), from,
+        [this] { return takenOffset(); }, listener, std::move(failed));
+    if (!recording->start()) {
+        return false;
+    }
+    std::lock_guard lock(recordingMutex_);
+    recording_ = std::move(recording);
+    return true;
+}
+
+void LiveStation::stopRecording() {
+    std::unique_ptr<BufferRecording> gone;
+    {
+        std::lock_guard lock(recordingMutex_);
+        gone = std::move(recording_);
     }
 }

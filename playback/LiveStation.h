@@ -16,6 +16,8 @@
 #include <mutex>
 
 class BufferFeeder;
+class BufferRecording;
+class PcmListener;
 class SourceSetup;
 
 // One station played through the live buffer: its receiver writes the stream into the buffer
@@ -45,14 +47,28 @@ public:
     void stopReceiving();
     void resumeReceiving();
 
+    // Records from the buffer into `listener` (see BufferRecording): with `fromSongStart` from the
+    // title change of the song heard now when the buffer still holds it, else from the byte the
+    // pipeline takes now. A recording already running ends first. False when it cannot start;
+    // `failed` runs on a thread of the recording when it fails later. Any thread.
+    bool startRecording(PcmListener& listener, bool fromSongStart,
+                        std::function<void(const QString&)> failed);
+    // Ends the recording at the byte the pipeline takes now, with all before it written.
+    void stopRecording();
+
 private:
     // Runs on the thread that starts the pipeline's source.
     static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
     void feed(GstElement* source);
+    // The byte the playing pipeline takes next; the last one known while it has none.
+    std::uint64_t takenOffset();
 
     LiveBuffer buffer_;
     StreamReceiver receiver_;
-    std::mutex mutex_;  // guards feeder_ and bufferMs_
+    std::mutex mutex_;  // guards feeder_, bufferMs_ and taken_
     std::unique_ptr<BufferFeeder> feeder_;
     int bufferMs_ = 6000;
+    std::uint64_t taken_ = 0;
+    std::mutex recordingMutex_;  // guards recording_; never held with mutex_ by the same call
+    std::unique_ptr<BufferRecording> recording_;
 };
