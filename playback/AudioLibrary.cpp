@@ -716,10 +716,10 @@ void AudioLibrary::Impl::replaceLive(std::unique_ptr<LiveStation> next) {
     next.reset();  // the old station ends outside the lock
 }
 
-bool AudioLibrary::recordFromBuffer(PcmListener& listener, bool fromSongStart,
+bool AudioLibrary::recordFromBuffer(PcmListener& listener,
                                     std::function<void(const QString& message)> failed) {
     std::lock_guard lock(d->mutex);
-    return d->live && d->live->startRecording(listener, fromSongStart, std::move(failed));
+    return d->live && d->live->startRecording(listener, std::move(failed));
 }
 
 void AudioLibrary::stopRecordingFromBuffer() {

@@ -109,12 +109,12 @@ public:
     void setPcmListener(PcmListener* listener);
 
     // A recording read from the live buffer of the station playing now, into `listener`, which
-    // gets the sound and title tags as from the tap: in track mode (`fromSongStart`) from the
-    // start of the song heard now when the buffer still holds its title change, else from the
-    // sound heard now; it follows what plays and ends (its stream end told) when stopped, when
-    // the station changes and at the end. False when the station plays without the buffer.
-    // `failed` runs on a thread of the recording. Any thread.
-    bool recordFromBuffer(PcmListener& listener, bool fromSongStart,
+    // gets the sound and title tags as from the tap, from the start of the song heard now: its
+    // title change, which the buffer must still hold. It follows what plays and ends (its
+    // stream end told) when stopped, when the station changes and at the end. False when the
+    // station plays without the buffer or the change is not kept. `failed` runs on a thread of
+    // the recording. Any thread.
+    bool recordFromBuffer(PcmListener& listener,
                           std::function<void(const QString& message)> failed);
     void stopRecordingFromBuffer();
 

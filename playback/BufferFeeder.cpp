@@ -59,6 +59,7 @@ void BufferFeeder::attach(GstElement* appsrc) {
     }
     g_signal_connect(appsrc, "need-data", G_CALLBACK(&BufferFeeder::onNeedData), this);
     startOffset_ = offset_;
+    framedFrom_ = offset_.load();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -82,6 +83,7 @@ void BufferFeeder::run() {
     while (!stopping_) {
         if (const std::int64_t to = jump_.exchange(-1); to >= 0) {
             offset_ = std::uint64_t(to);
+            framedFrom_ = offset_ + std::uint64_t(untilMetadata_);  // the demuxer counts on
         }
         offset_ = std::max<std::uint64_t>(offset_, buffer_.oldest());  // the oldest part went
         if (!waitForRoom()) {
@@ -192,6 +194,7 @@ bool BufferFeeder::pushBytes(const char* data, std::size_t size) {
 
 void BufferFeeder::restartFraming() {
     untilMetadata_ = kMetadataInterval;
+    framedFrom_ = offset_.load();
     sentMetadata_.clear();
 }
 

@@ -31,7 +31,7 @@ class LiveBuffer;
 // below 100 again only when the sound has run dry and really waits for data.
 class BufferFeeder {
 public:
-    static constexpr int kMetadataInterval = 1024;
+    static constexpr int kMetadataInterval = 4096;
 
     // `bytesPerSecond` and `bufferMs` size the network buffer the percentage is a share of.
     BufferFeeder(LiveBuffer& buffer, bool icy, std::uint64_t bytesPerSecond, int bufferMs);
@@ -49,6 +49,9 @@ public:
     // The buffer offset of the next byte the pipeline takes from its source (what still waits in
     // the source's queue is not taken). Any thread, while attached.
     std::uint64_t takenOffset() const;
+    // Where the metadata blocks fall: every kMetadataInterval bytes from this buffer offset on
+    // (any thread; it moves when the feeder jumps or its source flushed).
+    std::uint64_t framedFrom() const { return framedFrom_; }
     // Reads no byte at or beyond `limit()` (asked every few milliseconds); set before attach().
     void setReadLimit(std::function<std::uint64_t()> limit);
 
@@ -76,6 +79,7 @@ private:
     std::atomic<std::uint64_t> offset_{0};
     std::atomic<std::int64_t> jump_{-1};
     std::function<std::uint64_t()> limit_;
+    std::atomic<std::uint64_t> framedFrom_{0};
     int untilMetadata_ = kMetadataInterval;
     QByteArray sentMetadata_;
     bool filled_ = false, waiting_ = false, metadataSeen_ = false;

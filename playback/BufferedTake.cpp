@@ -4,8 +4,8 @@
 
 BufferedTake::BufferedTake(Recorder& recorder) : recorder_(recorder) {}
 
-void BufferedTake::begin(const QString& folder, const QString& name, RecordFormat format,
-                         bool cutAtTitles, TrackName trackName, const QString& fallbackTitle) {
+void BufferedTake::begin(const QString& folder, RecordFormat format, TrackName trackName,
+                         const QString& fallbackTitle) {
     std::lock_guard lock(mutex_);
     folder_ = folder;
     format_ = format;
@@ -13,17 +13,14 @@ void BufferedTake::begin(const QString& folder, const QString& name, RecordForma
     fallbackTitle_ = fallbackTitle;
     held_.clear();
     lastTitle_.reset();
-    awaitingTitle_ = cutAtTitles && name.isNull();
-    if (!awaitingTitle_) {
-        recorder_.start(folder, name, format, cutAtTitles);
-    }
+    awaitingTitle_ = true;
 }
 
 void BufferedTake::onFormat(int sampleRate, int channels) {
     std::lock_guard lock(mutex_);
     channels_ = channels;
-    heldLimit_ = std::size_t(std::max(sampleRate, 0)) * std::size_t(std::max(channels, 0)) *
-                 kMaxHeldSeconds;
+    heldLimit_ =
+        std::size_t(std::max(sampleRate, 0)) * std::size_t(std::max(channels, 0)) * kMaxHeldSeconds;
     recorder_.onFormat(sampleRate, channels);
 }
 

@@ -16,7 +16,7 @@ class Recorder;
 // reading runs ahead of real time, so it waits for the recorder rather than dropping), and each
 // title tag that names another title than the last (tags come again for other changes).
 //
-// A take in track mode starts at a song's beginning, whose title only the recording's own stream
+// A take starts at a song's beginning, whose title only the recording's own stream
 // tells, a moment into its sound: its file is named after that first title tag, and the sound
 // before it is held back until then (at most kMaxHeldSeconds; a stream that names no title by
 // then, or ends before, is named after `fallbackTitle`).
@@ -28,10 +28,10 @@ public:
 
     explicit BufferedTake(Recorder& recorder);
 
-    // A take whose file is `name`, or in track mode, with `name` null, named after its first
-    // title. Called while no recording feeds this object.
-    void begin(const QString& folder, const QString& name, RecordFormat format, bool cutAtTitles,
-               TrackName trackName, const QString& fallbackTitle);
+    // A track-mode take whose first file is named after its first title. Called while no
+    // recording feeds this object.
+    void begin(const QString& folder, RecordFormat format, TrackName trackName,
+               const QString& fallbackTitle);
 
     void onFormat(int sampleRate, int channels) override;
     void onPcm(const float* samples, std::size_t frames, std::int64_t streamTimeNs) override;

@@ -68,9 +68,7 @@ void LiveStation::pipelineGone() {
     std::unique_ptr<BufferFeeder> gone;
     {
         std::lock_guard lock(mutex_);
-        if (feeder_) {
-            taken_ = std::max(taken_, feeder_->takenOffset());
-        }
+        noteTaken();
         gone = std::move(feeder_);
     }
 }
@@ -89,22 +87,26 @@ void LiveStation::resumeReceiving() {
 
 std::uint64_t LiveStation::takenOffset() {
     std::lock_guard lock(mutex_);
-    if (feeder_) {
-        taken_ = std::max(taken_, feeder_->takenOffset());
-    }
+    noteTaken();
     return taken_;
 }
 
-bool LiveStation::startRecording(PcmListener& listener, bool fromSongStart,
+// Never back: after a jump back the recording waits until the player has passed it again.
+void LiveStation::noteTaken() {
+    if (feeder_) {
+        taken_ = std::max(taken_, feeder_->takenOffset());
+    }
+}
+
+bool LiveStation::startRecording(PcmListener& listener,
                                  std::function<void(const QString&)> failed) {
     stopRecording();
-    const std::uint64_t pressed = takenOffset();
-    std::uint64_t from = pressed;
-    if (fromSongStart) {
-        from = SongStart::find(buffer_, pressed).value_or(pressed);
+    const std::optional<std::uint64_t> start = SongStart::find(buffer_, takenOffset());
+    if (!start) {
+        return false;
     }
     auto recording = std::make_unique<BufferRecording>(
-        buffer_, receiver_.icy(), receiver_.bytesPerSecond(), from,
+        buffer_, receiver_.icy(), receiver_.bytesPerSecond(), framedLikeThePlayer(*start),
         [this] { return takenOffset(); }, listener, std::move(failed));
     if (!recording->start()) {
         return false;
@@ -112,6 +114,16 @@ bool LiveStation::startRecording(PcmListener& listener, bool fromSongStart,
     std::lock_guard lock(recordingMutex_);
     recording_ = std::move(recording);
     return true;
+}
+
+std::uint64_t LiveStation::framedLikeThePlayer(std::uint64_t offset) {
+    std::lock_guard lock(mutex_);
+    if (!feeder_ || !receiver_.icy()) {
+        return offset;
+    }
+    const std::uint64_t interval = BufferFeeder::kMetadataInterval;
+    const std::uint64_t phase = feeder_->framedFrom() % interval;
+    return offset + (phase + interval - offset % interval) % interval;
 }
 
 void LiveStation::stopRecording() {

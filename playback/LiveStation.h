@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class BufferFeeder;
 class BufferRecording;
@@ -47,12 +48,11 @@ public:
     void stopReceiving();
     void resumeReceiving();
 
-    // Records from the buffer into `listener` (see BufferRecording): with `fromSongStart` from the
-    // title change of the song heard now when the buffer still holds it, else from the byte the
-    // pipeline takes now. A recording already running ends first. False when it cannot start;
-    // `failed` runs on a thread of the recording when it fails later. Any thread.
-    bool startRecording(PcmListener& listener, bool fromSongStart,
-                        std::function<void(const QString&)> failed);
+    // Records from the buffer into `listener` (see BufferRecording), from the title change of the
+    // song heard now. A recording already running ends first. False when the buffer holds no
+    // such change (or the recording cannot start); `failed` runs on a thread of the recording
+    // when it fails later. Any thread.
+    bool startRecording(PcmListener& listener, std::function<void(const QString&)> failed);
     // Ends the recording at the byte the pipeline takes now, with all before it written.
     void stopRecording();
 
@@ -60,8 +60,13 @@ private:
     // Runs on the thread that starts the pipeline's source.
     static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
     void feed(GstElement* source);
-    // The byte the playing pipeline takes next; the last one known while it has none.
+    // The byte the playing pipeline takes next (what its source holds is not taken); the last one
+    // known while it has none.
     std::uint64_t takenOffset();
+    void noteTaken();  // caller holds mutex_
+    // `offset` moved on to the next byte where the playing feeder puts a metadata block, so that
+    // the recording's title tags fall where the player's do.
+    std::uint64_t framedLikeThePlayer(std::uint64_t offset);
 
     LiveBuffer buffer_;
     StreamReceiver receiver_;

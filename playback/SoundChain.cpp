@@ -114,20 +114,21 @@ void SoundChain::startFile(bool slicetrack) {
     if (slicetrack && !lastTitle_) {
         lastTitle_ = base;
     }
-    if (startFromBuffer(folder, wholeName, format, slicetrack, lastTitle_.value_or(base))) {
+    if (slicetrack && startFromBuffer(folder, lastTitle_.value_or(base), format)) {
         recorder_.stop();  // a file of the tap's route (an earlier station's) ends
         return;
     }
-    recorder_.start(folder, slicetrack ? trackFileName(*lastTitle_) : wholeName, format, slicetrack);
+    recorder_.start(folder, slicetrack ? trackFileName(*lastTitle_) : wholeName, format,
+                    slicetrack);
 }
 
-// The take names its track file after the title its own stream gives its first sound.
-bool SoundChain::startFromBuffer(const QString& folder, const QString& wholeName,
-                                 RecordFormat format, bool slicetrack, const QString& title) {
+// A track recording of a station played through the live buffer starts at the song's beginning
+// when the buffer still holds it; the take names its file after the title its own stream gives
+// that first sound.
+bool SoundChain::startFromBuffer(const QString& folder, const QString& title, RecordFormat format) {
     take_.begin(
-        folder, wholeName, format, slicetrack,
-        [this](const QString& track) { return trackFileName(track); }, title);
-    if (engine_.audio().recordFromBuffer(take_, slicetrack, [this](const QString& message) {
+        folder, format, [this](const QString& track) { return trackFileName(track); }, title);
+    if (engine_.audio().recordFromBuffer(take_, [this](const QString& message) {
             bufferRecorder_.stop();
             recordingFailed(message);
         })) {

@@ -26,11 +26,12 @@ class TMultimedia;
 // title tags, at whose exact sample the recorder cuts track files; a start request while a track
 // recording already runs is ignored instead of cutting a second time.
 //
-// A station played through the live buffer is recorded from the buffer instead (a recording of
-// its own, AudioLibrary::recordFromBuffer, into a second recorder through a BufferedTake): in
-// track mode from the start of the song heard, when the buffer still holds its title change, and
-// named after that song's title as its own stream tells it; in whole mode from the press. Its
-// titles come from its own stream; Stop ends its file at the sound heard then.
+// In track mode, a station played through the live buffer whose buffer still holds the title
+// change of the song heard is recorded from the buffer instead, from that change on (a recording
+// of its own, AudioLibrary::recordFromBuffer, into a second recorder through a BufferedTake),
+// named after that song's title as its own stream tells it, and cut at the titles of its own
+// stream; Stop ends its file at the sound taken then. Whole mode, and a song whose start is not
+// kept, record from the press through the tap.
 //
 // A recording that fails (folder gone, disk full) clears the engine's activrecording and is
 // reported through the failure hook, so the window can stop the record button blinking.
@@ -68,8 +69,7 @@ public:
 private:
     Recorder::Callbacks recorderCallbacks();
     void startFile(bool slicetrack);
-    bool startFromBuffer(const QString& folder, const QString& wholeName, RecordFormat format,
-                         bool slicetrack, const QString& title);
+    bool startFromBuffer(const QString& folder, const QString& title, RecordFormat format);
     void stopFile();
     QString trackFileName(const QString& title);
     QString numbered(const QString& name);
