@@ -222,9 +222,11 @@ protected:
         RConfig = nullptr;
     }
 
-    // Plays the tone station with `title` on air and waits until it is shown and playing.
+    // Plays the tone station with `title` on air and waits until it is shown and playing. The
+    // server's burst for the new listener carries that title only, so the buffer holds no title
+    // change: a track recording starts at the press.
     void playWithTitle(const QString& title) {
-        ASSERT_TRUE(icecast->setTitle("/tone.mp3", title));
+        ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", title));
         play("/tone.mp3", title);
     }
     void play(const QString& mount, const QString& shownTitle) {
@@ -377,7 +379,7 @@ TEST_F(SoundChainTest, aNewStreamWhileRecordingStartsANewFile) {
 // goes on in its file, with no " (2)" file and nothing missing from what passed the tap.
 TEST_F(SoundChainTest, aReconnectionUnderTheSameTitleGoesOnInTheSameFile) {
     CuttingProxy proxy(icecast->port());
-    ASSERT_TRUE(icecast->setTitle("/tone.mp3", "Kept Song"));
+    ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", "Kept Song"));
     engine->playChannel(proxy.url("/tone.mp3"));
     ASSERT_TRUE(waitFor([&] { return log.shown("Kept Song"); }));
     ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }));
