@@ -303,6 +303,7 @@ const char* const russianLines[] = {
     "tray_paused~Пауза: %1",
     "exp_replace~Файл %1 уже есть. Заменить его?",
     "alarm_tone~Сигнал будильника",
+    "cfg_livebuffer~Живой буфер станции, минут (0 — выключен)",
 };
 
 const char* const englishLines[] = {
@@ -602,6 +603,7 @@ const char* const englishLines[] = {
     "tray_paused~Paused: %1",
     "exp_replace~%1 already exists. Replace it?",
     "alarm_tone~Alarm tone",
+    "cfg_livebuffer~Live buffer of the station, minutes (0: off)",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -114,6 +114,8 @@ public:
     Setting<int> ceq8{this, "one8", 15, G::Equalizer};
     Setting<int> ceq9{this, "one9", 15, G::Equalizer};
     Setting<int> ceq10{this, "one10", 15, G::Equalizer};
+    // Minutes of a station kept for pausing and recording; 0 = off.
+    Setting<int> cLiveBuffer{this, "onlivebuffer", 30, G::Playback};
     // Read at creation only, never written.
     Setting<QString> PathVk{this, "Pathvk", {}, G::Carried, SettingRole::ReadOnly};
     Setting<QString> activpl{this, "activpl", QStringLiteral("default.vxls"), G::Carried,

@@ -53,6 +53,9 @@ public:
     void setProxy(const QByteArray& proxyText);  // "[login:password@][host:port]"
     void setUserAgent(const QByteArray& agent);
     void setNetworkBufferMs(int milliseconds);
+    // A network station keeps the last `minutes` of its stream (0: none) in the file `path`,
+    // removed when another station opens and when this object ends.
+    void setLiveBuffer(int minutes, const QString& path);
     // HTTPS servers are checked against the authorities in this file instead of the system's
     // (a test's own authority); empty means the system's.
     void setCertificateAuthorities(const QByteArray& caFile);
@@ -104,6 +107,16 @@ public:
 
     // The tap after the equalizer; may be null. The listener must outlive its registration.
     void setPcmListener(PcmListener* listener);
+
+    // A recording read from the live buffer of the station playing now, into `listener`, which
+    // gets the sound and title tags as from the tap, from the start of the song heard now: its
+    // title change, which the buffer must still hold. It follows what plays and ends (its
+    // stream end told) when stopped, when the station changes and at the end. False when the
+    // station plays without the buffer or the change is not kept. `failed` runs on a thread of
+    // the recording. Any thread.
+    bool recordFromBuffer(PcmListener& listener,
+                          std::function<void(const QString& message)> failed);
+    void stopRecordingFromBuffer();
 
 private:
     struct Impl;

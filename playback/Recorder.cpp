@@ -46,14 +46,27 @@ void Recorder::onFormat(int sampleRate, int channels) {
 
 // Runs on the streaming thread: copy and return; see the class comment for the queue policy.
 void Recorder::onPcm(const float* samples, std::size_t frames, std::int64_t) {
+    queuePcm(samples, frames, false);
+}
+
+void Recorder::writePcm(const float* samples, std::size_t frames) {
+    queuePcm(samples, frames, true);
+}
+
+void Recorder::queuePcm(const float* samples, std::size_t frames, bool patient) {
     if (!recording_ || streamChannels_ <= 0 || frames == 0) {
         return;
     }
     const std::size_t count = frames * static_cast<std::size_t>(streamChannels_);
     Pcm pcm{std::vector<float>(samples, samples + count), frames};
     std::unique_lock lock(mutex_);
-    const bool room = itemHandled_.wait_for(
-        lock, kFullQueueWait, [&] { return queuedSamples_ + count <= kMaxQueuedSamples; });
+    const auto hasRoom = [&] { return queuedSamples_ + count <= kMaxQueuedSamples; };
+    bool room = itemHandled_.wait_for(lock, kFullQueueWait, hasRoom);
+    // The writer drains the queue whatever it meets (an error only ends the file), so waiting on
+    // is bounded by the disk.
+    while (patient && !room && recording_) {
+        room = itemHandled_.wait_for(lock, kFullQueueWait, hasRoom);
+    }
     if (!room) {
         droppedFrames_ += frames;
         return;

@@ -29,7 +29,8 @@
 // samples (about 12 s of 44.1 kHz stereo) wait at any time. When the writer falls that far behind,
 // onPcm waits at most kFullQueueWait for room and then drops that buffer (counted by
 // droppedFrames()), so the streaming thread is never held up for long. Tags and commands are never
-// dropped.
+// dropped. A feed that runs ahead of real time (a recording read from the live buffer) hands its
+// sound to writePcm instead, which waits for room as long as it takes and drops nothing.
 //
 // Files are never overwritten: an existing name gets " (2)", " (3)" ... A file system error (disk
 // full, folder gone) closes the file as far as possible, ends the recording and is reported through
@@ -69,6 +70,8 @@ public:
 
     void onFormat(int sampleRate, int channels) override;
     void onPcm(const float* samples, std::size_t frames, std::int64_t streamTimeNs) override;
+    // As onPcm, but waits for room in the queue while a recording is on, however long.
+    void writePcm(const float* samples, std::size_t frames);
     void onTitleTag(const QString& title) override;
     void onStreamEnd() override;
 
@@ -104,6 +107,7 @@ private:
     };
 
     void push(Item item);
+    void queuePcm(const float* samples, std::size_t frames, bool patient);
     void run();
     void handle(Format& format);
     void handle(Pcm& pcm);

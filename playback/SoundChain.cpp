@@ -7,12 +7,7 @@
 SoundChain* soundChain = nullptr;
 
 SoundChain::SoundChain(TMultimedia& engine)
-    : engine_(engine),
-      recorder_(Recorder::Callbacks{
-          [this](const QString& title) { return trackFileName(title); },
-          {},
-          [this](const QString& message) { recordingFailed(message); },
-      }) {
+    : engine_(engine), bufferRecorder_(recorderCallbacks()), recorder_(recorderCallbacks()) {
     engine_.setRecordingHooks({
         [this](bool slicetrack) { startFile(slicetrack); },
         [this] { stopFile(); },
@@ -21,6 +16,7 @@ SoundChain::SoundChain(TMultimedia& engine)
 }
 
 SoundChain::~SoundChain() {
+    engine_.audio().stopRecordingFromBuffer();
     engine_.audio().setPcmListener(nullptr);
     engine_.setRecordingHooks({});
 }
@@ -31,7 +27,16 @@ void SoundChain::setFailureHook(FailureHook hook) {
 }
 
 void SoundChain::flushRecording() {
+    bufferRecorder_.flush();
     recorder_.flush();
+}
+
+Recorder::Callbacks SoundChain::recorderCallbacks() {
+    return {
+        [this](const QString& title) { return trackFileName(title); },
+        {},
+        [this](const QString& message) { recordingFailed(message); },
+    };
 }
 
 // The tap calls below run on the streaming thread; both receivers copy and return.
@@ -100,25 +105,44 @@ void SoundChain::startFile(bool slicetrack) {
     if (slicetrack && trackFileRunning_) {
         return;  // the recorder has cut at the title tag already
     }
-    QString name;
-    if (slicetrack) {
-        // The recording starts with the next sample the tap delivers, which runs ahead of the
-        // loudspeaker: the tap's title names that sound. Until the tap has seen one, the title
-        // shown stands for it, and its tag arriving later must not cut again.
-        if (!lastTitle_) {
-            lastTitle_ = base;
-        }
-        name = trackFileName(*lastTitle_);
-    } else {
-        name = numbered(base + ' ');
-    }
+    engine_.audio().stopRecordingFromBuffer();
     trackFileRunning_ = slicetrack;
-    recorder_.start(folder, name, format, slicetrack);
+    const QString wholeName = slicetrack ? QString() : numbered(base + ' ');
+    // The recording starts with the next sample the tap delivers, which runs ahead of the
+    // loudspeaker: the tap's title names that sound. Until the tap has seen one, the title shown
+    // stands for it, and its tag arriving later must not cut again.
+    if (slicetrack && !lastTitle_) {
+        lastTitle_ = base;
+    }
+    if (slicetrack && startFromBuffer(folder, lastTitle_.value_or(base), format)) {
+        recorder_.stop();  // a file of the tap's route (an earlier station's) ends
+        return;
+    }
+    recorder_.start(folder, slicetrack ? trackFileName(*lastTitle_) : wholeName, format,
+                    slicetrack);
+}
+
+// A track recording of a station played through the live buffer starts at the song's beginning
+// when the buffer still holds it; the take names its file after the title its own stream gives
+// that first sound.
+bool SoundChain::startFromBuffer(const QString& folder, const QString& title, RecordFormat format) {
+    take_.begin(
+        folder, format, [this](const QString& track) { return trackFileName(track); }, title);
+    if (engine_.audio().recordFromBuffer(take_, [this](const QString& message) {
+            bufferRecorder_.stop();
+            recordingFailed(message);
+        })) {
+        return true;
+    }
+    bufferRecorder_.stop();
+    return false;
 }
 
 void SoundChain::stopFile() {
     std::lock_guard lock(startMutex_);
     trackFileRunning_ = false;
+    engine_.audio().stopRecordingFromBuffer();  // its file ends at the sound heard now
+    bufferRecorder_.stop();
     recorder_.stop();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/BufferedTake.h"
 #include "playback/PcmListener.h"
 #include "playback/Recorder.h"
 #include "playback/SpectrumBuffer.h"
@@ -24,6 +25,13 @@ class TMultimedia;
 // through RecordFileName::cleanFileName. Titles reach the recorder by one route only: the tap's
 // title tags, at whose exact sample the recorder cuts track files; a start request while a track
 // recording already runs is ignored instead of cutting a second time.
+//
+// In track mode, a station played through the live buffer whose buffer still holds the title
+// change of the song heard is recorded from the buffer instead, from that change on (a recording
+// of its own, AudioLibrary::recordFromBuffer, into a second recorder through a BufferedTake),
+// named after that song's title as its own stream tells it, and cut at the titles of its own
+// stream; Stop ends its file at the sound taken then. Whole mode, and a song whose start is not
+// kept, record from the press through the tap.
 //
 // A recording that fails (folder gone, disk full) clears the engine's activrecording and is
 // reported through the failure hook, so the window can stop the record button blinking.
@@ -59,7 +67,9 @@ public:
     bool spectrumAt(std::int64_t playingStreamTimeNs, float* out128);
 
 private:
+    Recorder::Callbacks recorderCallbacks();
     void startFile(bool slicetrack);
+    bool startFromBuffer(const QString& folder, const QString& title, RecordFormat format);
     void stopFile();
     QString trackFileName(const QString& title);
     QString numbered(const QString& name);
@@ -78,7 +88,10 @@ private:
     std::optional<QString> lastTitle_;  // the current stream's title at the tap
 
     SpectrumBuffer spectrum_;
-    // Last, so that its thread (which calls back into the members above) ends first.
+    // Last, so that their threads (which call back into the members above) end first; the
+    // recording that feeds the take is ended by the destructor.
+    Recorder bufferRecorder_;
+    BufferedTake take_{bufferRecorder_};
     Recorder recorder_;
 };
 

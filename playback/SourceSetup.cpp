@@ -37,10 +37,14 @@ void SourceSetup::connect(GstElement* playbin) {
 }
 
 void SourceSetup::onSourceSetup(GstElement*, GstElement* source, gpointer self) {
-    static_cast<SourceSetup*>(self)->apply(source);
+    // The live buffer's own source is fed from the buffer, not from the network.
+    GstElementFactory* factory = gst_element_get_factory(source);
+    if (factory == nullptr || !g_str_equal(GST_OBJECT_NAME(factory), "appsrc")) {
+        static_cast<SourceSetup*>(self)->configure(source);
+    }
 }
 
-void SourceSetup::apply(GstElement* source) {
+void SourceSetup::configure(GstElement* source) {
     QByteArray proxyText, userAgent, caFile;
     {
         std::lock_guard lock(mutex_);

@@ -25,11 +25,12 @@ public:
 
     // Connects to playbin3's "source-setup"; this object must outlive the pipeline.
     void connect(GstElement* playbin);
+    // Applies the settings to one network source; this object must outlive it.
+    void configure(GstElement* source);
 
 private:
     // Runs on the thread that starts the source (opening or streaming thread).
     static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
-    void apply(GstElement* source);
     static void applyAuthorities(GstElement* source, const QByteArray& caFile);
     static void applyProxy(GstElement* source, const QByteArray& proxyText);
 

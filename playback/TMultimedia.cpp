@@ -2,6 +2,7 @@
 
 #include "core/Notifier.h"
 #include "core/TRConfig.h"
+#include "platform/Environment.h"
 #include "platform/HttpClient.h"
 #include "platform/RegStore.h"
 #include "playback/StationOpener.h"
@@ -177,6 +178,8 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     library.setUserAgent(Useragent);
     const int bufferSeconds = (RConfig != nullptr ? RConfig->cBuffer : 1) + 5;
     library.setNetworkBufferMs(bufferSeconds * 1000);
+    library.setLiveBuffer(RConfig != nullptr ? RConfig->cLiveBuffer : 0,
+                          platform::Environment::cacheFolder() + QStringLiteral("livebuffer"));
 
     StationOpener opener(
         library, [this](platform::HttpClient& client) { prepareClient(client); }, abortOpening);

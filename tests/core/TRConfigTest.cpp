@@ -348,7 +348,8 @@ TEST_F(TRConfigTest, SaveWritesEveryFieldInItsOrderAndNeverTheReadOnlyValues) {
         "onproxy",     "onslicet",  "onequal", "onaddres", "onport",         "onlogin",
         "onpass",      "lang",      "onpath",  "skinname", "onformatrec",    "ondivices",
         "onnumequal",  "onbuffbar", "one1",    "one2",     "one3",           "one4",
-        "one5",        "one6",      "one7",    "one8",     "one9",           "one10"};
+        "one5",        "one6",      "one7",    "one8",     "one9",           "one10",
+        "onlivebuffer"};
     EXPECT_EQ(storedNames(), expected);
 }
 
@@ -388,6 +389,7 @@ TEST_F(TRConfigTest, SavedFieldsComeBackInTheNextStore) {
     cfg.cSelectDivices = 2;
     cfg.cSelectEq = 7;
     cfg.cBuffer = 20;
+    cfg.cLiveBuffer = 45;
     for (int band = 0; band < 10; ++band) {
         cfg.ceqBand(band) = band * 3;
     }
@@ -428,6 +430,7 @@ TEST_F(TRConfigTest, SavedFieldsComeBackInTheNextStore) {
     EXPECT_EQ(again.cSelectDivices, 2);
     EXPECT_EQ(again.cSelectEq, 7);
     EXPECT_EQ(again.cBuffer, 20);
+    EXPECT_EQ(again.cLiveBuffer, 45);
     EXPECT_EQ(again.ceq1, 0);
     EXPECT_EQ(again.ceq10, 27);
     // Read-only values keep what was stored; "updatenew" is untouched.
@@ -448,7 +451,7 @@ TEST_F(TRConfigTest, AValueThatCannotBeMadeIsLeftOutTheOthersAreSavedAndTheSaveF
     EXPECT_EQ(configErrorOf([&] { cfg.SaveConfiguration(); }), "Error read config");
     EXPECT_EQ(settingsStore().readText("onlogin"), "before");
     EXPECT_EQ(settingsStore().readText("lang"), "after");
-    EXPECT_EQ(storedNames().last(), "one10");
+    EXPECT_EQ(storedNames().last(), "onlivebuffer");
     EXPECT_FALSE(storedNames().contains("onpass"));
 }
 

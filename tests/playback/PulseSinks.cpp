@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,18 @@ double PulseSinks::soundShare(const QString& sink, int ms, double threshold) {
         loud += rms(raw.constData() + i * kWindowBytes, kWindowBytes) > threshold ? 1 : 0;
     }
     return windows > 0 ? double(loud) / windows : 0.0;
+}
+
+int PulseSinks::longestSilenceMs(const QString& sink, int ms, double threshold) {
+    const QByteArray raw = record(sink, ms);
+    constexpr int kWindowMs = 50;
+    constexpr int kWindowBytes = kWindowMs * kBytesPerMs;
+    int longest = 0, run = 0;
+    for (int at = 0; at + kWindowBytes <= raw.size(); at += kWindowBytes) {
+        run = rms(raw.constData() + at, kWindowBytes) > threshold ? 0 : run + kWindowMs;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 bool PulseSinks::soundWithin(const QString& sink, int timeoutMs, double threshold) {

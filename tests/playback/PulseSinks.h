@@ -29,6 +29,9 @@ public:
     // Share (0..1) of the 100 ms windows of the next `ms` in which the sink plays louder than
     // `threshold`.
     static double soundShare(const QString& sink, int ms, double threshold);
+    // The longest run (ms) of 50 ms windows of the next `ms` in which the sink plays no louder
+    // than `threshold`.
+    static int longestSilenceMs(const QString& sink, int ms, double threshold);
 
 private:
     static QByteArray record(const QString& sink, int ms);

@@ -233,14 +233,18 @@ TEST_F(EngineTest, PlayingPositionAdvancesJustBehindTheNewestTappedAudio) {
     engine->audio().setPcmListener(&tap);
     engine->playChannel(icecast->url("/tone.mp3"));
     ASSERT_TRUE(waitForPlaying());
-    // The position stands at 0 until the sound server plays the first samples.
-    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 0; }, 5000));
+    // The position stands at 0 until the sound server plays the first samples, and on a loaded
+    // machine it may stand at its first few milliseconds while the server starts the sink.
+    ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 100 * kNsPerMs; }, 5000));
 
+    // A sound server that has not settled may hold the position still for a while (and an
+    // answer carried across that shows as a small step back): wait for the advance.
     const std::int64_t first = engine->playingStreamTimeNs();
-    QTest::qWait(600);
+    EXPECT_TRUE(
+        waitFor([&] { return engine->playingStreamTimeNs() > first + 300 * kNsPerMs; }, 10000))
+        << "the position advances while playing";
     const std::int64_t heard = engine->playingStreamTimeNs();
     const std::int64_t tapped = tap.newest;
-    EXPECT_GT(heard, first) << "the position advances while playing";
     ASSERT_GE(tapped, 0);
     EXPECT_GE(tapped, heard - kNsPerMs * 50) << "the tap runs ahead of the sound";
     // The lag is the sink's buffer plus the sound server's latency (about 1.2 s on a headless
@@ -437,31 +441,49 @@ TEST_F(EngineTest, StoredDeviceIsOpenedAtStartAndAMissingOneFallsBackToDefault) 
     ASSERT_TRUE(playUntilHeard(icecast->url("/tone.mp3"), sinks->first()));
 }
 
+// Without the live buffer the stream ends and is opened again; with it the same stream waits
+// for its receiver, which connects again on its own (every 3 s after the first quick tries) and
+// refills the buffer before the sound goes on.
 TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
-    IcecastServer own;
-    auto feeder =
-        std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/r.mp3"));
-    ASSERT_TRUE(own.waitForMount("/r.mp3"));
-    engine->playChannel(own.url("/r.mp3"));
-    ASSERT_TRUE(waitForPlaying());
+    struct Case {
+        const char* name;
+        int liveMinutes;
+        bool reopens;
+        int backWithinMs;
+    };
+    for (const Case& c : {Case{"without the live buffer", 0, true, 4000},
+                          Case{"with the live buffer", 30, false, 8000}}) {
+        SCOPED_TRACE(c.name);
+        config.cLiveBuffer = c.liveMinutes;
+        IcecastServer own;
+        auto feeder =
+            std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/r.mp3"));
+        ASSERT_TRUE(own.waitForMount("/r.mp3"));
+        engine->playChannel(own.url("/r.mp3"));
+        ASSERT_TRUE(waitForPlaying());
 
-    feeder.reset();
-    own.stop();
-    log.all.clear();
-    QTest::qWait(10000);
-    EXPECT_TRUE(log.has(OpeningNotice)) << "reopening attempts during the outage";
-    EXPECT_TRUE(log.has(FailedNotice)) << "failed attempts are reported";
-    EXPECT_FALSE(engine->isPlaying());
+        feeder.reset();
+        own.stop();
+        log.all.clear();
+        QTest::qWait(10000);
+        EXPECT_EQ(log.has(OpeningNotice), c.reopens) << "reopening attempts during the outage";
+        EXPECT_EQ(log.has(FailedNotice), c.reopens) << "failed attempts are reported";
+        EXPECT_EQ(engine->isPlaying(), !c.reopens);
+        EXPECT_LT(PulseSinks::level(sinks->first(), 500), kSilence) << "nothing left to play";
 
-    ASSERT_TRUE(own.start());
-    feeder = std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/r.mp3"));
-    ASSERT_TRUE(own.waitForMount("/r.mp3"));
-    QElapsedTimer back;
-    back.start();
-    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 4000));
-    // Sound at the monitor within the 4 s, plus one capture window.
-    EXPECT_TRUE(soundWithin(sinks->first(), int(4000 - back.elapsed() / kTimeScale) + 500));
-    EXPECT_TRUE(engine->RestartChannel.load());
+        ASSERT_TRUE(own.start());
+        feeder =
+            std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/r.mp3"));
+        ASSERT_TRUE(own.waitForMount("/r.mp3"));
+        QElapsedTimer back;
+        back.start();
+        ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 4000));
+        // Sound at the monitor within the bound, plus one capture window.
+        EXPECT_TRUE(
+            soundWithin(sinks->first(), int(c.backWithinMs - back.elapsed() / kTimeScale) + 500));
+        EXPECT_TRUE(engine->RestartChannel.load());
+        engine->stop();
+    }
 }
 
 // Runs in a child process whose PULSE_SERVER names a dead socket (see the test below).

@@ -5,6 +5,7 @@
 #include "playback/PlayerNotices.h"
 #include "playback/TMultimedia.h"
 #include "tests/sound/PcmPipeline.h"
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/OggChainFeeder.h"
 #include "tests/support/StreamFeeder.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -44,6 +46,8 @@ constexpr int kRate = 44100;
 // The tone sits on the centre of FFT bin 10 of a 256-sample window at 44.1 kHz.
 constexpr int kToneBin = 10;
 constexpr int kToneHz = (kToneBin * kRate + 128) / 256;
+// The other song of the station whose songs differ: a tone far from the first.
+constexpr int kOtherToneHz = 689;
 
 // The main window's part: keeps the titles the engine publishes (on the UI thread).
 class TitleLog : public QObject {
@@ -113,6 +117,40 @@ double seconds(std::uint64_t frames) {
     return double(frames) / kRate;
 }
 
+PcmCapture decodeWav(const QString& path) {
+    return runPcmPipeline("filesrc location=\"" + path.toStdString() +
+                          "\" ! wavparse ! audioconvert ! audio/x-raw,format=F32LE ! "
+                          "appsink name=sink");
+}
+
+// The strength of `hz` in the first channel of `pcm` from second `from` for `span` seconds.
+double toneLevel(const PcmCapture& pcm, double from, double span, int hz) {
+    const auto first = std::size_t(from * pcm.rate);
+    const std::size_t count = std::min<std::size_t>(std::size_t(span * pcm.rate),
+                                                    pcm.frames() - std::min(first, pcm.frames()));
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = pcm.samples[(first + i) * std::size_t(pcm.channels)];
+        const double phase = 2 * M_PI * hz * double(i) / pcm.rate;
+        re += x * std::cos(phase);
+        im += x * std::sin(phase);
+    }
+    return count > 0 ? std::hypot(re, im) / double(count) : 0;
+}
+
+// True when the song of tone `hz` (not the other one) plays in every quarter second of
+// [from, from + span).
+bool songPlays(const PcmCapture& pcm, double from, double span, int hz) {
+    const int other = hz == kToneHz ? kOtherToneHz : kToneHz;
+    for (double at = from; at + 0.25 <= from + span; at += 0.25) {
+        if (toneLevel(pcm, at, 0.25, hz) < 10 * toneLevel(pcm, at, 0.25, other)) {
+            ADD_FAILURE() << "not the song of " << hz << " Hz at " << at << " s";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Checks the 44-byte header of a WAV file against its size; returns the seconds of sound in it.
 double wavSeconds(const QString& path) {
     QFile file(path);
@@ -150,10 +188,15 @@ protected:
         // A station that never sends a title.
         untitled = new StreamFeeder(icecast->port(), icecast->sourcePassword(), "/untitled.mp3",
                                     StreamFeeder::Format::Mp3, kToneHz);
+        // A station whose songs are told apart by their tones.
+        songs = new StreamFeeder(icecast->port(), icecast->sourcePassword(), "/songs.mp3",
+                                 StreamFeeder::Format::Mp3, kToneHz, kOtherToneHz);
         icecast->waitForMount("/tone.mp3");
         icecast->waitForMount("/untitled.mp3");
+        icecast->waitForMount("/songs.mp3");
     }
     static void TearDownTestSuite() {
+        delete songs;
         delete untitled;
         delete feeder;
         delete icecast;
@@ -179,9 +222,11 @@ protected:
         RConfig = nullptr;
     }
 
-    // Plays the tone station with `title` on air and waits until it is shown and playing.
+    // Plays the tone station with `title` on air and waits until it is shown and playing. The
+    // server's burst for the new listener carries that title only, so the buffer holds no title
+    // change: a track recording starts at the press.
     void playWithTitle(const QString& title) {
-        ASSERT_TRUE(icecast->setTitle("/tone.mp3", title));
+        ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", title));
         play("/tone.mp3", title);
     }
     void play(const QString& mount, const QString& shownTitle) {
@@ -200,7 +245,7 @@ protected:
     // Lets the tap deliver about `s` seconds of sound.
     void recordFor(double s) {
         const std::uint64_t until = chain->frames() + std::uint64_t(s * kRate);
-        ASSERT_TRUE(waitFor([&] { return chain->frames() >= until; }));
+        ASSERT_TRUE(waitFor([&] { return chain->frames() >= until; }, int(s * 1000) + 10000));
     }
     // Ends the recording and returns the frame count at that moment.
     std::uint64_t stopRecording() {
@@ -215,6 +260,7 @@ protected:
     static IcecastServer* icecast;
     static StreamFeeder* feeder;
     static StreamFeeder* untitled;
+    static StreamFeeder* songs;
     TempHome home;
     QTemporaryDir folder;
     TitleLog log;
@@ -225,6 +271,27 @@ protected:
 IcecastServer* SoundChainTest::icecast = nullptr;
 StreamFeeder* SoundChainTest::feeder = nullptr;
 StreamFeeder* SoundChainTest::untitled = nullptr;
+StreamFeeder* SoundChainTest::songs = nullptr;
+
+// Played from the live buffer: the recording reads the buffer itself, from the song's change on.
+class SongStartTest : public SoundChainTest {
+protected:
+    // Starts the song of tone `hz` called `title` on the station and waits until the tap has
+    // heard its title; returns the tap's frame count there.
+    std::uint64_t startSong(const QString& title, int hz) {
+        songs->setOtherTone(hz == kOtherToneHz);
+        QTest::qWait(100);  // the new tone is on air before its title
+        EXPECT_TRUE(icecast->setTitle("/songs.mp3", title));
+        EXPECT_TRUE(waitFor([&] { return chain->framesAtTag(title) != 0; }, 15000))
+            << "title never reached the tap: " << title.toStdString();
+        return chain->framesAtTag(title);
+    }
+    void playSongs(const QString& title) {
+        songs->setOtherTone(false);
+        ASSERT_TRUE(icecast->setTitle("/songs.mp3", title));
+        play("/songs.mp3", title);
+    }
+};
 
 TEST_F(SoundChainTest, trackModeWritesOneCleanlyNamedMp3PerTitleAsLongAsWhatWasRecorded) {
     playWithTitle("Artist: Song (Live).");
@@ -306,6 +373,26 @@ TEST_F(SoundChainTest, aNewStreamWhileRecordingStartsANewFile) {
     EXPECT_EQ(files(), QStringList({"Radio 1 1.mp3", "Radio 1 2.mp3"}));
     EXPECT_GT(decodeMp3(path("Radio 1 1.mp3")).frames(), 0u);
     EXPECT_GT(decodeMp3(path("Radio 1 2.mp3")).frames(), 0u);
+}
+
+// Played from the live buffer, a closed connection is made again behind what plays: the track
+// goes on in its file, with no " (2)" file and nothing missing from what passed the tap.
+TEST_F(SoundChainTest, aReconnectionUnderTheSameTitleGoesOnInTheSameFile) {
+    CuttingProxy proxy(icecast->port());
+    ASSERT_TRUE(icecast->setTitleForNewListeners("/tone.mp3", "Kept Song"));
+    engine->playChannel(proxy.url("/tone.mp3"));
+    ASSERT_TRUE(waitFor([&] { return log.shown("Kept Song"); }));
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }));
+    const std::uint64_t start = chain->frames();
+    ASSERT_TRUE(engine->rec());
+    recordFor(1.0);
+    proxy.cut(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitFor([&] { return proxy.relayed() >= 2; })) << "connected again";
+    recordFor(2.0);
+    const std::uint64_t end = stopRecording();
+
+    ASSERT_EQ(files(), QStringList({"Kept Song.mp3"}));
+    EXPECT_NEAR(seconds(decodeMp3(path("Kept Song.mp3")).frames()), seconds(end - start), 0.3);
 }
 
 TEST_F(SoundChainTest, chainedOggStartsATrackFileAtEachNewLogicalStreamAndAStreamFileAtNone) {
@@ -525,4 +612,78 @@ TEST_F(SoundChainTest, spectrumFollowsTheSoundHeardNowNotTheNewestSamplesOfTheTa
     EXPECT_GT(checks, 50);
     EXPECT_GT(checksWithTapAhead, 0) << "the tap never ran ahead into the other tone";
     engine->freeStream();
+}
+
+// Record pressed 20 s into a song: its file starts at the song's title change, is as long as the
+// song so far and the time recorded, and the next title cuts it into the next song's file.
+TEST_F(SongStartTest, trackModeRecordsTheSongHeardFromItsTitleChangeAndCutsInOrder) {
+    playSongs("Opening Song");
+    recordFor(2.0);
+    const std::uint64_t second = startSong("Second Song", kOtherToneHz);
+    recordFor(20.0);
+    ASSERT_TRUE(engine->rec());
+    recordFor(3.0);
+    const std::uint64_t third = startSong("Third Song", kToneHz);
+    recordFor(2.0);
+    const std::uint64_t end = stopRecording();
+
+    ASSERT_EQ(files(), QStringList({"Second Song.mp3", "Third Song.mp3"}));
+    const PcmCapture song = decodeMp3(path("Second Song.mp3"));
+    const PcmCapture next = decodeMp3(path("Third Song.mp3"));
+    EXPECT_EQ(song.title, "Second Song");
+    ASSERT_EQ(song.rate, kRate);
+    EXPECT_NEAR(seconds(song.frames()), seconds(third - second), 0.3) << "from its change on";
+    EXPECT_NEAR(seconds(next.frames()), seconds(end - third), 0.3);
+    EXPECT_TRUE(songPlays(song, 0.1, 3.0, kOtherToneHz)) << "its first seconds";
+    // The next tone goes on air a moment before its title.
+    EXPECT_TRUE(songPlays(song, seconds(song.frames()) - 3.0, 1.0, kOtherToneHz)) << "its end";
+    EXPECT_TRUE(songPlays(next, 0.2, 1.5, kToneHz));
+    EXPECT_TRUE(engine->isPlaying());
+}
+
+// Whole mode records from the press, and so does track mode for a song whose title change has
+// left the buffer (one minute here).
+TEST_F(SongStartTest, wholeModeAndASongWhoseChangeLeftTheBufferRecordFromThePress) {
+    struct Case {
+        const char* name;
+        bool slicetrack;
+        int format;
+        QString file;
+        double songSoFar;  // seconds of the song before the press
+    };
+    const Case cases[] = {
+        {"whole mode, WAV", false, 1, "Radio 1 1.wav", 5.0},
+        {"a change no longer kept, MP3", true, 0, "Long Song.mp3", 62.0},
+    };
+    RConfig->cLiveBuffer = 1;
+    playSongs("Before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RConfig->cSlicetrack = c.slicetrack;
+        RConfig->cFormatRec = c.format;
+        startSong(c.slicetrack ? "Long Song" : "Short Song", kOtherToneHz);
+        recordFor(c.songSoFar);
+        const std::uint64_t start = chain->frames();
+        ASSERT_TRUE(engine->rec());
+        recordFor(3.0);
+        const double recorded = seconds(stopRecording() - start);
+        ASSERT_TRUE(files().contains(c.file)) << files().join(',').toStdString();
+        const PcmCapture pcm = c.format == 1 ? decodeWav(path(c.file)) : decodeMp3(path(c.file));
+        EXPECT_NEAR(seconds(pcm.frames()), recorded, 0.3);
+    }
+}
+
+// Quitting while a recording from the buffer runs: the file holds everything up to the end.
+TEST_F(SongStartTest, quittingDuringARecordingKeepsItsTail) {
+    playSongs("Before The Last");
+    recordFor(1.0);
+    const std::uint64_t start = startSong("Last Song", kOtherToneHz);
+    recordFor(1.0);
+    ASSERT_TRUE(engine->rec());
+    recordFor(3.0);
+    const std::uint64_t end = chain->frames();
+    chain.reset();
+    ASSERT_EQ(files(), QStringList({"Last Song.mp3"}));
+    EXPECT_NEAR(seconds(decodeMp3(path("Last Song.mp3")).frames()), seconds(end - start), 0.3);
+    chain = std::make_unique<CountingChain>(*engine);  // for TearDown
 }

@@ -10,8 +10,12 @@ namespace {
 constexpr int kSourceBurstMs = 4000;
 }  // namespace
 
-StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, Format, int frequencyHz)
+StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, Format, int frequencyHz,
+                           int otherHz)
     : port_(port), password_(std::move(password)), mount_(std::move(mount)), tone_(frequencyHz) {
+    if (otherHz > 0) {
+        other_.emplace(otherHz);
+    }
     start();
 }
 
@@ -77,7 +81,7 @@ void StreamFeeder::feed() {
                                "Ice-Name: Test tone\r\n\r\n";
     if (sendAll(socket, request.constData(), std::size_t(request.size()))) {
         tone_.play([&](const char* data, std::size_t size) { return sendAll(socket, data, size); },
-                   stop_, kSourceBurstMs);
+                   stop_, kSourceBurstMs, other_ ? &*other_ : nullptr, &useOther_);
     }
     ::close(socket);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 // Feeds one Icecast mount with a live tone, as a station's encoder does: a source client on its
@@ -15,8 +16,9 @@ class StreamFeeder {
 public:
     enum class Format { Mp3 };
 
+    // With `otherHz`, setOtherTone() switches to a second tone (another song).
     StreamFeeder(int port, QByteArray password, QString mount, Format format = Format::Mp3,
-                 int frequencyHz = 440);
+                 int frequencyHz = 440, int otherHz = 0);
     ~StreamFeeder();
     StreamFeeder(const StreamFeeder&) = delete;
     StreamFeeder& operator=(const StreamFeeder&) = delete;
@@ -24,6 +26,7 @@ public:
     void start();
     void stop();
     bool running() const;
+    void setOtherTone(bool on) { useOther_ = on; }
 
 private:
     void feed();
@@ -33,6 +36,8 @@ private:
     QByteArray password_;
     QString mount_;
     ToneMp3 tone_;
+    std::optional<ToneMp3> other_;
+    std::atomic<bool> useOther_{false};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};

@@ -91,7 +91,8 @@ ToneMp3::ToneMp3(int frequencyHz) {
     }
 }
 
-void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstMs) const {
+void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstMs,
+                   const ToneMp3* other, const std::atomic<bool>* useOther) const {
     using namespace std::chrono;
     if (frames_.empty()) {
         return;
@@ -105,7 +106,10 @@ void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstM
             std::this_thread::sleep_for(
                 std::min<steady_clock::duration>(due - steady_clock::now(), milliseconds(20)));
         }
-        const QByteArray& frame = frames_[n % frames_.size()];
+        const bool switched =
+            other != nullptr && useOther != nullptr && *useOther && !other->frames_.empty();
+        const std::vector<QByteArray>& frames = switched ? other->frames_ : frames_;
+        const QByteArray& frame = frames[n % frames.size()];
         if (stop || !write(frame.constData(), std::size_t(frame.size()))) {
             return;
         }

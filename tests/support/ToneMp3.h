@@ -17,8 +17,10 @@ public:
     explicit ToneMp3(int frequencyHz);
 
     // Hands the tone to `write` frame by frame at the pace it plays, after `burstMs` of it at
-    // once (as a server's burst on connect), until `write` fails or `stop` is set.
-    void play(const Write& write, const std::atomic<bool>& stop, int burstMs) const;
+    // once (as a server's burst on connect), until `write` fails or `stop` is set; while
+    // `useOther` is set, the frames of `other` instead (another song).
+    void play(const Write& write, const std::atomic<bool>& stop, int burstMs,
+              const ToneMp3* other = nullptr, const std::atomic<bool>* useOther = nullptr) const;
 
 private:
     std::vector<QByteArray> frames_;
