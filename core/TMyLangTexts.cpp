@@ -297,6 +297,11 @@ const char* const russianLines[] = {
     "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
     "прочитать",
     "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
+    "btn_live~ЭФИР",
+    "h_live~Вернуться в прямой эфир",
+    "hk_back15~На 15 секунд назад",
+    "hk_fwd15~На 15 секунд вперёд",
+    "h_behindlive~Отставание от прямого эфира",
 };
 
 const char* const englishLines[] = {
@@ -590,6 +595,11 @@ const char* const englishLines[] = {
     "cannot be read",
     "dir_noquality~A community directory station has one address: the quality choice does not "
     "apply to it",
+    "btn_live~LIVE",
+    "h_live~Back to live",
+    "hk_back15~15 seconds back",
+    "hk_fwd15~15 seconds forward",
+    "h_behindlive~Behind live",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -83,15 +83,21 @@ void BufferFeeder::jumpTo(std::uint64_t offset) {
 }
 
 void BufferFeeder::shiftBy(std::chrono::milliseconds by) {
-    request(shift_.jumpBy(offset_, by));
+    request(shift_.jumpBy(nextHandedOn(), by));
 }
 
 void BufferFeeder::shiftTo(std::chrono::milliseconds position) {
-    request(shift_.jumpTo(position));
+    request(shift_.jumpTo(nextHandedOn(), position));
 }
 
 void BufferFeeder::shiftToLive() {
-    request(shift_.jumpToLive());
+    request(shift_.jumpToLive(nextHandedOn()));
+}
+
+// A jump asked for and not made yet goes on from its own byte.
+std::uint64_t BufferFeeder::nextHandedOn() {
+    std::lock_guard lock(jumpMutex_);
+    return jump_ ? jump_->offset : offset_.load();
 }
 
 void BufferFeeder::request(TimeShift::Jump jump) {

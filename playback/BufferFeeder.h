@@ -72,6 +72,7 @@ private:
     void pushMetadata();
     void restartFraming();
     void reportBuffering(bool starved);
+    std::uint64_t nextHandedOn();
     void request(TimeShift::Jump jump);
     void applyJump();
     void followHeard();

@@ -39,18 +39,18 @@ TimeShift::Jump TimeShift::jumpBy(std::uint64_t from, std::chrono::milliseconds 
     std::lock_guard lock(mutex_);
     const std::uint64_t distance = bytesOf(by < by.zero() ? -by : by);
     const std::uint64_t target = by < by.zero() ? from - std::min(from, distance) : from + distance;
-    return landed(target);
+    return landed(from, target);
 }
 
-TimeShift::Jump TimeShift::jumpTo(std::chrono::milliseconds position) {
+TimeShift::Jump TimeShift::jumpTo(std::uint64_t from, std::chrono::milliseconds position) {
     const std::uint64_t oldest = buffer_.oldest();
     std::lock_guard lock(mutex_);
-    return landed(oldest + bytesOf(std::max(position, position.zero())));
+    return landed(from, oldest + bytesOf(std::max(position, position.zero())));
 }
 
-TimeShift::Jump TimeShift::jumpToLive() {
+TimeShift::Jump TimeShift::jumpToLive(std::uint64_t from) {
     std::lock_guard lock(mutex_);
-    return landed(liveOffset());
+    return landed(from, buffer_.end());
 }
 
 TimeShift::Jump TimeShift::restartAt(std::uint64_t offset) {
@@ -62,11 +62,16 @@ TimeShift::Jump TimeShift::restartAt(std::uint64_t offset) {
     return {offset, ++serial_};
 }
 
-// A jump lands within what is kept; at or beyond live it is live again.
-TimeShift::Jump TimeShift::landed(std::uint64_t offset) {
-    const std::uint64_t live = std::max(liveOffset(), buffer_.oldest());
+// A jump lands within what is kept; at or beyond live it is live again, where live will be once
+// the bytes handed on before it have played. Going live while live changes nothing.
+TimeShift::Jump TimeShift::landed(std::uint64_t from, std::uint64_t offset) {
+    const std::uint64_t oldest = buffer_.oldest();
+    const std::uint64_t live = std::max(liveOffset(), oldest) + (from - std::min(from, heard_));
+    if (live_ && offset >= live) {
+        return {from, ++serial_};
+    }
     live_ = offset >= live;
-    heard_ = std::clamp(offset, buffer_.oldest(), live);
+    heard_ = std::clamp(offset, oldest, live);
     return {heard_, ++serial_};
 }
 

@@ -36,13 +36,14 @@ public:
     using Where = ShiftPosition;
     Where where() const;
 
-    // The byte to go on from for a jump of `by` from the byte heard, kept within the buffer (not
-    // before its oldest byte, not beyond live; reaching live is going live). The byte `from` is
-    // the feeder's next one: what it has handed on already plays before the jump.
+    // The byte to go on from for a jump, kept within the buffer (not before its oldest byte, not
+    // beyond live; reaching live is going live). `from` is the feeder's next byte: what it has
+    // handed on already plays before the jump, and live has moved on by as much meanwhile.
+    // By `by` from there:
     Jump jumpBy(std::uint64_t from, std::chrono::milliseconds by);
-    // The byte `position` after the oldest one kept (MPRIS SetPosition).
-    Jump jumpTo(std::chrono::milliseconds position);
-    Jump jumpToLive();
+    // To `position` after the oldest byte kept (MPRIS SetPosition):
+    Jump jumpTo(std::uint64_t from, std::chrono::milliseconds position);
+    Jump jumpToLive(std::uint64_t from);
     // To a byte chosen by the caller (the newest one, after a Stop): the sound starts afresh there.
     Jump restartAt(std::uint64_t offset);
 
@@ -50,7 +51,7 @@ private:
     std::uint64_t liveOffset() const;  // caller holds mutex_
     std::int64_t msOf(std::uint64_t bytes) const;
     std::uint64_t bytesOf(std::chrono::milliseconds span) const;
-    Jump landed(std::uint64_t offset);  // caller holds mutex_
+    Jump landed(std::uint64_t from, std::uint64_t offset);  // caller holds mutex_
 
     const LiveBuffer& buffer_;
     std::uint64_t bytesPerSecond_;

@@ -11,7 +11,10 @@ constexpr int kSourceBurstMs = 4000;
 }  // namespace
 
 StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, Format, int frequencyHz)
-    : port_(port), password_(std::move(password)), mount_(std::move(mount)), tone_(frequencyHz) {
+    : StreamFeeder(port, std::move(password), std::move(mount), ToneMp3(frequencyHz)) {}
+
+StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, ToneMp3 tone)
+    : port_(port), password_(std::move(password)), mount_(std::move(mount)), tone_(std::move(tone)) {
     start();
 }
 
@@ -77,7 +80,7 @@ void StreamFeeder::feed() {
                                "Ice-Name: Test tone\r\n\r\n";
     if (sendAll(socket, request.constData(), std::size_t(request.size()))) {
         tone_.play([&](const char* data, std::size_t size) { return sendAll(socket, data, size); },
-                   stop_, kSourceBurstMs);
+                   stop_, kSourceBurstMs, &sent_);
     }
     ::close(socket);
 }

@@ -17,6 +17,8 @@ public:
 
     StreamFeeder(int port, QByteArray password, QString mount, Format format = Format::Mp3,
                  int frequencyHz = 440);
+    // Feeds `tone` instead (ToneMp3::clock(), for one).
+    StreamFeeder(int port, QByteArray password, QString mount, ToneMp3 tone);
     ~StreamFeeder();
     StreamFeeder(const StreamFeeder&) = delete;
     StreamFeeder& operator=(const StreamFeeder&) = delete;
@@ -24,6 +26,8 @@ public:
     void start();
     void stop();
     bool running() const;
+    // MP3 frames sent since the start (the source's burst included): its clock.
+    std::uint64_t framesSent() const { return sent_; }
 
 private:
     void feed();
@@ -36,4 +40,5 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> sent_{0};
 };

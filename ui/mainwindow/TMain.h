@@ -32,6 +32,7 @@ class QSlider;
 class QStackedWidget;
 class QTimer;
 class TController;
+class LiveControl;
 class TMainItem;
 class TEqualaizer;
 class TStyle;
@@ -129,6 +130,9 @@ public:
     void copyTitle();
 
     void playOrPause();  // Pause while the window offers it, else Play
+    // A live-buffered station: back to live (playing a paused one), or a jump within its buffer.
+    void goLive();
+    void shiftBy(int seconds);
     // The volume slider's value, 0..100.
     int volume() const;
     void toggleMute();
@@ -312,6 +316,7 @@ private:
     QLabel *labelTitle = nullptr, *labelTitle2 = nullptr;
     QPushButton *btnsearchvideo = nullptr, *btnsearchinet = nullptr, *btncopytitle = nullptr,
                 *btnRec = nullptr;
+    LiveControl* liveControl = nullptr;
 
     SpectrumView* Equalaizer = nullptr;
     QFrame* bgmultibar = nullptr;

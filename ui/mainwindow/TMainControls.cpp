@@ -1,10 +1,13 @@
 #include "ui/mainwindow/TMain.h"
 
+#include "playback/TMultimedia.h"
 #include "ui/style/StyleSheetBuilder.h"
 
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+
+#include <chrono>
 
 // What the rest of the program asks of the window besides the player's controls (TMainPlayer.cpp):
 // the keys' and the menus' actions, and the settings, planner and update windows' requests. The
@@ -12,6 +15,22 @@
 
 void TMain::playOrPause() {
     BtnPlay->isHidden() ? pausePlaying() : resumePlaying();
+}
+
+void TMain::goLive() {
+    if (Multimedia == nullptr) {
+        return;
+    }
+    Multimedia->goLive();
+    if (!BtnPlay->isHidden()) {
+        resumePlaying();
+    }
+}
+
+void TMain::shiftBy(int seconds) {
+    if (Multimedia != nullptr) {
+        Multimedia->shiftBy(std::chrono::seconds(seconds));
+    }
 }
 
 int TMain::volume() const {
