@@ -150,6 +150,7 @@ TEST_F(TimeShiftTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePointUntilLive
 TEST_F(TimeShiftTest, PauseLongerThanTheBufferGoesOnFromTheOldestPointKept) {
     config.cLiveBuffer = 1;
     ASSERT_TRUE(playClock());
+    const int liveLag = lag();
     const int atPause = heard();
     engine->pause();
     QTest::qWait(80000);
@@ -158,9 +159,11 @@ TEST_F(TimeShiftTest, PauseLongerThanTheBufferGoesOnFromTheOldestPointKept) {
     EXPECT_GT(behind, 50000) << "about the minute kept, less the sound's reserve";
     EXPECT_LE(behind, 60000);
 
+    // The second the source held already plays first, then the oldest point kept, which the
+    // station sent a minute before: 20 s into the pause, and the sound was liveLag behind.
     engine->resume();
     QTest::qWait(3000);
     const int now = heard();
-    EXPECT_TRUE(secondsAfter(atPause, now, 80 - 60 + 3));
-    EXPECT_NEAR(ClockTone::secondsBetween(now, sent()), 60 - 3, 3) << "a minute behind the source";
+    EXPECT_TRUE(secondsAfter(atPause, now, 80 - 60 + liveLag + 2));
+    EXPECT_NEAR(ClockTone::secondsBetween(now, sent()), 60, 4) << "a minute behind the source";
 }

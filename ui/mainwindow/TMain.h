@@ -106,6 +106,8 @@ public:
     // The player's controls, as its buttons and slider run them (the desktop's controls, the
     // keys, the tray menu): each refused while its button is off, as a click is.
     bool canResume() const override;
+    void seekBy(qint64 ms) override;
+    void seekTo(qint64 ms) override;
     bool canStep() const override;
     void resumePlaying() override;
     void pausePlaying() override;

@@ -28,8 +28,18 @@ void TMain::goLive() {
 }
 
 void TMain::shiftBy(int seconds) {
+    seekBy(qint64(seconds) * 1000);
+}
+
+void TMain::seekBy(qint64 ms) {
     if (Multimedia != nullptr) {
-        Multimedia->shiftBy(std::chrono::seconds(seconds));
+        Multimedia->shiftBy(std::chrono::milliseconds(ms));
+    }
+}
+
+void TMain::seekTo(qint64 ms) {
+    if (Multimedia != nullptr) {
+        Multimedia->shiftTo(std::chrono::milliseconds(ms));
     }
 }
 
