@@ -136,8 +136,8 @@ double shareAt(const std::vector<double>& left, double hz) {
         previous = next;
         energy += x * x;
     }
-    const double power =
-        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power = previous * previous + beforePrevious * beforePrevious -
+                         coefficient * previous * beforePrevious;
     return energy > 0 ? power / (energy * double(left.size()) / 2.0) : 0.0;
 }
 

@@ -90,8 +90,8 @@ protected:
     if (now >= 0 && std::abs(between - expected) <= 2) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "heard second " << now << ", " << between
-                                         << " s after " << from << "; expected " << expected;
+    return ::testing::AssertionFailure() << "heard second " << now << ", " << between << " s after "
+                                         << from << "; expected " << expected;
 }
 
 TEST_F(TimeShiftTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePointUntilLive) {
@@ -133,7 +133,8 @@ TEST_F(TimeShiftTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePointUntilLive
         engine->shiftBy(by);
         shifted += int(by.count());
         QTest::qWait(3000);
-        EXPECT_TRUE(secondsAfter(atPause, heard(), playedSeconds() + shifted)) << by.count() << " s";
+        EXPECT_TRUE(secondsAfter(atPause, heard(), playedSeconds() + shifted))
+            << by.count() << " s";
     }
     EXPECT_NEAR(behindLiveMs(), 50000, 2500);
 

@@ -14,7 +14,10 @@ StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, Format,
     : StreamFeeder(port, std::move(password), std::move(mount), ToneMp3(frequencyHz)) {}
 
 StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, ToneMp3 tone)
-    : port_(port), password_(std::move(password)), mount_(std::move(mount)), tone_(std::move(tone)) {
+    : port_(port),
+      password_(std::move(password)),
+      mount_(std::move(mount)),
+      tone_(std::move(tone)) {
     start();
 }
 

@@ -3,8 +3,8 @@
 #include "catalogue/TMainItem.h"
 
 #include <QDBusContext>
-#include <QImage>
 #include <QDBusObjectPath>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>

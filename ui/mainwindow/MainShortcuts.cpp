@@ -102,7 +102,7 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     } else if (event.key() == Qt::Key_Right) {
         window_.shiftBy(kShiftSeconds);
     } else if (!ctrl && event.key() == Qt::Key_L) {
-        window_.goLive();
+        window_.pressLive();
     } else if (event.text() == QLatin1String(" ")) {
         window_.playOrPause();
     } else if (event.text() == QLatin1String("v")) {

@@ -135,6 +135,8 @@ public:
     // A live-buffered station: back to live (playing a paused one), or a jump within its buffer.
     void goLive();
     void shiftBy(int seconds);
+    // The LIVE button's click while it shows (while the sound is behind live).
+    void pressLive();
     // The volume slider's value, 0..100.
     int volume() const;
     void toggleMute();

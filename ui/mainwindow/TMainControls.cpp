@@ -1,6 +1,7 @@
 #include "ui/mainwindow/TMain.h"
 
 #include "playback/TMultimedia.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/style/StyleSheetBuilder.h"
 
 #include <QPushButton>
@@ -24,6 +25,12 @@ void TMain::goLive() {
     Multimedia->goLive();
     if (!BtnPlay->isHidden()) {
         resumePlaying();
+    }
+}
+
+void TMain::pressLive() {
+    if (!liveControl->isHidden()) {
+        liveControl->live()->click();
     }
 }
 
