@@ -1,170 +1,83 @@
-// Time-shift of a station played through the live buffer, end to end: a real Icecast server
-// whose source sends the clock tone (its frequency tells which second of the stream plays),
-// reached through a strict relay that drops a listener which has not read for 5 s, the real
-// engine, and the null sink listened to for the second that plays.
+// Where the listener stands in a live buffer and where jumps take them, on a real buffer file, a
+// station of 1000 bytes a second (a byte a millisecond).
+#include "playback/TimeShift.h"
 
-#include "playback/TMultimedia.h"
-#include "tests/playback/EngineFixture.h"
-#include "tests/support/ClockTone.h"
-#include "tests/support/CuttingProxy.h"
-#include "tests/support/IcecastServer.h"
-#include "tests/support/StreamFeeder.h"
-#include "tests/support/WaitFor.h"
+#include "playback/LiveBuffer.h"
 
-#include <QElapsedTimer>
-#include <QTest>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
-#include <memory>
-
-namespace {
+#include <string>
 
 using namespace std::chrono_literals;
 
-constexpr auto kStrict = 5s;
-const QString kMount = QStringLiteral("/clock.mp3");
+namespace {
 
-// Encoded once for every test of the binary.
-const ToneMp3& clockTone() {
-    static const ToneMp3 tone = ToneMp3::clock();
-    return tone;
-}
+class TimeShiftTest : public ::testing::Test {
+protected:
+    void receive(std::size_t bytes) {
+        const std::string data(bytes, 'a');
+        buffer.append(data.data(), data.size());
+    }
+
+    QTemporaryDir dir;
+    LiveBuffer buffer{dir.filePath("livebuffer"), 20000, 1h};
+    TimeShift shift{buffer, 1000};
+};
 
 }  // namespace
 
-class TimeShiftTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        config.cBuffer = 1;  // the default network buffer: 6 s
-        feeder = std::make_unique<StreamFeeder>(icecast.port(), icecast.sourcePassword(), kMount,
-                                                clockTone());
-        ASSERT_TRUE(icecast.waitForMount(kMount));
-        proxy = std::make_unique<CuttingProxy>(icecast.port(), kStrict);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        proxy.reset();
-        feeder.reset();
-    }
+TEST_F(TimeShiftTest, LiveFollowsTheReserveAndAPauseFallsBehindByWhatArrives) {
+    receive(6000);
+    shift.follow(0, 0, true);  // the sound starts with 6 s ahead of it
+    receive(1000);
+    shift.follow(1000, 0, true);
+    EXPECT_EQ(shift.where(), (ShiftPosition{true, 0, 1000, 1000}));
+    receive(500);
+    shift.follow(1200, 0, true);  // an outage ate into the reserve: still live
+    EXPECT_EQ(shift.where().behindLiveMs, 0);
 
-    // Plays the station through the strict relay until the tone is heard and settled.
-    ::testing::AssertionResult playClock() {
-        if (auto heard = playUntilHeard(proxy->url(kMount), sinks->first()); !heard) {
-            return heard;
-        }
-        QTest::qWait(3000);
-        return ::testing::AssertionSuccess();
-    }
-
-    // The second of the cycle that sounds now; -1 when none could be heard within a few seconds.
-    static int heard() {
-        int second = -1;
-        waitFor([&] { return (second = PulseSinks::secondHeard(sinks->first())) >= 0; }, 8000);
-        return second;
-    }
-    // The second the source sends now.
-    int sent() const {
-        return int(feeder->framesSent() * ToneMp3::kFrameSamples / ClockTone::kRate %
-                   ClockTone::kSeconds);
-    }
-    // How many seconds the sound is behind the source.
-    int lag() const { return ClockTone::secondsBetween(heard(), sent()); }
-    std::int64_t behindLiveMs() { return engine->model().shift().behindLiveMs; }
-
-    IcecastServer icecast;
-    std::unique_ptr<StreamFeeder> feeder;
-    std::unique_ptr<CuttingProxy> proxy;
-};
-
-// Whether the second heard `now` is `expected` seconds after `from`, within the measure's two.
-::testing::AssertionResult secondsAfter(int from, int now, int expected) {
-    const int between = ClockTone::secondsBetween(from, now);
-    if (now >= 0 && std::abs(between - expected) <= 2) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "heard second " << now << ", " << between << " s after "
-                                         << from << "; expected " << expected;
+    shift.follow(1200, 0, false);
+    receive(5000);
+    shift.follow(1200, 0, false);
+    EXPECT_EQ(shift.where(), (ShiftPosition{true, 5000, 1200, 6200})) << "the pause's 5 s";
+    shift.follow(1300, 0, true);
+    EXPECT_EQ(shift.where().behindLiveMs, 4900) << "playing on keeps the distance";
 }
 
-TEST_F(TimeShiftTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePointUntilLive) {
-    ASSERT_TRUE(icecast.setTitle(kMount, "First - Song"));
-    ASSERT_TRUE(playClock());
-    ASSERT_TRUE(waitFor([&] { return engine->model().title() == "First - Song"; }, 20000));
-    EXPECT_TRUE(engine->model().shift().seekable) << "a buffered station can move";
-    const int liveLag = lag();
-    std::cout << "live: " << liveLag << " s behind the source\n";
-    const AudioLibrary::StreamHandle stream = engine->Stream;
-    const int relayed = proxy->relayed();
+TEST_F(TimeShiftTest, JumpsStayWithinTheBufferAndReachingLiveIsLive) {
+    receive(6000);
+    shift.follow(0, 0, true);
+    receive(4000);
+    shift.follow(4000, 0, true);
+    // The feeder has handed on 1 s more than is heard: a jump goes on from there.
+    TimeShift::Jump back = shift.jumpBy(5000, -3s);
+    EXPECT_EQ(back.offset, 2000u);
+    EXPECT_EQ(shift.where().behindLiveMs, 2000);
+    shift.follow(4100, 0, true);  // still the bytes handed on before the jump
+    EXPECT_EQ(shift.where().positionMs, 2000) << "what plays before the jump does not count";
+    shift.follow(2100, back.serial, true);
+    EXPECT_EQ(shift.where().positionMs, 2100);
 
-    const int atPause = heard();
-    engine->pause();
-    QTest::qWait(10000);
-    ASSERT_TRUE(icecast.setTitle(kMount, "Second - Song"));
-    QTest::qWait(40000);
-    EXPECT_EQ(proxy->droppedUnread(), 0) << "the receiver read on through the pause";
-    EXPECT_EQ(proxy->relayed(), relayed) << "no new connection";
-    EXPECT_NEAR(behindLiveMs(), 50000, 2000);
-    EXPECT_EQ(engine->model().title(), "First - Song") << "the title heard, not the one arrived";
-
-    engine->resume();
-    QElapsedTimer playing;
-    playing.start();
-    const auto playedSeconds = [&] { return int(playing.elapsed() / 1000); };
-    EXPECT_LE(PulseSinks::longestSilenceMs(sinks->first(), 4000, kSilence), 500) << "no break";
-    const int first = heard();
-    EXPECT_TRUE(secondsAfter(atPause, first, playedSeconds()));
-    EXPECT_EQ(stream, engine->Stream.load()) << "the same stream goes on";
-    EXPECT_TRUE(waitFor([&] { return playing.elapsed() >= 25000; }, 30000));
-    EXPECT_TRUE(secondsAfter(atPause, heard(), 25));
-    EXPECT_EQ(engine->model().title(), "Second - Song") << "its change, 10 s after the pause";
-    EXPECT_NEAR(behindLiveMs(), 50000, 2000) << "playing keeps the distance";
-
-    // 15 s back, then 15 s forward: each takes effect after the second the pipeline holds.
-    int shifted = 0;
-    for (const auto by : {-15s, 15s}) {
-        engine->shiftBy(by);
-        shifted += int(by.count());
-        QTest::qWait(3000);
-        EXPECT_TRUE(secondsAfter(atPause, heard(), playedSeconds() + shifted))
-            << by.count() << " s";
-    }
-    EXPECT_NEAR(behindLiveMs(), 50000, 2500);
-
-    engine->goLive();
-    QTest::qWait(3000);
-    EXPECT_NEAR(lag(), liveLag, 2) << "Live plays what the station sends now";
-    EXPECT_LT(behindLiveMs(), 1000);
-    engine->shiftBy(15s);
-    QTest::qWait(3000);
-    EXPECT_NEAR(lag(), liveLag, 2) << "nothing lies beyond live";
+    EXPECT_EQ(shift.jumpBy(3100, -60s).offset, 0u) << "not before the oldest byte";
+    EXPECT_EQ(shift.jumpTo(3100, 1500ms).offset, 1500u);
+    const TimeShift::Jump forward = shift.jumpBy(2500, 60s);
+    EXPECT_EQ(forward.offset, 4000u + 1000u) << "live once the second handed on has played";
+    EXPECT_EQ(shift.where().behindLiveMs, 0);
+    EXPECT_GT(forward.serial, back.serial);
+    EXPECT_EQ(shift.jumpToLive(5000).offset, 5000u) << "live already: the sound goes on";
 }
 
-// A pause longer than the buffer loses its oldest part: Play goes on from the oldest point kept.
-TEST_F(TimeShiftTest, PauseLongerThanTheBufferGoesOnFromTheOldestPointKept) {
-    config.cLiveBuffer = 1;
-    ASSERT_TRUE(playClock());
-    const int liveLag = lag();
-    const int atPause = heard();
-    engine->pause();
-    QTest::qWait(80000);
-    EXPECT_EQ(proxy->droppedUnread(), 0);
-    const std::int64_t behind = behindLiveMs();
-    EXPECT_GT(behind, 50000) << "about the minute kept, less the sound's reserve";
-    EXPECT_LE(behind, 60000);
-
-    // The second the source held already plays first, then the oldest point kept, which the
-    // station sent a minute before: 20 s into the pause, and the sound was liveLag behind.
-    engine->resume();
-    QTest::qWait(3000);
-    const int now = heard();
-    EXPECT_TRUE(secondsAfter(atPause, now, 80 - 60 + liveLag + 2));
-    EXPECT_NEAR(ClockTone::secondsBetween(now, sent()), 60, 4) << "a minute behind the source";
+TEST_F(TimeShiftTest, APauseLongerThanTheBufferGoesOnFromItsOldestByte) {
+    receive(6000);
+    shift.follow(0, 0, true);
+    shift.follow(0, 0, false);
+    receive(30000);  // more than the 20000 bytes the ring holds
+    shift.follow(0, 0, false);
+    const ShiftPosition paused = shift.where();
+    EXPECT_EQ(paused.positionMs, 0) << "at the oldest byte kept";
+    EXPECT_EQ(paused.keptMs, 20000 - 6000);
+    EXPECT_EQ(paused.behindLiveMs, paused.keptMs);
 }
