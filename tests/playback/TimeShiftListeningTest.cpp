@@ -4,11 +4,8 @@
 // engine, and the null sink listened to for the second that plays.
 
 #include "playback/TMultimedia.h"
-#include "tests/playback/EngineFixture.h"
+#include "tests/playback/RelayedStationFixture.h"
 #include "tests/support/ClockTone.h"
-#include "tests/support/CuttingProxy.h"
-#include "tests/support/IcecastServer.h"
-#include "tests/support/StreamFeeder.h"
 #include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
@@ -36,33 +33,9 @@ const ToneMp3& clockTone() {
 
 }  // namespace
 
-class TimeShiftListeningTest : public EngineFixture {
+class TimeShiftListeningTest : public RelayedStationFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        config.cBuffer = 1;  // the default network buffer: 6 s
-        feeder = std::make_unique<StreamFeeder>(icecast.port(), icecast.sourcePassword(), kMount,
-                                                clockTone());
-        ASSERT_TRUE(icecast.waitForMount(kMount));
-        proxy = std::make_unique<CuttingProxy>(icecast.port(), kStrict);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        proxy.reset();
-        feeder.reset();
-    }
-
-    // Plays the station through the strict relay until the tone is heard and settled.
-    ::testing::AssertionResult playClock() {
-        if (auto heard = playUntilHeard(proxy->url(kMount), sinks->first()); !heard) {
-            return heard;
-        }
-        QTest::qWait(3000);
-        return ::testing::AssertionSuccess();
-    }
+    TimeShiftListeningTest() : RelayedStationFixture(kMount, clockTone(), kStrict) {}
 
     // The second of the cycle that sounds now; -1 when none could be heard within a few seconds.
     static int heard() {
@@ -78,10 +51,6 @@ protected:
     // How many seconds the sound is behind the source.
     int lag() const { return ClockTone::secondsBetween(heard(), sent()); }
     std::int64_t behindLiveMs() { return engine->model().shift().behindLiveMs; }
-
-    IcecastServer icecast;
-    std::unique_ptr<StreamFeeder> feeder;
-    std::unique_ptr<CuttingProxy> proxy;
 };
 
 // Whether the second heard `now` is `expected` seconds after `from`, within the measure's two.
@@ -96,7 +65,7 @@ protected:
 
 TEST_F(TimeShiftListeningTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePointUntilLive) {
     ASSERT_TRUE(icecast.setTitle(kMount, "First - Song"));
-    ASSERT_TRUE(playClock());
+    ASSERT_TRUE(playFilled());
     ASSERT_TRUE(waitFor([&] { return engine->model().title() == "First - Song"; }, 20000));
     EXPECT_TRUE(engine->model().shift().seekable) << "a buffered station can move";
     const int liveLag = lag();
@@ -150,7 +119,7 @@ TEST_F(TimeShiftListeningTest, PauseKeepsReceivingAndPlayGoesOnFromThePausePoint
 // A pause longer than the buffer loses its oldest part: Play goes on from the oldest point kept.
 TEST_F(TimeShiftListeningTest, PauseLongerThanTheBufferGoesOnFromTheOldestPointKept) {
     config.cLiveBuffer = 1;
-    ASSERT_TRUE(playClock());
+    ASSERT_TRUE(playFilled());
     const int liveLag = lag();
     const int atPause = heard();
     engine->pause();
