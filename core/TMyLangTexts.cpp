@@ -297,6 +297,7 @@ const char* const russianLines[] = {
     "dir_toolarge~Список каталога сообщества больше 96 МБ или 100 000 станций, его нельзя "
     "прочитать",
     "dir_noquality~У станции каталога сообщества один адрес: выбор качества к ней не относится",
+    "cfg_livebuffer~Живой буфер станции, минут (0 — выключен)",
     "btn_live~ЭФИР",
     "h_live~Вернуться в прямой эфир",
     "hk_back15~На 15 секунд назад",
@@ -595,6 +596,7 @@ const char* const englishLines[] = {
     "cannot be read",
     "dir_noquality~A community directory station has one address: the quality choice does not "
     "apply to it",
+    "cfg_livebuffer~Live buffer of the station, minutes (0: off)",
     "btn_live~LIVE",
     "h_live~Back to live",
     "hk_back15~15 seconds back",

@@ -37,7 +37,8 @@ GstPadProbeReturn ReadPacer::onBuffer(GstPad* pad, GstPadProbeInfo* info, gpoint
 
 void ReadPacer::pauseAfter(GstBuffer* buffer, GstElement* source, SourceClock& clock) {
     const auto readEnded = std::chrono::steady_clock::now();
-    const bool caughtUp = readEnded - clock.readStarted >= kCaughtUp;
+    const bool caughtUp = !clock.firstPiece && readEnded - clock.readStarted >= kCaughtUp;
+    clock.firstPiece = false;
     const bool filled =
         gst_buffer_get_size(buffer) >= gst_base_src_get_blocksize(GST_BASE_SRC(source));
     if (caughtUp && !filled) {

@@ -21,7 +21,9 @@
 // the socket is drained, so the pace never holds back a stream, whatever its piece size. Seconds
 // of sound lie buffered behind the source, so the pause is never heard. Pacing applies only while
 // the engine plays; switching it off wakes a waiting source at once, so Pause, Stop and a new
-// station never wait for it.
+// station never wait for it. A source's first piece is never held: it ends the wait for a new
+// connection, and the live buffer's reconnection needs the server's burst at once (the sound may
+// be running on its last seconds).
 class ReadPacer {
 public:
     static constexpr auto kPause = std::chrono::milliseconds(250);
@@ -38,6 +40,7 @@ private:
     struct SourceClock {
         ReadPacer* pacer;
         std::chrono::steady_clock::time_point readStarted;
+        bool firstPiece = true;
     };
 
     static GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer clock);

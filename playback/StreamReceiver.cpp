@@ -95,6 +95,7 @@ void StreamReceiver::decide(Verdict verdict) {
 void StreamReceiver::run() {
     auto outageStarted = Clock::now();
     while (!stopping_) {
+        const auto tried = Clock::now();
         if (receiveOnce()) {
             outageStarted = Clock::now();
             continue;  // the first attempt comes at once
@@ -106,15 +107,17 @@ void StreamReceiver::run() {
             }
         }
         decide(Verdict::Failed);
-        waitRetry(outageStarted);
+        waitRetry(outageStarted, tried);
     }
 }
 
-void StreamReceiver::waitRetry(Clock::time_point outageStarted) {
+// The tries start at a steady pace, however long a failed one took (a loaded machine builds and
+// tears down its pipeline slowly), so the first try after an outage comes as soon as it can.
+void StreamReceiver::waitRetry(Clock::time_point outageStarted, Clock::time_point tried) {
     const auto pause = Clock::now() - outageStarted < kQuickPhase
                            ? std::chrono::duration_cast<Clock::duration>(kQuickRetry)
                            : std::chrono::duration_cast<Clock::duration>(kSlowRetry);
-    const auto until = Clock::now() + pause;
+    const auto until = tried + pause;
     while (!stopping_ && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -59,7 +59,7 @@ private:
     // One connection, until it ends, stalls or stop(); true when data flowed.
     bool receiveOnce();
     GstElement* buildPipeline();
-    void waitRetry(Clock::time_point outageStarted);
+    void waitRetry(Clock::time_point outageStarted, Clock::time_point tried);
     void decide(Verdict verdict);
     void onData(GstBuffer* buffer, GstCaps* caps);
     void decideKind(GstCaps* caps, const char* data, std::size_t size);

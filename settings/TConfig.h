@@ -112,6 +112,9 @@ private:
     // Main page.
     QSlider* bufbar = nullptr;
     QLabel *lBuffer = nullptr, *lBufferValue = nullptr;
+    // The live buffer's length in minutes (0: off).
+    QSlider* liveBufferBar = nullptr;
+    QLabel *lLiveBuffer = nullptr, *lLiveBufferValue = nullptr;
     QCheckBox *checkUpdate = nullptr, *chRememberchannel = nullptr, *chRememberfilters = nullptr,
               *checkTTray = nullptr, *chKray = nullptr;
     QLabel *lLanguage = nullptr, *fSelectDev = nullptr, *lCatalogue = nullptr;

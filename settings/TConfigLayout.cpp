@@ -33,6 +33,8 @@ constexpr int kSaveBarHeight = 48;
 constexpr int kPreviewWidth = 120;
 constexpr int kPreviewHeight = 35;
 constexpr int kSkinCount = 30;
+// The live buffer's longest choice: two hours of a 320 kbps station are about 290 MB of cache.
+constexpr int kLiveBufferMaxMinutes = 120;
 
 QPushButton* makeSwitch(const char* name, QWidget* parent) {
     ToggleButtonAccessible::install();
@@ -137,6 +139,10 @@ QWidget* TConfig::buildMainPage() {
     bufbar = makeSlider("bufbar", 2, 99, panelMain);
     lBufferValue = makeLabel("lBufferValue", panelMain, "fOsnov");
     lBufferValue->setMinimumWidth(28);
+    lLiveBuffer = makeLabel("lLiveBuffer", panelMain);
+    liveBufferBar = makeSlider("liveBufferBar", 0, kLiveBufferMaxMinutes, panelMain);
+    lLiveBufferValue = makeLabel("lLiveBufferValue", panelMain, "fOsnov");
+    lLiveBufferValue->setMinimumWidth(28);
     checkUpdate = makeCheck("checkUpdate", panelMain);
     chRememberchannel = makeCheck("chRememberchannel", panelMain);
     chRememberfilters = makeCheck("chRememberfilters", panelMain);
@@ -158,12 +164,16 @@ QWidget* TConfig::buildMainPage() {
     int row = 0;
     // Each label names its control for screen readers.
     lBuffer->setBuddy(bufbar);
+    lLiveBuffer->setBuddy(liveBufferBar);
     lLanguage->setBuddy(selectLang);
     lCatalogue->setBuddy(selectSource);
     fSelectDev->setBuddy(SelectDevices);
     grid->addWidget(lBuffer, row++, 0, 1, 3);
     grid->addWidget(bufbar, row, 0, 1, 2);
     grid->addWidget(lBufferValue, row++, 2);
+    grid->addWidget(lLiveBuffer, row, 0);
+    grid->addWidget(liveBufferBar, row, 1);
+    grid->addWidget(lLiveBufferValue, row++, 2);
     for (QCheckBox* check :
          {checkUpdate, chRememberchannel, chRememberfilters, checkTTray, chKray}) {
         grid->addWidget(check, row++, 0, 1, 3);

@@ -155,6 +155,11 @@ void TConfig::setControlsFromStore() {
         bufbar->setValue(RConfig->cBuffer);
     }
     lBufferValue->setNum(bufbar->value());
+    {
+        const QSignalBlocker quiet(liveBufferBar);
+        liveBufferBar->setValue(RConfig->cLiveBuffer);
+    }
+    lLiveBufferValue->setNum(liveBufferBar->value());
     const int language = selectLang->findData(RConfig->cLanguage.get());
     selectLang->setCurrentIndex(language);
     selectSource->setCurrentIndex(selectSource->findData(RConfig->catalogueSource.get()));
@@ -220,6 +225,14 @@ void TConfig::connectStoreControls() {
         }
     });
     connect(bufbar, &QSlider::sliderReleased, this, [this] { RConfig->cBuffer = bufbar->value(); });
+    connect(liveBufferBar, &QSlider::valueChanged, this, [this](int value) {
+        lLiveBufferValue->setNum(value);
+        if (!liveBufferBar->isSliderDown()) {
+            RConfig->cLiveBuffer = value;
+        }
+    });
+    connect(liveBufferBar, &QSlider::sliderReleased, this,
+            [this] { RConfig->cLiveBuffer = liveBufferBar->value(); });
 }
 
 void TConfig::connectLinks() {

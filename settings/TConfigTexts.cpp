@@ -19,7 +19,7 @@ void TConfig::setTexts() {
     SelectDevices->setItemText(0, gs("all_default"));
     selectSource->setItemText(0, gs("cfg_catmaker"));
     selectSource->setItemText(1, gs("cfg_catdir"));
-    const std::array<std::pair<QLabel*, const char*>, 9> labels{{
+    const std::array<std::pair<QLabel*, const char*>, 10> labels{{
         {lCatalogue, "cfg_catsource"},
         {fSelectDev, "fSelectDev"},
         {topTitle, "cfg_title"},
@@ -27,6 +27,7 @@ void TConfig::setTexts() {
         {ldirrec, "cfg_ldirrec"},
         {lhotkey, "cfg_lhotkey"},
         {lBuffer, "cfg_bufferload"},
+        {lLiveBuffer, "cfg_livebuffer"},
         {LabelOpacity, "LabelOpacity"},
         {ltitleversion, "cfg_update1"},
     }};

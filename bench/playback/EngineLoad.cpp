@@ -1,7 +1,8 @@
 // Plays one stream through the engine for a given time, so that its CPU share and resident memory
-// can be measured from outside: /usr/bin/time -v engine_load URL SECONDS [SETTINGS].
-// Settings and data live in a throw-away folder; nothing of the user's is touched. SETTINGS, a
-// settings file, is copied there first (the equalizer of a player measured beside the engine).
+// can be measured from outside: /usr/bin/time -v engine_load [--live-minutes N] URL SECONDS
+// [SETTINGS]. Settings, data and cache live in a throw-away folder; nothing of the user's is
+// touched. SETTINGS, a settings file, is copied there first (the equalizer of a player measured
+// beside the engine). --live-minutes sets the live buffer's length (0: off; else as stored).
 #include "core/TRConfig.h"
 #include "playback/TMultimedia.h"
 
@@ -15,8 +16,14 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    int liveMinutes = -1;
+    if (argc > 2 && QByteArray(argv[1]) == "--live-minutes") {
+        liveMinutes = QByteArray(argv[2]).toInt();
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_load URL SECONDS [SETTINGS]\n");
+        std::fprintf(stderr, "usage: engine_load [--live-minutes N] URL SECONDS [SETTINGS]\n");
         return 2;
     }
     QTemporaryDir home;
@@ -33,6 +40,9 @@ int main(int argc, char** argv) {
         }
     }
     RConfig = new TRConfig;
+    if (liveMinutes >= 0) {
+        RConfig->cLiveBuffer = liveMinutes;
+    }
     {
         TMultimedia engine;
         engine.playChannel(QByteArray(argv[1]));

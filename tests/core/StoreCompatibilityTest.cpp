@@ -1,6 +1,7 @@
 // The store file written by the program before the settings model (tests/core/data/TVX.reg, with
 // the key file that protects its password): every setting holds a value other than its default.
-// Loading it must give those values, and saving it back must give the same bytes.
+// Loading it must give those values, and saving it back must give the same bytes, followed by
+// the settings added since (each with its default), so that an older store keeps loading.
 #include "core/TRConfig.h"
 #include "platform/RegStore.h"
 #include "platform/SecretBox.h"
@@ -39,6 +40,10 @@ protected:
     TempHome home;
     QByteArray written;
 };
+
+// The settings that came after the fixture was written, as a save appends them.
+const std::pair<const char*, QVariant> kAddedSince[] = {{"onlivebuffer", 30}};
+const QByteArray kAddedLines = "\"onlivebuffer\"=dword:0000001e\n";
 
 // Every value of the file, by store key, as the program reads it.
 TEST_F(StoreCompatibilityTest, EveryStoredValueLoadsToWhatWasWritten) {
@@ -119,15 +124,20 @@ TEST_F(StoreCompatibilityTest, EveryStoredValueLoadsToWhatWasWritten) {
         ASSERT_NE(setting, nullptr) << key;
         EXPECT_EQ(setting->value(), value) << key;
     }
+    for (const auto& [key, value] : kAddedSince) {
+        const SettingBase* setting = cfg.find(QString::fromLatin1(key));
+        ASSERT_NE(setting, nullptr) << key;
+        EXPECT_EQ(setting->value(), value) << key << " missing from the old store: its default";
+    }
 }
 
 // The password too: unchanged, it is saved as it was stored, not protected anew.
-TEST_F(StoreCompatibilityTest, SavingTheLoadedSettingsGivesTheSameFile) {
+TEST_F(StoreCompatibilityTest, SavingTheLoadedSettingsGivesTheSameFileFollowedByTheAddedOnes) {
     TRConfig cfg;
     cfg.SaveConfiguration();
-    EXPECT_EQ(fileBytes(storePath()).toStdString(), written.toStdString());
+    EXPECT_EQ(fileBytes(storePath()).toStdString(), (written + kAddedLines).toStdString());
     cfg.SaveConfiguration();
-    EXPECT_EQ(fileBytes(storePath()).toStdString(), written.toStdString());
+    EXPECT_EQ(fileBytes(storePath()).toStdString(), (written + kAddedLines).toStdString());
     EXPECT_EQ(TRConfig().cPassword, QString::fromUtf8("пароль \\ \"x\""));
 }
 

@@ -1,6 +1,8 @@
 // The engine reports through its player model and never waits for the UI thread: with the UI
 // thread busy for seconds (serving no events), a station still buffers and plays, its end is
 // handled and a lost station is reconnected; the notices then reach the UI thread in order.
+// Without the live buffer the end is the engine's (a failed reopening, then a new opening); with
+// it the receiver connects again on its own and the player model sees no opening at all.
 #include "playback/PlayerCodes.h"
 #include "playback/PlayerModel.h"
 #include "playback/TMultimedia.h"
@@ -15,6 +17,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,14 +53,12 @@ public:
                     std::chrono::milliseconds bound) {
         std::this_thread::sleep_for(atLeast);
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, bound, [&] {
-            for (std::size_t i = after; i < states_.size(); ++i) {
-                if (states_[i] == state) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return changed_.wait_for(lock, bound, [&] { return passedLocked(state, after); });
+    }
+    // Whether `state` was reached after the first `after` states.
+    bool passed(State state, std::size_t after) {
+        std::lock_guard lock(mutex_);
+        return passedLocked(state, after);
     }
     std::size_t size() {
         std::lock_guard lock(mutex_);
@@ -69,19 +70,31 @@ public:
     }
 
 private:
+    bool passedLocked(State state, std::size_t after) const {
+        for (std::size_t i = after; i < states_.size(); ++i) {
+            if (states_[i] == state) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<State> states_;
     int figures_ = 0;
 };
 
-// The trail outlives the engine (ended in TearDown), whose workers tell it to the last.
-class EngineReportsTest : public EngineFixture {
+// The trail outlives the engine (ended in TearDown), whose workers tell it to the last. The
+// parameter is the live buffer's length in minutes.
+class EngineReportsTest : public EngineFixture, public ::testing::WithParamInterface<int> {
 protected:
+    bool live() const { return GetParam() > 0; }
     std::unique_ptr<StateTrail> trail;
 };
 
-TEST_F(EngineReportsTest, ABusyUiThreadStallsNeitherBufferingNorTheEndOfAStreamNorItsReconnection) {
+TEST_P(EngineReportsTest, ABusyUiThreadStallsNeitherBufferingNorTheEndOfAStreamNorItsReconnection) {
+    config.cLiveBuffer = GetParam();
     IcecastServer own;
     auto feeder =
         std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/busy.mp3"));
@@ -99,18 +112,38 @@ TEST_F(EngineReportsTest, ABusyUiThreadStallsNeitherBufferingNorTheEndOfAStreamN
     EXPECT_EQ(ids[1], CreatedNotice);
     EXPECT_EQ(ids.back(), TitleNotice);
 
-    // The station goes: its end and the failed reopening attempts come while the UI is busy,
-    // and so does the reconnection once it is back.
+    // The station goes: without the live buffer its end and the failed reopening attempts come
+    // while the UI is busy, and so does the reconnection once it is back. With it the receiver
+    // tries on its own: the stream stays the same and plays on once the server is back.
+    const AudioLibrary::StreamHandle opened = engine->Stream.load();
     std::size_t seen = trail->size();
     feeder.reset();
     own.stop();
-    ASSERT_TRUE(trail->blockUntil(State::Failed, seen, 2s, 30s)) << "the end led to an attempt";
+    if (live()) {
+        std::this_thread::sleep_for(6s);  // the quick tries fail meanwhile
+        EXPECT_FALSE(trail->passed(State::Failed, seen)) << "the receiver's tries are no failure";
+    } else {
+        ASSERT_TRUE(trail->blockUntil(State::Failed, seen, 2s, 30s)) << "the end led to an attempt";
+    }
     ASSERT_TRUE(own.start());
     feeder = std::make_unique<StreamFeeder>(own.port(), own.sourcePassword(), QString("/busy.mp3"));
     ASSERT_TRUE(own.waitForMount("/busy.mp3"));
-    seen = trail->size();
-    EXPECT_TRUE(trail->blockUntil(State::Playing, seen, 2s, 30s)) << "reconnected meanwhile";
+    if (live()) {
+        EXPECT_TRUE(soundWithin(sinks->first(), 15000)) << "plays on once the server is back";
+        EXPECT_EQ(engine->Stream.load(), opened) << "the same stream";
+        EXPECT_FALSE(trail->passed(State::Opening, seen)) << "a reconnection is no opening";
+        EXPECT_FALSE(trail->passed(State::Buffering, seen));
+        EXPECT_EQ(engine->model().state(), State::Playing);
+    } else {
+        seen = trail->size();
+        EXPECT_TRUE(trail->blockUntil(State::Playing, seen, 2s, 30s)) << "reconnected meanwhile";
+    }
     EXPECT_TRUE(engine->isPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(LiveBuffer, EngineReportsTest, ::testing::Values(0, 30),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param > 0 ? std::string("On") : std::string("Off");
+                         });
 
 }  // namespace

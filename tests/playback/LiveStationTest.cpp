@@ -2,11 +2,14 @@
 // reached through a relay that a test can cut, the real engine, a null sink listened to.
 
 #include "platform/Environment.h"
+#include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/RelayedStationFixture.h"
 #include "tests/support/WaitFor.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,12 +70,22 @@ protected:
     }
 };
 
+// Silence is measured at the sink's monitor; the track recorded meanwhile stays one file.
 TEST_F(LiveStationTest, ShortOutagesAndClosedConnectionsAreNotHeard) {
     const Outages patterns[] = {
         {"a 4 s outage every 10 s, 10 times", 4000ms, 10000ms, 10},
         {"the connection closed every 20 s", 0ms, 20000ms, 3},
     };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    config.cFolderRec = folder.path() + '/';
+    config.cFormatRec = 0;
+    config.cSlicetrack = true;
+    SoundChain chain(*engine);
+    ASSERT_TRUE(icecast.setTitle("/live.mp3", "Kept Song"));
     ASSERT_TRUE(playFilled());
+    ASSERT_TRUE(waitFor([&] { return engine->model().title() == "Kept Song"; }, 20000));
+    ASSERT_TRUE(engine->rec());
     for (const Outages& pattern : patterns) {
         SCOPED_TRACE(pattern.name);
         const int relayedBefore = proxy->relayed();
@@ -88,6 +101,11 @@ TEST_F(LiveStationTest, ShortOutagesAndClosedConnectionsAreNotHeard) {
         EXPECT_TRUE(engine->isPlaying());
         EXPECT_FALSE(engine->reconnecting()) << "the stream itself never ended";
     }
+    engine->stoprec();
+    chain.flushRecording();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Kept Song.mp3"}))
+        << "the recording went on in its file";
+    engine->freeStream();
 }
 
 // The receiver makes a closed connection again on its own: the stream the engine plays goes on.

@@ -237,11 +237,14 @@ TEST_F(EngineTest, PlayingPositionAdvancesJustBehindTheNewestTappedAudio) {
     // machine it may stand at its first few milliseconds while the server starts the sink.
     ASSERT_TRUE(waitFor([&] { return engine->playingStreamTimeNs() > 100 * kNsPerMs; }, 5000));
 
+    // A sound server that has not settled may hold the position still for a while (and an
+    // answer carried across that shows as a small step back): wait for the advance.
     const std::int64_t first = engine->playingStreamTimeNs();
-    QTest::qWait(600);
+    EXPECT_TRUE(
+        waitFor([&] { return engine->playingStreamTimeNs() > first + 300 * kNsPerMs; }, 10000))
+        << "the position advances while playing";
     const std::int64_t heard = engine->playingStreamTimeNs();
     const std::int64_t tapped = tap.newest;
-    EXPECT_GT(heard, first) << "the position advances while playing";
     ASSERT_GE(tapped, 0);
     EXPECT_GE(tapped, heard - kNsPerMs * 50) << "the tap runs ahead of the sound";
     // The lag is the sink's buffer plus the sound server's latency (about 1.2 s on a headless

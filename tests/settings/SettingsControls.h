@@ -37,6 +37,8 @@ public:
     ChoiceBox* selectLang = find<ChoiceBox>("selectLang");
     ChoiceBox* selectSource = find<ChoiceBox>("selectSource");
     QLabel* lCatalogue = find<QLabel>("lCatalogue");
+    QLabel* lLiveBuffer = find<QLabel>("lLiveBuffer");
+    QLabel* lLiveBufferValue = find<QLabel>("lLiveBufferValue");
     QCheckBox* chbOffEqual = find<QCheckBox>("chbOffEqual");
     QCheckBox* checkProxy = find<QCheckBox>("checkProxy");
     QCheckBox* checkTTray = find<QCheckBox>("checkTTray");
@@ -59,6 +61,7 @@ public:
     QPushButton* switchRecord = find<QPushButton>("switchRecord");
     QPushButton* switchSkins = find<QPushButton>("switchSkins");
     QSlider* bufbar = find<QSlider>("bufbar");
+    QSlider* liveBufferBar = find<QSlider>("liveBufferBar");
     QSlider* buffOpacy = find<QSlider>("buffOpacy");
     QStackedWidget* ClientPanel = find<QStackedWidget>("ClientPanel");
     QWidget* Layout2 = find<QWidget>("Layout2");

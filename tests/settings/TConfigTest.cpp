@@ -342,6 +342,35 @@ TEST_F(TConfigTest, MainAndProxyControlsStartFromTheStoreAndWriteItsFields) {
     EXPECT_NE(store.readText("onpass").value_or(""), "s3cret");
 }
 
+// The live buffer's minutes sit beside the network buffer: the store's value at the start, every
+// let-go value into the setting ("onlivebuffer" on Save), 0 for off, and the label in the
+// window's language.
+TEST_F(TConfigTest, LiveBufferMinutesStartFromTheStoreAndAreSavedBesideTheNetworkBuffer) {
+    store.writeInteger("onlivebuffer", 12);
+    open();
+    QSlider* bar = controlsOf(*settings).liveBufferBar;
+    QLabel* value = controlsOf(*settings).lLiveBufferValue;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(bar->parentWidget(), controlsOf(*settings).bufbar->parentWidget())
+        << "on the network buffer's page";
+    EXPECT_EQ(bar->value(), 12);
+    EXPECT_EQ(value->text(), "12");
+    EXPECT_EQ(controlsOf(*settings).lLiveBuffer->text(), MyLang->gs("cfg_livebuffer"));
+    EXPECT_FALSE(MyLang->gs("cfg_livebuffer").isEmpty());
+
+    bar->setValue(45);
+    EXPECT_EQ(value->text(), "45");
+    EXPECT_EQ(RConfig->cLiveBuffer, 45);
+    controlsOf(*settings).btnsave->click();
+    EXPECT_EQ(store.readInteger("onlivebuffer"), 45);
+
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(RConfig->cLiveBuffer, 0) << "off";
+    controlsOf(*settings).btnsave->click();
+    EXPECT_EQ(store.readInteger("onlivebuffer"), 0);
+}
+
 // The spectrum's switch: ticked, the main window's spectrum runs no frames; unticked, they run.
 TEST_F(TConfigTest, TheSpectrumSwitchStopsAndRestartsTheSpectrumsFrames) {
     open();
