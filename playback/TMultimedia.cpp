@@ -305,9 +305,6 @@ void TMultimedia::shiftTo(std::chrono::milliseconds position) {
 void TMultimedia::goLive() {
     library.shiftToLive(Stream);
     tellJump();
-    if (model_.state() == PlayerModel::State::Paused) {
-        resume();
-    }
 }
 
 void TMultimedia::tellJump() {

@@ -69,8 +69,8 @@ public:
     // A lost stream is being reopened: a failed attempt is followed by another.
     bool reconnecting() const { return !RestartChannel; }
     // Time-shift of a live-buffered station (nothing for any other stream): whether it can move,
-    // and jumps within what its buffer keeps, each told to the model (jumped). Going live plays
-    // a paused station. A Pause keeps receiving: resume() goes on where it paused.
+    // and jumps within what its buffer keeps, each told to the model (jumped); a jump while
+    // paused is where Play goes on. A Pause keeps receiving: resume() goes on where it paused.
     bool canShift() const;
     void shiftBy(std::chrono::milliseconds by);
     void shiftTo(std::chrono::milliseconds position);
