@@ -209,6 +209,8 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);
     }
     library.play(h);
+    // Seekable from the start, so the desktop learns it together with the playing.
+    model_.setShift(library.shiftPosition(h));
     model_.setState(PlayerModel::State::Playing);
 }
 

@@ -348,7 +348,8 @@ TEST_F(TRConfigTest, SaveWritesEveryFieldInItsOrderAndNeverTheReadOnlyValues) {
         "onproxy",     "onslicet",  "onequal", "onaddres", "onport",         "onlogin",
         "onpass",      "lang",      "onpath",  "skinname", "onformatrec",    "ondivices",
         "onnumequal",  "onbuffbar", "one1",    "one2",     "one3",           "one4",
-        "one5",        "one6",      "one7",    "one8",     "one9",           "one10"};
+        "one5",        "one6",      "one7",    "one8",     "one9",           "one10",
+        "onlivebuffer"};
     EXPECT_EQ(storedNames(), expected);
 }
 
@@ -448,7 +449,7 @@ TEST_F(TRConfigTest, AValueThatCannotBeMadeIsLeftOutTheOthersAreSavedAndTheSaveF
     EXPECT_EQ(configErrorOf([&] { cfg.SaveConfiguration(); }), "Error read config");
     EXPECT_EQ(settingsStore().readText("onlogin"), "before");
     EXPECT_EQ(settingsStore().readText("lang"), "after");
-    EXPECT_EQ(storedNames().last(), "one10");
+    EXPECT_EQ(storedNames().last(), "onlivebuffer");
     EXPECT_FALSE(storedNames().contains("onpass"));
 }
 

@@ -137,3 +137,15 @@ TEST_F(TimeShiftListeningTest, PauseLongerThanTheBufferGoesOnFromTheOldestPointK
     EXPECT_TRUE(secondsAfter(atPause, now, 80 - 60 + liveLag + 2));
     EXPECT_NEAR(ClockTone::secondsBetween(now, sent()), 60, 4) << "a minute behind the source";
 }
+
+// The strict relay is what makes the pause tests above mean something: without the live buffer a
+// paused pipeline stops reading, and the relay drops it (over a plain loopback connection the
+// kernel's buffers would take tens of seconds of the stream first).
+TEST_F(TimeShiftListeningTest, WithoutTheBufferAPausedListenerIsDroppedByTheStrictRelay) {
+    config.cLiveBuffer = 0;
+    ASSERT_TRUE(playFilled());
+    EXPECT_FALSE(engine->model().shift().seekable);
+    engine->pause();
+    EXPECT_TRUE(waitFor([&] { return proxy->droppedUnread() == 1; }, 90000))
+        << "a listener that reads nothing is dropped";
+}
