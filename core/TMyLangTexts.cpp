@@ -304,6 +304,11 @@ const char* const russianLines[] = {
     "exp_replace~Файл %1 уже есть. Заменить его?",
     "alarm_tone~Сигнал будильника",
     "cfg_livebuffer~Живой буфер станции, минут (0 — выключен)",
+    "btn_live~ЭФИР",
+    "h_live~Вернуться в прямой эфир",
+    "hk_back15~На 15 секунд назад",
+    "hk_fwd15~На 15 секунд вперёд",
+    "h_behindlive~Отставание от прямого эфира",
 };
 
 const char* const englishLines[] = {
@@ -604,6 +609,11 @@ const char* const englishLines[] = {
     "exp_replace~%1 already exists. Replace it?",
     "alarm_tone~Alarm tone",
     "cfg_livebuffer~Live buffer of the station, minutes (0: off)",
+    "btn_live~LIVE",
+    "h_live~Back to live",
+    "hk_back15~15 seconds back",
+    "hk_fwd15~15 seconds forward",
+    "h_behindlive~Behind live",
 };
 
 void appendLines(QStringList& list, std::span<const char* const> lines) {

@@ -55,6 +55,8 @@ struct AudioLibrary::Impl {
     bool needsPlaybin(StreamHandle h) const;
     void changeState(StreamHandle h, GstState state, bool wantPlaying, bool stopped);
     void freeStream(StreamHandle h);
+    // The live station of `h` while `h` is current; the caller holds current.stateMutex.
+    LiveStation* liveOf(StreamHandle h);
 
     CurrentStream current;
 
@@ -73,6 +75,7 @@ struct AudioLibrary::Impl {
     int liveMinutes = 0;
     QString livePath;
     std::unique_ptr<LiveStation> live;
+    AudioLibrary::ShiftListener shiftListener;  // guarded by current.mutex
     // Last, so that it is the first to go: no bus callback runs once the fields it uses are gone.
     BusThread busThread;
 };
@@ -196,6 +199,9 @@ void AudioLibrary::Impl::changeState(StreamHandle h, GstState state, bool wantPl
         if (live && stopped != s->stopped) {
             stopped ? live->stopReceiving() : live->resumeReceiving();
         }
+        if (live) {
+            live->setPlaying(wantPlaying);
+        }
         s->stopped = stopped;
         s->rebuffering = false;
         s->rebufferArmed = s->rebufferArmed || (wantPlaying && s->percent >= 100);
@@ -309,7 +315,12 @@ void AudioLibrary::Impl::startLive(const QByteArray& url, const Cancelled& cance
     if (minutes <= 0 || path.isEmpty() || !network) {
         return;
     }
-    replaceLive(std::make_unique<LiveStation>(url, path, minutes, sources));
+    LiveStation::ShiftListener listener;
+    {
+        std::lock_guard lock(current.mutex);
+        listener = shiftListener;
+    }
+    replaceLive(std::make_unique<LiveStation>(url, path, minutes, sources, std::move(listener)));
     if (!live->receivesSound(cancelled, kCreateTimeout)) {
         replaceLive(nullptr);
     }
@@ -467,6 +478,43 @@ void AudioLibrary::setEndCallback(StreamHandle h, EndCallback cb) {
     }
     if (already) {
         already();
+    }
+}
+
+LiveStation* AudioLibrary::Impl::liveOf(StreamHandle h) {
+    std::lock_guard lock(current.mutex);
+    return current.find(h) != nullptr ? live.get() : nullptr;
+}
+
+void AudioLibrary::setShiftListener(ShiftListener listener) {
+    std::lock_guard lock(d->current.mutex);
+    d->shiftListener = std::move(listener);
+}
+
+ShiftPosition AudioLibrary::shiftPosition(StreamHandle h) const {
+    std::lock_guard stateLock(d->current.stateMutex);
+    LiveStation* station = d->liveOf(h);
+    return station != nullptr ? station->where() : ShiftPosition{};
+}
+
+void AudioLibrary::shiftBy(StreamHandle h, std::chrono::milliseconds by) {
+    std::lock_guard stateLock(d->current.stateMutex);
+    if (LiveStation* station = d->liveOf(h)) {
+        station->shiftBy(by);
+    }
+}
+
+void AudioLibrary::shiftTo(StreamHandle h, std::chrono::milliseconds position) {
+    std::lock_guard stateLock(d->current.stateMutex);
+    if (LiveStation* station = d->liveOf(h)) {
+        station->shiftTo(position);
+    }
+}
+
+void AudioLibrary::shiftToLive(StreamHandle h) {
+    std::lock_guard stateLock(d->current.stateMutex);
+    if (LiveStation* station = d->liveOf(h)) {
+        station->shiftToLive();
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "playback/PlayerCodes.h"
+#include "playback/ShiftPosition.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ public:
     using EndCallback = std::function<void()>;
     using TitleCallback = std::function<void()>;
     using Cancelled = std::function<bool()>;
+    // Told on a thread of the live buffer a few times a second while a buffered station plays.
+    using ShiftListener = std::function<void(const ShiftPosition&)>;
 
     // Sets what the sound library reads from the process's environment. A program calls it first
     // thing, before any other thread runs (setting the environment while another thread reads it
@@ -98,6 +102,17 @@ public:
     void free(StreamHandle h);
     bool isActive(StreamHandle h) const;  // playing (not paused, stopped, ended or freed)
     bool isOpen(StreamHandle h) const;    // playing or paused (not stopped, ended or freed)
+
+    // Time-shift of a station played through the live buffer (nothing for any other stream):
+    // where the listener stands, and jumps within what the buffer keeps: by a span from where
+    // the sound goes on, to a place from the oldest byte kept, to live. A jump takes effect
+    // after what the pipeline holds already (about a second). The listener is given to the
+    // stations opened from now on.
+    void setShiftListener(ShiftListener listener);
+    ShiftPosition shiftPosition(StreamHandle h) const;
+    void shiftBy(StreamHandle h, std::chrono::milliseconds by);
+    void shiftTo(StreamHandle h, std::chrono::milliseconds position);
+    void shiftToLive(StreamHandle h);
     void setVolume(StreamHandle h, double linear);
 
     // Ten-band equalizer on the stream: off by default on every new stream.

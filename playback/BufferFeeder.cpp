@@ -31,12 +31,18 @@ constexpr int kRefillPercent = 25;
 constexpr auto kPipelineHolds = std::chrono::milliseconds(300);
 // Stations put their metadata blocks at most this far apart.
 constexpr std::uint64_t kFirstMetadataBytes = 65536;
+// Where the listener stands is told this often.
+constexpr auto kReportEvery = std::chrono::milliseconds(250);
 }  // namespace
 
-BufferFeeder::BufferFeeder(LiveBuffer& buffer, bool icy, std::uint64_t bytesPerSecond, int bufferMs)
+BufferFeeder::BufferFeeder(LiveBuffer& buffer, bool icy, std::uint64_t bytesPerSecond, int bufferMs,
+                           ShiftReport report)
     : buffer_(buffer),
       icy_(icy),
-      targetBytes_(std::max<std::uint64_t>(bytesPerSecond * std::uint64_t(bufferMs) / 1000, 1)) {
+      targetBytes_(std::max<std::uint64_t>(bytesPerSecond * std::uint64_t(bufferMs) / 1000, 1)),
+      bytesPerSecond_(std::max<std::uint64_t>(bytesPerSecond, 1)),
+      shift_(buffer, bytesPerSecond_),
+      report_(std::move(report)) {
     offset_ = buffer_.oldest();
 }
 
@@ -60,6 +66,7 @@ void BufferFeeder::attach(GstElement* appsrc) {
     g_signal_connect(appsrc, "need-data", G_CALLBACK(&BufferFeeder::onNeedData), this);
     startOffset_ = offset_;
     framedFrom_ = offset_.load();
+    segments_.push_back({0, offset_, 0});
     thread_ = std::thread([this] { run(); });
 }
 
@@ -75,17 +82,79 @@ void BufferFeeder::stop() {
 }
 
 void BufferFeeder::jumpTo(std::uint64_t offset) {
-    jump_ = std::int64_t(offset);
+    request(shift_.restartAt(offset));
+}
+
+void BufferFeeder::shiftBy(std::chrono::milliseconds by) {
+    request(shift_.jumpBy(nextHandedOn(), by));
+}
+
+void BufferFeeder::shiftTo(std::chrono::milliseconds position) {
+    request(shift_.jumpTo(nextHandedOn(), position));
+}
+
+void BufferFeeder::shiftToLive() {
+    request(shift_.jumpToLive(nextHandedOn()));
+}
+
+// A jump asked for and not made yet goes on from its own byte.
+std::uint64_t BufferFeeder::nextHandedOn() {
+    std::lock_guard lock(jumpMutex_);
+    return jump_ ? jump_->offset : offset_.load();
+}
+
+void BufferFeeder::request(TimeShift::Jump jump) {
+    std::lock_guard lock(jumpMutex_);
+    jump_ = jump;
+}
+
+// A jump, or the loss of the oldest part of the buffer (a pause longer than it), makes the
+// next byte handed on another one than the byte after the last.
+void BufferFeeder::applyJump() {
+    std::optional<TimeShift::Jump> jump;
+    {
+        std::lock_guard lock(jumpMutex_);
+        jump.swap(jump_);
+    }
+    std::uint64_t serial = segments_.back().serial;
+    std::uint64_t next = offset_;
+    if (jump) {
+        serial = jump->serial;
+        next = std::min(jump->offset, buffer_.end());
+    }
+    next = std::max(next, buffer_.oldest());
+    if (next != offset_ || serial != segments_.back().serial) {
+        offset_ = next;
+        framedFrom_ = next + std::uint64_t(untilMetadata_);  // the demuxer counts on
+        segments_.push_back({handed_, next, serial});
+    }
+}
+
+// The byte heard is the one handed on before what the source and the pipeline still hold.
+void BufferFeeder::followHeard() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - followedAt_ < kReportEvery) {
+        return;
+    }
+    followedAt_ = now;
+    const std::uint64_t held = gst_app_src_get_current_level_bytes(GST_APP_SRC(source_.get())) +
+                               bytesPerSecond_ * kPipelineHolds.count() / 1000;
+    const std::uint64_t heard = handed_ - std::min(handed_, held);
+    while (segments_.size() > 1 && segments_[1].handed <= heard) {
+        segments_.pop_front();
+    }
+    const Segment& at = segments_.front();
+    shift_.follow(at.offset + (std::max(heard, at.handed) - at.handed), at.serial, playing_);
+    if (report_) {
+        report_(shift_.where());
+    }
 }
 
 void BufferFeeder::run() {
     std::vector<char> piece(kPieceBytes);
     while (!stopping_) {
-        if (const std::int64_t to = jump_.exchange(-1); to >= 0) {
-            offset_ = std::uint64_t(to);
-            framedFrom_ = offset_ + std::uint64_t(untilMetadata_);  // the demuxer counts on
-        }
-        offset_ = std::max<std::uint64_t>(offset_, buffer_.oldest());  // the oldest part went
+        applyJump();
+        followHeard();
         if (!waitForRoom()) {
             reportBuffering(false);
             continue;
@@ -108,6 +177,7 @@ void BufferFeeder::run() {
             continue;
         }
         offset_ += got;
+        handed_ += got;
         untilMetadata_ -= int(got);
         if (icy_ && untilMetadata_ == 0) {
             pushMetadata();

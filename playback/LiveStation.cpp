@@ -11,9 +11,11 @@ namespace {
 constexpr auto kVerdictPoll = std::chrono::milliseconds(50);
 }  // namespace
 
-LiveStation::LiveStation(QByteArray url, const QString& path, int minutes, SourceSetup& setup)
+LiveStation::LiveStation(QByteArray url, const QString& path, int minutes, SourceSetup& setup,
+                         ShiftListener listener)
     : buffer_(path, LiveBuffer::capacityFor(minutes), std::chrono::minutes(minutes)),
-      receiver_(std::move(url), buffer_, setup) {}
+      receiver_(std::move(url), buffer_, setup),
+      listener_(std::move(listener)) {}
 
 LiveStation::~LiveStation() {
     stopRecording();
@@ -60,7 +62,8 @@ void LiveStation::onSourceSetup(GstElement*, GstElement* source, gpointer self) 
 void LiveStation::feed(GstElement* source) {
     std::lock_guard lock(mutex_);
     feeder_ = std::make_unique<BufferFeeder>(buffer_, receiver_.icy(), receiver_.bytesPerSecond(),
-                                             bufferMs_);
+                                             bufferMs_, listener_);
+    feeder_->setPlaying(playing_);
     feeder_->attach(source);
 }
 
@@ -131,5 +134,39 @@ void LiveStation::stopRecording() {
     {
         std::lock_guard lock(recordingMutex_);
         gone = std::move(recording_);
+    }
+}
+
+void LiveStation::setPlaying(bool playing) {
+    std::lock_guard lock(mutex_);
+    playing_ = playing;
+    if (feeder_) {
+        feeder_->setPlaying(playing);
+    }
+}
+
+ShiftPosition LiveStation::where() {
+    std::lock_guard lock(mutex_);
+    return feeder_ ? feeder_->where() : ShiftPosition{};
+}
+
+void LiveStation::shiftBy(std::chrono::milliseconds by) {
+    std::lock_guard lock(mutex_);
+    if (feeder_) {
+        feeder_->shiftBy(by);
+    }
+}
+
+void LiveStation::shiftTo(std::chrono::milliseconds position) {
+    std::lock_guard lock(mutex_);
+    if (feeder_) {
+        feeder_->shiftTo(position);
+    }
+}
+
+void LiveStation::shiftToLive() {
+    std::lock_guard lock(mutex_);
+    if (feeder_) {
+        feeder_->shiftToLive();
     }
 }

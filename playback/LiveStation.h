@@ -3,6 +3,7 @@
 // Internal to playback/ (included by .cpp files only).
 
 #include "playback/LiveBuffer.h"
+#include "playback/ShiftPosition.h"
 #include "playback/StreamReceiver.h"
 
 #include <QByteArray>
@@ -28,9 +29,12 @@ class SourceSetup;
 class LiveStation {
 public:
     static constexpr const char* kUri = "appsrc://";
+    // Told on the feeder's thread a few times a second while a pipeline plays the buffer.
+    using ShiftListener = std::function<void(const ShiftPosition&)>;
 
     // `path` of the buffer file, `minutes` kept (more than 0).
-    LiveStation(QByteArray url, const QString& path, int minutes, SourceSetup& setup);
+    LiveStation(QByteArray url, const QString& path, int minutes, SourceSetup& setup,
+                ShiftListener listener = {});
     ~LiveStation();
     LiveStation(const LiveStation&) = delete;
     LiveStation& operator=(const LiveStation&) = delete;
@@ -56,6 +60,14 @@ public:
     // Ends the recording at the byte the pipeline takes now, with all before it written.
     void stopRecording();
 
+    // Time-shift (the feeder's TimeShift): whether the engine wants the sound playing, where the
+    // listener stands, and the jumps. A pause keeps receiving; Play goes on where it paused.
+    void setPlaying(bool playing);
+    ShiftPosition where();
+    void shiftBy(std::chrono::milliseconds by);
+    void shiftTo(std::chrono::milliseconds position);
+    void shiftToLive();
+
 private:
     // Runs on the thread that starts the pipeline's source.
     static void onSourceSetup(GstElement*, GstElement* source, gpointer self);
@@ -70,10 +82,12 @@ private:
 
     LiveBuffer buffer_;
     StreamReceiver receiver_;
-    std::mutex mutex_;  // guards feeder_, bufferMs_ and taken_
+    ShiftListener listener_;
+    std::mutex mutex_;  // guards feeder_, bufferMs_, taken_ and playing_
     std::unique_ptr<BufferFeeder> feeder_;
     int bufferMs_ = 6000;
     std::uint64_t taken_ = 0;
+    bool playing_ = false;
     std::mutex recordingMutex_;  // guards recording_; never held with mutex_ by the same call
     std::unique_ptr<BufferRecording> recording_;
 };

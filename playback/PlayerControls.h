@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // What the desktop's controls (media keys, sound menu, tray menu) ask of the player. The main
 // window answers, doing what its own buttons do, so its buttons, slider and lists stay in step.
 // UI thread only.
@@ -14,5 +16,9 @@ public:
     virtual void playNext() = 0;
     virtual void playPrevious() = 0;
     virtual void setPlayerVolume(int volume) = 0;  // 0 to 100
+    // Within a live-buffered station's buffer: by a span (back when negative), or to a place from
+    // the oldest byte kept. Nothing for any other stream.
+    virtual void seekBy(qint64 ms) = 0;
+    virtual void seekTo(qint64 ms) = 0;
     virtual void quitPlayer() = 0;
 };

@@ -60,6 +60,10 @@ bool PlayerModel::recording() const {
     return read(recording_);
 }
 
+ShiftPosition PlayerModel::shift() const {
+    return read(shift_);
+}
+
 bool PlayerModel::enterState(State state) {
     if (state_ == state) {
         return false;
@@ -188,4 +192,31 @@ void PlayerModel::setRecording(bool recording) {
         Q_EMIT recordingChanged(recording);
         Q_EMIT changed();
     }
+}
+
+void PlayerModel::setShift(const ShiftPosition& shift) {
+    constexpr std::int64_t kSecond = 1000;
+    std::lock_guard tell(tellMutex_);
+    ShiftPosition before;
+    {
+        std::lock_guard lock(mutex_);
+        before = shift_;
+        shift_ = shift;
+    }
+    const bool seekable = before.seekable != shift.seekable;
+    const bool behind = before.behindLiveMs / kSecond != shift.behindLiveMs / kSecond;
+    if (seekable) {
+        Q_EMIT seekableChanged(shift.seekable);
+    }
+    if (behind) {
+        Q_EMIT behindLiveChanged(shift.behindLiveMs);
+    }
+    if (seekable || behind) {
+        Q_EMIT changed();
+    }
+}
+
+void PlayerModel::tellJump(qint64 positionMs) {
+    std::lock_guard tell(tellMutex_);
+    Q_EMIT jumped(positionMs);
 }

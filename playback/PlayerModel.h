@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "playback/ShiftPosition.h"
+
 #include <mutex>
 
 // What the player is doing, free of any window: the playing state, the station, the current
@@ -53,6 +55,9 @@ public:
     QImage cover() const;
     int volume() const;  // 0 to 100
     bool recording() const;
+    // Where the listener of a live-buffered station stands: how far behind live (a pause, a jump
+    // back), the place heard within the span kept; not seekable for any other stream.
+    ShiftPosition shift() const;
 
     void setState(State state);  // not Buffering or Failed: they have setters of their own
     void setBuffering(int percent);
@@ -65,6 +70,11 @@ public:
     void setCover(const QString& title, const QImage& cover);
     void setVolume(int volume);
     void setRecording(bool recording);
+    // Kept at every report; told when the stream becomes seekable or not and when the whole
+    // seconds behind live change.
+    void setShift(const ShiftPosition& shift);
+    // The sound jumped within the buffer, to `positionMs` from its oldest byte kept.
+    void tellJump(qint64 positionMs);
 
 Q_SIGNALS:
     void stateChanged(PlayerModel::State state);
@@ -77,6 +87,9 @@ Q_SIGNALS:
     void coverChanged(const QImage& cover);
     void volumeChanged(int volume);
     void recordingChanged(bool recording);
+    void seekableChanged(bool seekable);
+    void behindLiveChanged(qint64 behindLiveMs);
+    void jumped(qint64 positionMs);
     void changed();
 
 private:
@@ -114,4 +127,5 @@ private:
     QImage cover_;
     int volume_ = 100;
     bool recording_ = false;
+    ShiftPosition shift_;
 };

@@ -41,6 +41,7 @@ TMultimedia::TMultimedia() {
     if (RConfig != nullptr) {
         model_.setVolume(RConfig->mVolume);
     }
+    library.setShiftListener([this](const ShiftPosition& shift) { followShift(shift); });
     openOutput();
 }
 
@@ -165,6 +166,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     model_.clearTitle();
     model_.setAddress(url);
     model_.setState(PlayerModel::State::Opening);
+    model_.setShift({});
     if (RConfig != nullptr && RConfig->cCheckProxy) {
         setProxy();
     } else {
@@ -207,6 +209,8 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);
     }
     library.play(h);
+    // Seekable from the start, so the desktop learns it together with the playing.
+    model_.setShift(library.shiftPosition(h));
     model_.setState(PlayerModel::State::Playing);
 }
 
@@ -277,6 +281,42 @@ void TMultimedia::resume() {
     }
 }
 
+// Runs on a thread of the live buffer. A stopped station, or one still opening, has no place to
+// move in.
+void TMultimedia::followShift(const ShiftPosition& shift) {
+    const PlayerModel::State state = model_.state();
+    const bool sounding =
+        state == PlayerModel::State::Playing || state == PlayerModel::State::Paused;
+    model_.setShift(sounding ? shift : ShiftPosition{});
+}
+
+bool TMultimedia::canShift() const {
+    return library.shiftPosition(Stream).seekable;
+}
+
+void TMultimedia::shiftBy(std::chrono::milliseconds by) {
+    library.shiftBy(Stream, by);
+    tellJump();
+}
+
+void TMultimedia::shiftTo(std::chrono::milliseconds position) {
+    library.shiftTo(Stream, position);
+    tellJump();
+}
+
+void TMultimedia::goLive() {
+    library.shiftToLive(Stream);
+    tellJump();
+}
+
+void TMultimedia::tellJump() {
+    const ShiftPosition shift = library.shiftPosition(Stream);
+    if (shift.seekable) {
+        followShift(shift);
+        model_.tellJump(shift.positionMs);
+    }
+}
+
 void TMultimedia::stop() {
     {
         std::lock_guard lock(mutex);
@@ -289,6 +329,7 @@ void TMultimedia::stop() {
     }
     model_.clearTitle();  // a stopped station has no track
     model_.setState(PlayerModel::State::Stopped);
+    model_.setShift({});
 }
 
 void TMultimedia::freeStream() {

@@ -68,6 +68,13 @@ public:
     bool isOpen() const;  // playing or paused: resume() goes on with the same stream
     // A lost stream is being reopened: a failed attempt is followed by another.
     bool reconnecting() const { return !RestartChannel; }
+    // Time-shift of a live-buffered station (nothing for any other stream): whether it can move,
+    // and jumps within what its buffer keeps, each told to the model (jumped); a jump while
+    // paused is where Play goes on. A Pause keeps receiving: resume() goes on where it paused.
+    bool canShift() const;
+    void shiftBy(std::chrono::milliseconds by);
+    void shiftTo(std::chrono::milliseconds position);
+    void goLive();
     // Stream time (ns) of the sample being heard, in the tap's time base; -1 when unknown.
     std::int64_t playingStreamTimeNs() const;
     QByteArray currentUrl() const;
@@ -104,6 +111,8 @@ public:
 
 private:
     void openOutput();
+    void followShift(const ShiftPosition& shift);
+    void tellJump();
     // Posts a request to open `url`, or the current address when it is null; `replace` false
     // leaves an opening that runs alone (a reconnection attempt never interrupts one).
     bool requestOpening(const QByteArray* url, bool replace);

@@ -29,23 +29,23 @@ QStringList keysOf(const QStringList& lines) {
     return keys;
 }
 
-TEST_F(TMyLangTest, BothLanguagesHoldTheSame295KeysInTheSameOrder) {
+TEST_F(TMyLangTest, BothLanguagesHoldTheSame300KeysInTheSameOrder) {
     TMyLang lang("ru");
-    ASSERT_EQ(lang.rutext.size(), 295);
-    ASSERT_EQ(lang.entext.size(), 295);
+    ASSERT_EQ(lang.rutext.size(), 300);
+    ASSERT_EQ(lang.entext.size(), 300);
     const QStringList keys = keysOf(lang.rutext);
     EXPECT_EQ(keys, keysOf(lang.entext));
     EXPECT_EQ(keys.first(), "fSelectDev");
     EXPECT_EQ(keys.at(8), "connect_faill");
-    EXPECT_EQ(keys.last(), "cfg_livebuffer");
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 295) << "keys must be unique";
+    EXPECT_EQ(keys.last(), "h_behindlive");
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 300) << "keys must be unique";
 }
 
 TEST_F(TMyLangTest, EveryLineOfBothLanguagesLoadsWithoutComplaint) {
     TMyLang lang("en");
-    EXPECT_EQ(lang.StrLang.size(), 295);
+    EXPECT_EQ(lang.StrLang.size(), 300);
     lang.changelang("ru");
-    EXPECT_EQ(lang.StrLang.size(), 295);
+    EXPECT_EQ(lang.StrLang.size(), 300);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
 }
 
@@ -111,7 +111,7 @@ TEST_F(TMyLangTest, SwitchingLanguageRerunsEverySetterInRegistrationOrder) {
     calls.clear();
     lang.changelang("ru");
     EXPECT_EQ(calls, QStringList({"main:ru:Ок", "update:ru:Ок", "settings:ru:Ок"}));
-    EXPECT_EQ(lang.StrLang.size(), 295);
+    EXPECT_EQ(lang.StrLang.size(), 300);
 }
 
 TEST_F(TMyLangTest, NullSetterIsRefusedWithAMessage) {

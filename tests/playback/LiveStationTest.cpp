@@ -4,10 +4,7 @@
 #include "platform/Environment.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
-#include "tests/playback/EngineFixture.h"
-#include "tests/support/CuttingProxy.h"
-#include "tests/support/IcecastServer.h"
-#include "tests/support/StreamFeeder.h"
+#include "tests/playback/RelayedStationFixture.h"
 #include "tests/support/WaitFor.h"
 
 #include <QDir>
@@ -64,41 +61,13 @@ private:
 
 }  // namespace
 
-class LiveStationTest : public EngineFixture {
+class LiveStationTest : public RelayedStationFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        config.cBuffer = 1;  // the default network buffer: 6 s
-        feeder = std::make_unique<StreamFeeder>(icecast.port(), icecast.sourcePassword(),
-                                                QString("/live.mp3"));
-        ASSERT_TRUE(icecast.waitForMount("/live.mp3"));
-        proxy = std::make_unique<CuttingProxy>(icecast.port());
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        proxy.reset();
-        feeder.reset();
-    }
-
-    // Plays the station through the relay until the network buffer has filled.
-    ::testing::AssertionResult playFilled() {
-        if (auto heard = playUntilHeard(proxy->url("/live.mp3"), sinks->first()); !heard) {
-            return heard;
-        }
-        QTest::qWait(3000);
-        return ::testing::AssertionSuccess();
-    }
+    LiveStationTest() : RelayedStationFixture("/live.mp3", ToneMp3(440)) {}
 
     static QString bufferFile() {
         return platform::Environment::cacheFolder() + QStringLiteral("livebuffer");
     }
-
-    IcecastServer icecast;
-    std::unique_ptr<StreamFeeder> feeder;
-    std::unique_ptr<CuttingProxy> proxy;
 };
 
 // Silence is measured at the sink's monitor; the track recorded meanwhile stays one file.

@@ -48,6 +48,34 @@ TEST(PlayerModel, ChangedIsToldOnlyWhenAValueReallyChanges) {
     EXPECT_TRUE(model.recording());
 }
 
+// The place in a live buffer is kept at every report (a few a second) but told only when the
+// stream becomes seekable or not, or a whole second behind live more or less; a jump is told.
+TEST(PlayerModel, TheTimeShiftIsToldBySecondsBehindLiveAndEachJump) {
+    PlayerModel model;
+    std::vector<qint64> behind;
+    std::vector<bool> seekable;
+    std::vector<qint64> jumps;
+    int told = 0;
+    QObject::connect(&model, &PlayerModel::behindLiveChanged,
+                     [&](qint64 ms) { behind.push_back(ms); });
+    QObject::connect(&model, &PlayerModel::seekableChanged,
+                     [&](bool on) { seekable.push_back(on); });
+    QObject::connect(&model, &PlayerModel::jumped, [&](qint64 ms) { jumps.push_back(ms); });
+    QObject::connect(&model, &PlayerModel::changed, [&] { ++told; });
+
+    model.setShift({true, 0, 4000, 4000});
+    model.setShift({true, 300, 4300, 4600});
+    model.setShift({true, 1200, 4300, 5500});
+    model.setShift({true, 1900, 4300, 6200});
+    EXPECT_EQ(model.shift(), (ShiftPosition{true, 1900, 4300, 6200})) << "kept at every report";
+    model.tellJump(1000);
+    model.setShift({});
+    EXPECT_EQ(seekable, (std::vector<bool>{true, false}));
+    EXPECT_EQ(behind, (std::vector<qint64>{1200, 0}));
+    EXPECT_EQ(jumps, (std::vector<qint64>{1000}));
+    EXPECT_EQ(told, 3) << "seekable, a second behind, not seekable";
+}
+
 // What the main window's notices are made of: each step with its value, in order; an empty title
 // published is a title, a cleared one is none; every opening and every failure is told, also a
 // repeated one.

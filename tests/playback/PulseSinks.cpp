@@ -1,5 +1,7 @@
 #include "tests/playback/PulseSinks.h"
 
+#include "tests/support/ClockTone.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -9,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -118,4 +122,50 @@ bool PulseSinks::soundWithin(const QString& sink, int timeoutMs, double threshol
         }
     } while (clock.elapsed() < timeoutMs);
     return false;
+}
+
+namespace {
+
+// The power of `hz` in `left` (Goertzel's filter), relative to the samples' own energy.
+double shareAt(const std::vector<double>& left, double hz) {
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / ClockTone::kRate);
+    double previous = 0, beforePrevious = 0, energy = 0;
+    for (const double x : left) {
+        const double next = x + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = next;
+        energy += x * x;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious -
+                         coefficient * previous * beforePrevious;
+    return energy > 0 ? power / (energy * double(left.size()) / 2.0) : 0.0;
+}
+
+}  // namespace
+
+int PulseSinks::secondHeard(const QString& sink) {
+    constexpr int kWindow = ClockTone::kRate / 4;
+    constexpr double kClear = 0.5;  // of the window's energy at the one frequency
+    const QByteArray raw = record(sink, 600);
+    const std::size_t frames = std::size_t(raw.size()) / 4;
+    if (frames < std::size_t(kWindow) || rms(raw.constData(), std::size_t(raw.size())) < 0.02) {
+        return -1;
+    }
+    std::vector<double> left(kWindow);
+    for (int i = 0; i < kWindow; ++i) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, raw.constData() + (frames - std::size_t(kWindow) + std::size_t(i)) * 4,
+                    sizeof sample);
+        left[std::size_t(i)] = sample / 32768.0;
+    }
+    int best = -1;
+    double bestShare = 0;
+    for (int second = 0; second < ClockTone::kSeconds; ++second) {
+        const double share = shareAt(left, ClockTone::frequencyOf(second));
+        if (share > bestShare) {
+            bestShare = share;
+            best = second;
+        }
+    }
+    return bestShare >= kClear ? best : -1;
 }

@@ -32,6 +32,10 @@ public:
     // The longest run (ms) of 50 ms windows of the next `ms` in which the sink plays no louder
     // than `threshold`.
     static int longestSilenceMs(const QString& sink, int ms, double threshold);
+    // The second of the clock tone (tests/support/ClockTone.h) that the sink plays now, from the
+    // strongest of its frequencies in the last quarter second heard; -1 when no step of the tone
+    // stands out (silence, something else).
+    static int secondHeard(const QString& sink);
 
 private:
     static QByteArray record(const QString& sink, int ms);

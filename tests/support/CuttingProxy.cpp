@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kPollMs = 20;
+// The smallest send buffer the system allows: a listener that stops reading fills it at once.
+constexpr int kStrictSendBuffer = 4096;
 
 int connectTo(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -27,7 +29,8 @@ int connectTo(int port) {
 
 }  // namespace
 
-CuttingProxy::CuttingProxy(int serverPort) : serverPort_(serverPort) {
+CuttingProxy::CuttingProxy(int serverPort, std::chrono::milliseconds dropUnread)
+    : serverPort_(serverPort), dropUnread_(dropUnread) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int yes = 1;
     ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -85,12 +88,26 @@ void CuttingProxy::accept() {
     }
 }
 
-// Passes bytes both ways until either side closes or a cut.
+// Strict: bytes wait for the listener and it has taken none for too long.
+bool CuttingProxy::stalled(std::size_t pending, Clock::time_point& tookAt) const {
+    const auto now = Clock::now();
+    if (pending == 0) {
+        tookAt = now;
+    }
+    return dropUnread_.count() > 0 && now - tookAt >= dropUnread_;
+}
+
+// Passes bytes both ways until either side closes, a cut, or (strict) a listener that stopped
+// reading.
 void CuttingProxy::relay(int listener) {
     const auto opened = Clock::now();
+    auto tookAt = opened;
     const int server = connectTo(serverPort_);
     if (server >= 0) {
         ++relayed_;
+    }
+    if (dropUnread_.count() > 0) {
+        ::setsockopt(listener, SOL_SOCKET, SO_SNDBUF, &kStrictSendBuffer, sizeof kStrictSendBuffer);
     }
     std::array<char, 16384> chunk{};
     std::vector<char> pending;  // from the server, not yet taken by the listener
@@ -122,7 +139,12 @@ void CuttingProxy::relay(int listener) {
                 ::send(listener, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 pending.erase(pending.begin(), pending.begin() + n);
+                tookAt = Clock::now();
             }
+        }
+        if (stalled(pending.size(), tookAt)) {
+            ++droppedUnread_;
+            break;
         }
     }
     if (server >= 0) {

@@ -12,10 +12,16 @@ constexpr int kSourceBurstMs = 4000;
 
 StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, Format, int frequencyHz,
                            int otherHz)
-    : port_(port), password_(std::move(password)), mount_(std::move(mount)), tone_(frequencyHz) {
-    if (otherHz > 0) {
-        other_.emplace(otherHz);
-    }
+    : StreamFeeder(port, std::move(password), std::move(mount), ToneMp3(frequencyHz),
+                   otherHz > 0 ? std::optional<ToneMp3>(ToneMp3(otherHz)) : std::nullopt) {}
+
+StreamFeeder::StreamFeeder(int port, QByteArray password, QString mount, ToneMp3 tone,
+                           std::optional<ToneMp3> other)
+    : port_(port),
+      password_(std::move(password)),
+      mount_(std::move(mount)),
+      tone_(std::move(tone)),
+      other_(std::move(other)) {
     start();
 }
 
@@ -81,7 +87,7 @@ void StreamFeeder::feed() {
                                "Ice-Name: Test tone\r\n\r\n";
     if (sendAll(socket, request.constData(), std::size_t(request.size()))) {
         tone_.play([&](const char* data, std::size_t size) { return sendAll(socket, data, size); },
-                   stop_, kSourceBurstMs, other_ ? &*other_ : nullptr, &useOther_);
+                   stop_, kSourceBurstMs, other_ ? &*other_ : nullptr, &useOther_, &sent_);
     }
     ::close(socket);
 }

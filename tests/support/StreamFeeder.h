@@ -19,6 +19,9 @@ public:
     // With `otherHz`, setOtherTone() switches to a second tone (another song).
     StreamFeeder(int port, QByteArray password, QString mount, Format format = Format::Mp3,
                  int frequencyHz = 440, int otherHz = 0);
+    // Feeds `tone` instead (ToneMp3::clock(), for one), and `other` after setOtherTone(true).
+    StreamFeeder(int port, QByteArray password, QString mount, ToneMp3 tone,
+                 std::optional<ToneMp3> other = std::nullopt);
     ~StreamFeeder();
     StreamFeeder(const StreamFeeder&) = delete;
     StreamFeeder& operator=(const StreamFeeder&) = delete;
@@ -27,6 +30,8 @@ public:
     void stop();
     bool running() const;
     void setOtherTone(bool on) { useOther_ = on; }
+    // MP3 frames sent since the start (the source's burst included): its clock.
+    std::uint64_t framesSent() const { return sent_; }
 
 private:
     void feed();
@@ -41,4 +46,5 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> sent_{0};
 };

@@ -1,7 +1,10 @@
 #include "tests/support/ToneMp3.h"
 
+#include "tests/support/ClockTone.h"
+
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +16,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kFrameSamples = 1152;  // MPEG-1 layer III
+constexpr int kFrameSamples = ToneMp3::kFrameSamples;  // MPEG-1 layer III
 constexpr int kBitrateKbps = 128;
 
 // Whole frames that hold a whole number of periods of the tone.
@@ -22,14 +25,9 @@ int loopFrames(int frequencyHz) {
     return 1225 / std::gcd(1225, 32 * frequencyHz);
 }
 
-QByteArray encode(int frequencyHz, int frames) {
-    const std::size_t samples = std::size_t(frames) * kFrameSamples;
-    std::vector<short> pcm(samples * kChannels);
-    for (std::size_t i = 0; i < samples; ++i) {
-        const double phase = 2.0 * std::numbers::pi * frequencyHz * double(i) / kRate;
-        const auto value = short(std::lround(0.5 * 32767.0 * std::sin(phase)));
-        pcm[i * kChannels] = pcm[i * kChannels + 1] = value;
-    }
+// `frames` of `wave` from its sample `first` on, encoded a second at a time.
+QByteArray encode(const ToneMp3::Wave& wave, std::int64_t first, int frames) {
+    const std::int64_t samples = std::int64_t(frames) * kFrameSamples;
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, kRate);
     lame_set_num_channels(lame, kChannels);
@@ -39,13 +37,22 @@ QByteArray encode(int frequencyHz, int frames) {
     lame_set_bWriteVbrTag(lame, 0);
     lame_set_quality(lame, 7);
     lame_init_params(lame);
-    QByteArray out(int(samples * 5 / 4 + 7200), '\0');
-    auto* buffer = reinterpret_cast<unsigned char*>(out.data());
-    int size =
-        lame_encode_buffer_interleaved(lame, pcm.data(), int(samples), buffer, int(out.size()));
-    size += lame_encode_flush(lame, buffer + size, int(out.size()) - size);
+    QByteArray out;
+    std::vector<short> pcm;
+    std::vector<unsigned char> piece(std::size_t(kRate) * 5 / 4 + 7200);
+    for (std::int64_t at = 0; at < samples; at += kRate) {
+        const int count = int(std::min<std::int64_t>(kRate, samples - at));
+        pcm.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            pcm[std::size_t(i)] = short(std::lround(32767.0 * wave(first + at + i)));
+        }
+        const int size = lame_encode_buffer(lame, pcm.data(), pcm.data(), count, piece.data(),
+                                            int(piece.size()));
+        out.append(reinterpret_cast<const char*>(piece.data()), size);
+    }
+    const int size = lame_encode_flush(lame, piece.data(), int(piece.size()));
+    out.append(reinterpret_cast<const char*>(piece.data()), size);
     lame_close(lame);
-    out.truncate(size);
     return out;
 }
 
@@ -82,17 +89,35 @@ std::vector<QByteArray> splitFrames(const QByteArray& mp3) {
 
 }  // namespace
 
-ToneMp3::ToneMp3(int frequencyHz) {
-    // The first loop lets the encoder settle; the second, in its steady state, is kept.
-    const int frames = loopFrames(frequencyHz);
-    const std::vector<QByteArray> all = splitFrames(encode(frequencyHz, 3 * frames));
-    if (all.size() >= std::size_t(2 * frames)) {
-        frames_.assign(all.begin() + frames, all.begin() + 2 * frames);
+// The first loop lets the encoder settle; the second, in its steady state, is kept.
+ToneMp3::ToneMp3(int frequencyHz)
+    : ToneMp3(
+          [frequencyHz](std::int64_t i) {
+              return 0.5 * std::sin(2.0 * std::numbers::pi * frequencyHz * double(i) / kRate);
+          },
+          loopFrames(frequencyHz), loopFrames(frequencyHz)) {}
+
+ToneMp3 ToneMp3::clock() {
+    static_assert(ClockTone::kSeconds * ClockTone::kRate % kFrameSamples == 0,
+                  "the cycle spans whole frames");
+    constexpr int kLeadFrames = 50;
+    return ToneMp3(&ClockTone::sampleAt, ClockTone::kSeconds * ClockTone::kRate / kFrameSamples,
+                   kLeadFrames);
+}
+
+// The period is encoded with its own end before it (and its start after it), so the frames kept
+// are those of the steady state and their loop joins seamlessly.
+ToneMp3::ToneMp3(const Wave& wave, int frames, int leadFrames) {
+    const std::int64_t lead = std::int64_t(leadFrames) * kFrameSamples;
+    const std::vector<QByteArray> all = splitFrames(encode(wave, -lead, frames + 2 * leadFrames));
+    if (all.size() >= std::size_t(frames + leadFrames)) {
+        frames_.assign(all.begin() + leadFrames, all.begin() + leadFrames + frames);
     }
 }
 
 void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstMs,
-                   const ToneMp3* other, const std::atomic<bool>* useOther) const {
+                   const ToneMp3* other, const std::atomic<bool>* useOther,
+                   std::atomic<std::uint64_t>* sent) const {
     using namespace std::chrono;
     if (frames_.empty()) {
         return;
@@ -100,8 +125,11 @@ void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstM
     const auto frameTime = duration<double>(double(kFrameSamples) / kRate);
     const auto start = steady_clock::now() -
                        duration_cast<steady_clock::duration>(duration<double>(burstMs / 1000.0));
-    for (std::uint64_t n = 0; !stop; ++n) {
-        const auto due = start + duration_cast<steady_clock::duration>(frameTime * double(n));
+    // A feed started again goes on with the frame after the last one sent.
+    const std::uint64_t first = sent != nullptr ? sent->load() : 0;
+    for (std::uint64_t n = first; !stop; ++n) {
+        const auto due =
+            start + duration_cast<steady_clock::duration>(frameTime * double(n - first));
         while (steady_clock::now() < due && !stop) {
             std::this_thread::sleep_for(
                 std::min<steady_clock::duration>(due - steady_clock::now(), milliseconds(20)));
@@ -112,6 +140,9 @@ void ToneMp3::play(const Write& write, const std::atomic<bool>& stop, int burstM
         const QByteArray& frame = frames[n % frames.size()];
         if (stop || !write(frame.constData(), std::size_t(frame.size()))) {
             return;
+        }
+        if (sent != nullptr) {
+            ++*sent;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/THotKeys.h"
 #include "ui/lists/TView.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/mainwindow/TMain.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,20 @@ TEST_F(MainShortcutsTest, UpAndDownMoveTheVolumeByFiveButNotWhileTyping) {
     EXPECT_EQ(part<QSlider>(*window, "VolumeSlide")->value(), 45);
 }
 
+// L goes back to live by the LIVE button, which shows only while the sound is behind live.
+TEST_F(MainShortcutsTest, LPressesTheLiveButtonWhileItShowsButNotWhileTyping) {
+    QSignalSpy lives(part<QPushButton>(*window, "btnLive"), &QPushButton::clicked);
+    focusList();
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_L);
+    EXPECT_EQ(lives.count(), 0) << "live already: no button";
+    window->findChild<LiveControl*>("liveControl")->showBehind(30000);
+    QTest::keyClick(part<QListView>(*window, "MainList"), Qt::Key_L);
+    EXPECT_EQ(lives.count(), 1);
+    focusSearch();
+    QTest::keyClick(part<QLineEdit>(*window, "EditSerch"), Qt::Key_L);
+    EXPECT_EQ(lives.count(), 1) << "typed, not a command";
+}
+
 TEST_F(MainShortcutsTest, CtrlFSwitchesToTheFavouritesPanelWithItsTitle) {
     ASSERT_EQ(part<QStackedWidget>(*window, "ClientPanel")->currentIndex(), 0);
     focusList();
@@ -149,6 +164,9 @@ TEST_F(MainShortcutsTest, CtrlPOpensTheSettingsAndF1TheShortcutListWhichNamesEve
     EXPECT_EQ(hotKeys->lTitle->text(), gs("hk_lhotkey"));
     EXPECT_EQ(hotKeys->lplaypause->text(), gs("hk_playpause"));
     EXPECT_EQ(hotKeys->hlnext->text(), gs("btnnext"));
+    EXPECT_EQ(hotKeys->lback->text(), gs("hk_back15"));
+    EXPECT_EQ(hotKeys->lforward->text(), gs("hk_fwd15"));
+    EXPECT_EQ(hotKeys->llive->text(), gs("h_live"));
     hotKeys->close();
 
     focusList();

@@ -37,6 +37,9 @@
 #include <QSlider>
 #include <QUrl>
 
+#include <QTest>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,6 +55,7 @@ public:
     BusClient() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client")) {
         bus_.connect(kService, kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
                      SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        bus_.connect(kService, kPath, kPlayer, "Seeked", this, SLOT(seeked(qlonglong)));
     }
     ~BusClient() override { QDBusConnection::disconnectFromBus("client"); }
 
@@ -76,8 +80,10 @@ public:
 
     QStringList announcedStatuses;
     QList<QVariantMap> announcements;  // every PropertiesChanged of the player, in order
+    QList<qlonglong> seeks;            // every Seeked, in order
 
 public Q_SLOTS:
+    void seeked(qlonglong position) { seeks << position; }
     void propertiesChanged(const QString& interface, const QVariantMap& changed,
                            const QStringList&) {
         if (interface != kPlayer) {
@@ -241,6 +247,56 @@ TEST_F(MprisServiceTest, EachChangeIsAnnouncedOnce) {
     EXPECT_EQ(client->announcements.at(0).value("CanPause"), QVariant(false));
     EXPECT_EQ(client->announcements.at(1).value("CanPause"), QVariant(true));
     EXPECT_EQ(client->announcements.at(3).size(), 1) << "only the volume changed";
+}
+
+// A live-buffered station seeks within what its buffer keeps (the position is the place heard
+// from its oldest byte); another stream does not seek.
+TEST_F(MprisServiceTest, ABufferedStationSeeksWithinItsBufferAndTellsEachJump) {
+    const auto position = [&] { return client->property(kPlayer, "Position").toLongLong(); };
+    config.cLiveBuffer = 0;
+    view->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 20000));
+    QTest::qWait(1500);
+    EXPECT_FALSE(client->property(kPlayer, "CanSeek").toBool()) << "without the live buffer";
+    client->call(kPlayer, "Stop");
+
+    config.cLiveBuffer = 30;
+    view->Play(&station);
+    ASSERT_TRUE(waitFor([&] { return client->property(kPlayer, "CanSeek").toBool(); }, 20000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return std::any_of(client->announcements.cbegin(), client->announcements.cend(),
+                               [](const QVariantMap& m) { return m.value("CanSeek") == true; });
+        },
+        10000))
+        << "PropertiesChanged tells CanSeek";
+    QTest::qWait(8000);  // the place heard moves on while the sound plays
+    client->call(kPlayer, "Pause");
+    QTest::qWait(1000);
+    const qlonglong paused = position();
+    EXPECT_GT(paused, 5000000);
+
+    client->call(kPlayer, "Seek", {qlonglong(-3000000)});
+    ASSERT_TRUE(waitFor([&] { return client->seeks.size() == 1; }, 10000)) << "Seeked";
+    // The jump goes on after the second or so that the pipeline holds already, which still
+    // plays: 3 s back from there.
+    const qlonglong back = paused - client->seeks.first();
+    EXPECT_GE(back, 1500000);
+    EXPECT_LE(back, 3000000);
+    EXPECT_EQ(position(), client->seeks.first());
+
+    const QVariant track = client->metadata().value("mpris:trackid");
+    client->call(kPlayer, "SetPosition", {QVariant::fromValue(QDBusObjectPath("/other")), 0LL});
+    client->call(kPlayer, "SetPosition", {track, 0LL});
+    ASSERT_TRUE(waitFor([&] { return client->seeks.size() == 2; }, 10000))
+        << "the other track's position was ignored, this one's taken";
+    EXPECT_LT(client->seeks.at(1), 1000000) << "the oldest byte kept";
+
+    client->call(kPlayer, "Play");
+    EXPECT_TRUE(waitFor([&] { return engine->isPlaying(); }, 10000));
+    client->call(kPlayer, "Stop");
+    EXPECT_TRUE(waitFor([&] { return !client->property(kPlayer, "CanSeek").toBool(); }, 10000));
+    EXPECT_EQ(position(), 0);
 }
 
 // A station that cannot be opened is stopped at once, showing what was asked for.

@@ -60,3 +60,19 @@ bool MprisPlayerAdaptor::canStep() const {
 void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     service_.openUri(uri);
 }
+
+qlonglong MprisPlayerAdaptor::position() const {
+    return service_.positionUs();
+}
+
+bool MprisPlayerAdaptor::canSeek() const {
+    return service_.canSeek();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong offset) {
+    service_.seek(offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong position) {
+    service_.setPosition(track, position);
+}

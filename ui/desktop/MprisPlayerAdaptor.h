@@ -6,8 +6,9 @@
 
 class MprisService;
 
-// The MPRIS 2 player interface "org.mpris.MediaPlayer2.Player". A radio stream has no position
-// to seek to and no fixed track list: next and previous switch stations, seeking is not offered.
+// The MPRIS 2 player interface "org.mpris.MediaPlayer2.Player". A radio stream has no fixed track
+// list: next and previous switch stations. Seeking moves within a live-buffered station's buffer
+// (the position is the place heard from the oldest byte kept); other streams do not seek.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -22,7 +23,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanGoPrevious READ canStep)
     Q_PROPERTY(bool CanPlay READ canPlay)
     Q_PROPERTY(bool CanPause READ canPause)
-    Q_PROPERTY(bool CanSeek READ no)
+    Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ yes)
 public:
     explicit MprisPlayerAdaptor(MprisService* service);
@@ -31,14 +32,14 @@ public:
     QVariantMap metadata() const;
     double volume() const;
     void setVolume(double volume);
-    qlonglong position() const { return 0; }
+    qlonglong position() const;  // microseconds
     double rate() const { return 1.0; }
     void setRate(double) {}
     bool canPlay() const;
     bool canPause() const;
     bool canStep() const;
+    bool canSeek() const;
     bool yes() const { return true; }
-    bool no() const { return false; }
 
 public Q_SLOTS:
     void Play();
@@ -47,8 +48,8 @@ public Q_SLOTS:
     void Stop();
     void Next();
     void Previous();
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath& track, qlonglong position);
     void OpenUri(const QString& uri);
 
 Q_SIGNALS:

@@ -31,9 +31,12 @@ constexpr int kVolumeMax = 100;
 
 MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
                            std::function<void()> raise, TView* view)
-    : player_(player), controls_(controls), raise_(std::move(raise)), view_(view) {
+    : player_(player),
+      controls_(controls),
+      adaptor_(new MprisPlayerAdaptor(this)),
+      raise_(std::move(raise)),
+      view_(view) {
     new MprisRootAdaptor(this);
-    new MprisPlayerAdaptor(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
     registered_ = bus.isConnected() && bus.registerObject(kObjectPath, this) &&
                   bus.registerService(kServiceName);
@@ -45,6 +48,10 @@ MprisService::MprisService(PlayerModel& player, PlayerControls& controls,
             Qt::QueuedConnection);
     connect(&player, &PlayerModel::coverChanged, this, &MprisService::coverFound,
             Qt::QueuedConnection);
+    connect(
+        &player, &PlayerModel::jumped, this,
+        [this](qint64 positionMs) { Q_EMIT adaptor_->Seeked(positionMs * 1000); },
+        Qt::QueuedConnection);
     if (view_ != nullptr) {
         followStationLists(*view_);
     }
@@ -152,9 +159,7 @@ QVariantMap MprisService::metadata() const {
     if (played == nullptr && title.isEmpty()) {
         return map;
     }
-    map.insert(
-        "mpris:trackid",
-        QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tunavox/Track/%1").arg(track_))));
+    map.insert("mpris:trackid", QVariant::fromValue(trackId()));
     const PlayerModel::TitleParts parts = PlayerModel::splitTitle(title);
     if (!parts.artist.isEmpty()) {
         map.insert("xesam:artist", QStringList{parts.artist});
@@ -168,6 +173,10 @@ QVariantMap MprisService::metadata() const {
         map.insert("mpris:artUrl", QUrl::fromLocalFile(art).toString());
     }
     return map;
+}
+
+QDBusObjectPath MprisService::trackId() const {
+    return QDBusObjectPath(QStringLiteral("/org/tunavox/Track/%1").arg(track_));
 }
 
 double MprisService::volume() const {
@@ -188,6 +197,29 @@ bool MprisService::canPause() const {
 
 bool MprisService::canStep() const {
     return controls_.canStep();
+}
+
+bool MprisService::canSeek() const {
+    const PlayerModel::State state = player_.state();
+    return player_.shift().seekable &&
+           (state == PlayerModel::State::Playing || state == PlayerModel::State::Paused);
+}
+
+qlonglong MprisService::positionUs() const {
+    return canSeek() ? player_.shift().positionMs * 1000 : 0;
+}
+
+void MprisService::seek(qlonglong offsetUs) {
+    if (canSeek()) {
+        controls_.seekBy(offsetUs / 1000);
+    }
+}
+
+// A position for another track than the current one is ignored, as the interface asks.
+void MprisService::setPosition(const QDBusObjectPath& track, qlonglong positionUs) {
+    if (canSeek() && track == trackId() && positionUs >= 0) {
+        controls_.seekTo(positionUs / 1000);
+    }
 }
 
 void MprisService::play() {
@@ -260,6 +292,7 @@ QVariantMap MprisService::playerProperties() const {
             {"CanPlay", canPlay()},
             {"CanPause", canPause()},
             {"CanGoNext", canStep()},
+            {"CanSeek", canSeek()},
             {"CanGoPrevious", canStep()}};
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/TMainItem.h"
 
 #include <QDBusContext>
+#include <QDBusObjectPath>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <functional>
 
+class MprisPlayerAdaptor;
 class PlayerControls;
 class PlayerModel;
 class TView;
@@ -32,7 +34,11 @@ class TView;
 //  - Volume: the model's volume (0.0 to 1.0);
 //  - CanPlay while there is a station to start or resume, CanPause while one opens or plays,
 //    CanGoNext/CanGoPrevious while the played station's list has another one (followed as the
-//    lists change).
+//    lists change);
+//  - CanSeek while a live-buffered station plays or is paused; Position is then the place heard
+//    from the oldest byte its buffer keeps. Seek moves from there (not beyond live, not before the
+//    oldest byte), SetPosition to a place of that span for the current track id, and every jump
+//    is told by Seeked.
 // Its actions go to the player's controls (the main window's, which do what its buttons do).
 // OpenUri plays an http or https address (the rule of own stations) as a station of its own.
 // A change is announced once, in one PropertiesChanged naming only what changed. UI thread
@@ -60,6 +66,8 @@ public:
     bool canPlay() const;
     bool canPause() const;
     bool canStep() const;
+    bool canSeek() const;
+    qlonglong positionUs() const;
 
     // Actions of the desktop's controls.
     void play();
@@ -68,6 +76,8 @@ public:
     void stop();
     void next();
     void previous();
+    void seek(qlonglong offsetUs);
+    void setPosition(const QDBusObjectPath& track, qlonglong positionUs);
     // An address that is not an http or https one is refused with an error; nothing plays.
     void openUri(const QString& uri);
     void raise();
@@ -77,6 +87,7 @@ private:
     void followStationLists(TView& view);
     void titleChanged();
     void coverFound(const QImage& picture);
+    QDBusObjectPath trackId() const;
     void dropCover();
     QString artFile() const;
     QVariantMap playerProperties() const;
@@ -86,6 +97,7 @@ private:
 
     PlayerModel& player_;
     PlayerControls& controls_;
+    MprisPlayerAdaptor* adaptor_;
     std::function<void()> raise_;
     QPointer<TView> view_;  // null once the view controller is gone
     bool registered_ = false;

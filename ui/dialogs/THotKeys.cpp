@@ -9,7 +9,8 @@
 #include <QScreen>
 
 namespace {
-constexpr QSize kSize{385, 327};
+// Room for the time-shift rows below the others.
+constexpr QSize kSize{385, 411};
 }  // namespace
 
 THotKeys::THotKeys(TStyle* theme, QWidget* parent)
@@ -25,6 +26,9 @@ THotKeys::THotKeys(TStyle* theme, QWidget* parent)
     lfav = addRow("lfav", "CTRL + F");
     hlprev = addRow("hlprev", "F2");
     hlnext = addRow("hlnext", "F3");
+    lback = addRow("lback", "LEFT");
+    lforward = addRow("lforward", "RIGHT");
+    llive = addRow("llive", "L");
     registerWindow();
 }
 
@@ -56,6 +60,9 @@ void THotKeys::setTexts() {
     lTitle->setText(gs("hk_lhotkey"));
     hlprev->setText(gs("btnprev"));
     hlnext->setText(gs("btnnext"));
+    lback->setText(gs("hk_back15"));
+    lforward->setText(gs("hk_fwd15"));
+    llive->setText(gs("h_live"));
 }
 
 void THotKeys::showCentred() {

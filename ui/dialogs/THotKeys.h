@@ -16,7 +16,8 @@ public:
     QLabel* labelFor(const char* key) const;  // the row label of a language key, for tests
 
     QLabel *lvol = nullptr, *lvup = nullptr, *lvdown = nullptr, *lplaypause = nullptr,
-           *lcfg = nullptr, *lfav = nullptr, *hlprev = nullptr, *hlnext = nullptr;
+           *lcfg = nullptr, *lfav = nullptr, *hlprev = nullptr, *hlnext = nullptr, *lback = nullptr,
+           *lforward = nullptr, *llive = nullptr;
 
 protected:
     void setTexts() override;

@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kVolumeStep = 5;
+constexpr int kShiftSeconds = 15;
 }  // namespace
 
 MainShortcuts::MainShortcuts(TMain& window, std::function<void()> showHotKeys)
@@ -95,7 +96,13 @@ bool MainShortcuts::typingKey(const QKeyEvent& event) {
     } else if (event.key() == Qt::Key_Down) {
         moveVolume(-kVolumeStep);
     } else if (event.isAutoRepeat()) {
-        return false;  // a held Space or "v" toggles once
+        return false;  // a held Space or "v" toggles once, a held arrow jumps once
+    } else if (event.key() == Qt::Key_Left) {
+        window_.shiftBy(-kShiftSeconds);
+    } else if (event.key() == Qt::Key_Right) {
+        window_.shiftBy(kShiftSeconds);
+    } else if (!ctrl && event.key() == Qt::Key_L) {
+        window_.pressLive();
     } else if (event.text() == QLatin1String(" ")) {
         window_.playOrPause();
     } else if (event.text() == QLatin1String("v")) {

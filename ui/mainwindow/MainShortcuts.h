@@ -13,7 +13,8 @@ class TMain;
 // (TMain::typingInField) the others stay off, so typing is never taken for a command: Up and Down
 // move the volume slider by 5, Space (the typed character) plays or pauses, a lower-case "v" mutes
 // or un-mutes (so Caps Lock "V" does nothing), Ctrl+P opens the settings and Ctrl+F the favourites
-// (pressed with Ctrl, whenever Ctrl is let go).
+// (pressed with Ctrl, whenever Ctrl is let go); in a live-buffered station Left and Right jump 15 s
+// back and forward within its buffer and L goes back to live.
 // Each runs the action of the button it stands for. Lives on the UI thread and is owned by the
 // window.
 class MainShortcuts : public QObject {

@@ -32,6 +32,7 @@ class QSlider;
 class QStackedWidget;
 class QTimer;
 class TController;
+class LiveControl;
 class TMainItem;
 class TEqualaizer;
 class TStyle;
@@ -105,6 +106,8 @@ public:
     // The player's controls, as its buttons and slider run them (the desktop's controls, the
     // keys, the tray menu): each refused while its button is off, as a click is.
     bool canResume() const override;
+    void seekBy(qint64 ms) override;
+    void seekTo(qint64 ms) override;
     bool canStep() const override;
     void resumePlaying() override;
     void pausePlaying() override;
@@ -129,6 +132,11 @@ public:
     void copyTitle();
 
     void playOrPause();  // Pause while the window offers it, else Play
+    // A live-buffered station: back to live (playing a paused one), or a jump within its buffer.
+    void goLive();
+    void shiftBy(int seconds);
+    // The LIVE button's click while it shows (while the sound is behind live).
+    void pressLive();
     // The volume slider's value, 0..100.
     int volume() const;
     void toggleMute();
@@ -313,6 +321,7 @@ private:
     QLabel *labelTitle = nullptr, *labelTitle2 = nullptr;
     QPushButton *btnsearchvideo = nullptr, *btnsearchinet = nullptr, *btncopytitle = nullptr,
                 *btnRec = nullptr;
+    LiveControl* liveControl = nullptr;
 
     SpectrumView* Equalaizer = nullptr;
     QFrame* bgmultibar = nullptr;

@@ -1,10 +1,14 @@
 #include "ui/mainwindow/TMain.h"
 
+#include "playback/TMultimedia.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/style/StyleSheetBuilder.h"
 
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+
+#include <chrono>
 
 // What the rest of the program asks of the window besides the player's controls (TMainPlayer.cpp):
 // the keys' and the menus' actions, and the settings, planner and update windows' requests. The
@@ -12,6 +16,38 @@
 
 void TMain::playOrPause() {
     BtnPlay->isHidden() ? pausePlaying() : resumePlaying();
+}
+
+void TMain::goLive() {
+    if (Multimedia == nullptr) {
+        return;
+    }
+    Multimedia->goLive();
+    if (!BtnPlay->isHidden()) {
+        resumePlaying();
+    }
+}
+
+void TMain::pressLive() {
+    if (!liveControl->isHidden()) {
+        liveControl->live()->click();
+    }
+}
+
+void TMain::shiftBy(int seconds) {
+    seekBy(qint64(seconds) * 1000);
+}
+
+void TMain::seekBy(qint64 ms) {
+    if (Multimedia != nullptr) {
+        Multimedia->shiftBy(std::chrono::milliseconds(ms));
+    }
+}
+
+void TMain::seekTo(qint64 ms) {
+    if (Multimedia != nullptr) {
+        Multimedia->shiftTo(std::chrono::milliseconds(ms));
+    }
 }
 
 int TMain::volume() const {

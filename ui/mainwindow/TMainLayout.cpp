@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/dialogs/StyledWidgets.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/mainwindow/SpectrumView.h"
 #include "ui/mainwindow/TitleBand.h"
 #include "ui/mainwindow/TitleLabel.h"
@@ -95,6 +96,7 @@ void TMain::orderTabs() {
                               btnsearchvideo,
                               btnsearchinet,
                               btncopytitle,
+                              liveControl->live(),
                               btnRec,
                               btnprev,
                               BtnPlay,
@@ -237,6 +239,8 @@ QWidget* TMain::buildCoverStrip() {
         button->move(x, 22);
         x += kTitleButton + 6;
     }
+    liveControl = new LiveControl(bgshadow);
+    liveControl->setGeometry(x + 2, 22, kTitleAreaX + kTitleAreaWidth - x - 2, kTitleButton);
     btnRec = makeButton("btnRec", QSize(kBarButton, kBarButton), bgshadow);
     StyleSheetBuilder::setStyleName(btnRec, QStringLiteral("BtnRecordStyle1"));
     btnRec->move(kWidth - kBarButton - 10, 8);

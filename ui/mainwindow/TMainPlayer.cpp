@@ -16,6 +16,7 @@
 #include "ui/dialogs/PopupDismisser.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/FailureLine.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/mainwindow/SpectrumView.h"
 #include "ui/mainwindow/TitlePace.h"
 #include "ui/mainwindow/TitleScroller.h"
@@ -80,6 +81,7 @@ void TMain::connectPlayer() {
         }
     });
     connect(BtnStop, &QPushButton::clicked, this, &TMain::Stop);
+    connect(liveControl, &LiveControl::liveWanted, this, &TMain::goLive);
     connect(btnUpdate, &QPushButton::clicked, this, &TMain::reloadCatalogue);
     connect(BtnVolume, &QPushButton::clicked, this, &TMain::mute);
     connect(BtnVolumeOff, &QPushButton::clicked, this, &TMain::unmute);
@@ -137,6 +139,8 @@ void TMain::followPlayer(PlayerModel& player) {
     PlayerNotices::follow(player, this,
                           [this](int id, const QString& text, int num) { MsgInfo(id, text, num); });
     connect(&player, &PlayerModel::coverChanged, this, &TMain::showCover, Qt::QueuedConnection);
+    connect(&player, &PlayerModel::behindLiveChanged, liveControl, &LiveControl::showBehind,
+            Qt::QueuedConnection);
     // By the state the model has when this runs: a Stop made meanwhile is not undone.
     connect(
         &player, &PlayerModel::stateChanged, this,

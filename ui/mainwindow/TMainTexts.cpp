@@ -5,6 +5,7 @@
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/lists/TView.h"
 #include "ui/mainwindow/FailureLine.h"
+#include "ui/mainwindow/LiveControl.h"
 #include "ui/mainwindow/TitleScroller.h"
 #include "ui/style/HintPopup.h"
 
@@ -107,6 +108,7 @@ void TMain::setTexts() {
     for (const auto& [control, key] : hints) {
         AttachHint(control, gs(key));
     }
+    liveControl->setTexts(gs("btn_live"), gs("h_live"), gs("h_behindlive"));
     AttachHint(btnShowDopcfg, gs("btnShowDopcfg"));
     AttachHint(BtnShowEqual, gs("BtnShowEqual"));
     AttachHint(btnRandom, gs("btnrand"));
