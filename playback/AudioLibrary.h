@@ -27,6 +27,7 @@ public:
     using StreamHandle = std::uint32_t;
     using EndCallback = std::function<void()>;
     using TitleCallback = std::function<void()>;
+    using WaitCallback = std::function<void(int percent)>;
     using Cancelled = std::function<bool()>;
 
     // Sets what the sound library reads from the process's environment. A program calls it first
@@ -91,6 +92,9 @@ public:
     // Registered per stream; replaced by the next registration and dropped when it is freed.
     void setTitleCallback(StreamHandle h, TitleCallback cb);
     void setEndCallback(StreamHandle h, EndCallback cb);
+    // A playing stream that ran dry waits for its buffer: told each percentage while it waits,
+    // then 100 when the sound goes on (on the bus thread).
+    void setWaitCallback(StreamHandle h, WaitCallback cb);
 
     void play(StreamHandle h);
     void pause(StreamHandle h);
