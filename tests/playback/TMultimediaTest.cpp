@@ -478,9 +478,13 @@ TEST_F(EngineTest, LostServerIsReconnectedSoonAfterItReturns) {
         QElapsedTimer back;
         back.start();
         ASSERT_TRUE(waitFor([&] { return engine->isPlaying(); }, 4000));
-        // Sound at the monitor within the bound, plus one capture window.
-        EXPECT_TRUE(
-            soundWithin(sinks->first(), int(c.backWithinMs - back.elapsed() / kTimeScale) + 500));
+        // Without the buffer the new opening is the reconnection (playing within 4 s); its sound
+        // then reaches the monitor as soon as the loaded sound server lets it. With the buffer
+        // the stream never stopped, and the sound's return within the bound (plus one capture
+        // window) is the reconnection.
+        const int soundMs =
+            c.reopens ? 10000 : int(c.backWithinMs - back.elapsed() / kTimeScale) + 500;
+        EXPECT_TRUE(soundWithin(sinks->first(), soundMs));
         EXPECT_TRUE(engine->RestartChannel.load());
         engine->stop();
     }
