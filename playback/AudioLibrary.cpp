@@ -461,6 +461,13 @@ void AudioLibrary::setTitleCallback(StreamHandle h, TitleCallback cb) {
     }
 }
 
+void AudioLibrary::setWaitCallback(StreamHandle h, WaitCallback cb) {
+    std::lock_guard lock(d->current.mutex);
+    if (StreamState* s = d->current.find(h)) {
+        s->onWait = std::move(cb);
+    }
+}
+
 void AudioLibrary::setEndCallback(StreamHandle h, EndCallback cb) {
     EndCallback already;
     {

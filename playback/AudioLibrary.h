@@ -29,6 +29,7 @@ public:
     using StreamHandle = std::uint32_t;
     using EndCallback = std::function<void()>;
     using TitleCallback = std::function<void()>;
+    using WaitCallback = std::function<void(int percent)>;
     using Cancelled = std::function<bool()>;
     // Told on a thread of the live buffer a few times a second while a buffered station plays.
     using ShiftListener = std::function<void(const ShiftPosition&)>;
@@ -95,6 +96,9 @@ public:
     // Registered per stream; replaced by the next registration and dropped when it is freed.
     void setTitleCallback(StreamHandle h, TitleCallback cb);
     void setEndCallback(StreamHandle h, EndCallback cb);
+    // A playing stream that ran dry waits for its buffer: told each percentage while it waits,
+    // then 100 when the sound goes on (on the bus thread).
+    void setWaitCallback(StreamHandle h, WaitCallback cb);
 
     void play(StreamHandle h);
     void pause(StreamHandle h);

@@ -208,33 +208,44 @@ void PipelineEvents::handleEnd(StreamHandle h) {
 
 // A stream that runs dry while playing pauses until its buffer is full again; the first start is
 // the engine's decision (it plays above 75 %), so this only applies once the buffer was full.
+// While it waits, the engine hears each percentage, and 100 when the sound goes on.
 void PipelineEvents::handleBuffering(StreamHandle h, int percent) {
-    std::lock_guard stateLock(current_.stateMutex);
-    std::optional<GstState> next;
-    GstElement* pipeline = nullptr;
+    AudioLibrary::WaitCallback told;
     {
-        std::lock_guard lock(current_.mutex);
-        StreamState* s = current_.find(h);
-        if (s == nullptr) {
-            return;
-        }
-        s->percent = percent;
-        s->created = true;
-        if (s->wantPlaying && percent >= 100) {
-            s->rebufferArmed = true;
-            if (s->rebuffering) {
-                s->rebuffering = false;
-                next = GST_STATE_PLAYING;
+        std::lock_guard stateLock(current_.stateMutex);
+        std::optional<GstState> next;
+        GstElement* pipeline = nullptr;
+        {
+            std::lock_guard lock(current_.mutex);
+            StreamState* s = current_.find(h);
+            if (s == nullptr) {
+                return;
             }
-        } else if (s->wantPlaying && s->rebufferArmed && !s->rebuffering) {
-            s->rebuffering = true;
-            next = GST_STATE_PAUSED;
+            const bool moved = s->percent != percent;
+            s->percent = percent;
+            s->created = true;
+            if (s->wantPlaying && percent >= 100) {
+                s->rebufferArmed = true;
+                if (s->rebuffering) {
+                    s->rebuffering = false;
+                    next = GST_STATE_PLAYING;
+                }
+            } else if (s->wantPlaying && s->rebufferArmed && !s->rebuffering) {
+                s->rebuffering = true;
+                next = GST_STATE_PAUSED;
+            }
+            if (next || (s->rebuffering && moved)) {
+                told = s->onWait;
+            }
+            pipeline = s->pipeline.get();
         }
-        pipeline = s->pipeline.get();
+        current_.changed.notify_all();
+        if (next) {
+            gst_element_set_state(pipeline, *next);
+        }
     }
-    current_.changed.notify_all();
-    if (next) {
-        gst_element_set_state(pipeline, *next);
+    if (told) {
+        told(std::min(percent, 100));
     }
 }
 

@@ -43,6 +43,7 @@ struct StreamState {
     gint64 metadataInterval = 0, demuxedBytes = 0;
     AudioLibrary::TitleCallback onTitle;
     AudioLibrary::EndCallback onEnd;
+    AudioLibrary::WaitCallback onWait;
     bool endReported = false;
     std::array<double, kEqualizerBands> gains{};
 };

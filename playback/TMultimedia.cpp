@@ -203,6 +203,7 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     metastream();
     library.setTitleCallback(h, [this] { runCounted([this] { metaSyncProc(); }); });
     library.setEndCallback(h, [this] { runCounted([this] { endSyncProc(); }); });
+    library.setWaitCallback(h, [this](int percent) { runCounted([&] { soundWaits(percent); }); });
     setvolume(RConfig != nullptr ? RConfig->mVolume.get() : 100);
     setEqual();
     if (activrecording) {
@@ -264,11 +265,15 @@ bool TMultimedia::waitForFirstTitle(AudioLibrary::StreamHandle h) {
     return !abortOpening;
 }
 
-// A pause while the station still opens does not keep it from playing once it has opened.
+// A pause while the station still opens does not keep it from playing once it has opened; a
+// pause while the playing sound waits for its buffer pauses it.
 void TMultimedia::pause() {
     if (Stream != 0) {
+        const bool played = library.isActive(Stream);
         library.pause(Stream);
-        if (model_.state() == PlayerModel::State::Playing) {
+        const PlayerModel::State state = model_.state();
+        if (state == PlayerModel::State::Playing ||
+            (played && state == PlayerModel::State::Buffering)) {
             model_.setState(PlayerModel::State::Paused);
         }
     }
@@ -403,6 +408,16 @@ QString TMultimedia::metastream() {
 // tap at the title's own sample (SoundChain), not here.
 void TMultimedia::metaSyncProc() {
     metastream();
+}
+
+// Runs on the audio library's bus thread while a playing stream waits for its buffer: the
+// percentage is shown only then (a reconnection the buffer bridges shows nothing).
+void TMultimedia::soundWaits(int percent) {
+    if (percent < 100) {
+        model_.setBuffering(percent);
+    } else if (model_.state() == PlayerModel::State::Buffering) {
+        model_.setState(PlayerModel::State::Playing);
+    }
 }
 
 // Runs on the audio library's bus thread when the stream ended.

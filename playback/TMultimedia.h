@@ -124,6 +124,7 @@ private:
     bool waitForFirstTitle(AudioLibrary::StreamHandle h);
     void metaSyncProc();
     void endSyncProc();
+    void soundWaits(int percent);
     // Workers and library callbacks are counted, so the destructor can wait for them.
     void startWorker(std::function<void()> job);
     void runCounted(const std::function<void()>& job);

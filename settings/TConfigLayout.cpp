@@ -171,8 +171,8 @@ QWidget* TConfig::buildMainPage() {
     grid->addWidget(lBuffer, row++, 0, 1, 3);
     grid->addWidget(bufbar, row, 0, 1, 2);
     grid->addWidget(lBufferValue, row++, 2);
-    grid->addWidget(lLiveBuffer, row, 0);
-    grid->addWidget(liveBufferBar, row, 1);
+    grid->addWidget(lLiveBuffer, row++, 0, 1, 3);
+    grid->addWidget(liveBufferBar, row, 0, 1, 2);
     grid->addWidget(lLiveBufferValue, row++, 2);
     for (QCheckBox* check :
          {checkUpdate, chRememberchannel, chRememberfilters, checkTTray, chKray}) {

@@ -132,8 +132,8 @@ TEST_P(EngineReportsTest, ABusyUiThreadStallsNeitherBufferingNorTheEndOfAStreamN
         EXPECT_TRUE(soundWithin(sinks->first(), 15000)) << "plays on once the server is back";
         EXPECT_EQ(engine->Stream.load(), opened) << "the same stream";
         EXPECT_FALSE(trail->passed(State::Opening, seen)) << "a reconnection is no opening";
-        EXPECT_FALSE(trail->passed(State::Buffering, seen));
-        EXPECT_EQ(engine->model().state(), State::Playing);
+        // The outage outlasts the buffered sound, which waits meanwhile (shown as buffering).
+        EXPECT_TRUE(waitFor([&] { return engine->model().state() == State::Playing; }, 10000));
     } else {
         seen = trail->size();
         EXPECT_TRUE(trail->blockUntil(State::Playing, seen, 2s, 30s)) << "reconnected meanwhile";

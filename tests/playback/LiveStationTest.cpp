@@ -2,6 +2,7 @@
 // reached through a relay that a test can cut, the real engine, a null sink listened to.
 
 #include "platform/Environment.h"
+#include "playback/PlayerModel.h"
 #include "playback/SoundChain.h"
 #include "playback/TMultimedia.h"
 #include "tests/playback/RelayedStationFixture.h"
@@ -117,9 +118,31 @@ TEST_F(LiveStationTest, ClosedConnectionIsMadeAgainWithoutReopeningTheStream) {
     EXPECT_TRUE(waitFor([&] { return proxy->relayed() >= 2; }, 10000)) << "connected again";
     EXPECT_TRUE(soundWithin(sinks->first(), 10000));
     EXPECT_EQ(engine->Stream.load(), playing) << "the same stream";
-    EXPECT_FALSE(log.has(4)) << "no new opening";
+    EXPECT_FALSE(log.has(OpeningNotice)) << "no new opening";
+    EXPECT_FALSE(log.has(BufferingNotice)) << "the buffer bridged it: no percentage shown";
     EXPECT_FALSE(engine->reconnecting());
     EXPECT_EQ(icecast.listeners("/live.mp3"), 1) << "the old connection is gone";
+}
+
+// An outage longer than the buffered sound: the sound waits, and only then is the buffering
+// percentage shown; once the station is back the same stream plays on.
+TEST_F(LiveStationTest, AnOutageLongerThanTheBufferedSoundShowsBufferingWhileTheSoundWaits) {
+    ASSERT_TRUE(playFilled());
+    const AudioLibrary::StreamHandle playing = engine->Stream;
+    log.all.clear();
+    proxy->cut(std::chrono::milliseconds(12000));  // twice the network buffer
+    ASSERT_TRUE(
+        waitFor([&] { return engine->model().state() == PlayerModel::State::Buffering; }, 30000))
+        << "the sound ran dry and waits";
+    EXPECT_LT(engine->model().bufferPercent(), 100);
+    EXPECT_TRUE(engine->isPlaying()) << "still the playing stream, waiting";
+    ASSERT_TRUE(
+        waitFor([&] { return engine->model().state() == PlayerModel::State::Playing; }, 30000))
+        << "goes on once the station is back";
+    EXPECT_TRUE(soundWithin(sinks->first(), 10000));
+    EXPECT_TRUE(log.has(BufferingNotice)) << log.describe();
+    EXPECT_FALSE(log.has(OpeningNotice)) << "no new opening";
+    EXPECT_EQ(engine->Stream.load(), playing) << "the same stream";
 }
 
 TEST_F(LiveStationTest, BufferFileIsBoundedAndGoesWithTheStation) {

@@ -110,7 +110,9 @@ int PulseSinks::longestSilenceMs(const QString& sink, int ms, double threshold) 
         run = rms(raw.constData() + at, kWindowBytes) > threshold ? 0 : run + kWindowMs;
         longest = std::max(longest, run);
     }
-    return longest;
+    // What the capture did not bring (the sound server went, parec ended early) was not heard.
+    const int missingMs = std::max(0, ms - int(raw.size() / kBytesPerMs));
+    return std::max(longest, run + missingMs);
 }
 
 bool PulseSinks::soundWithin(const QString& sink, int timeoutMs, double threshold) {

@@ -30,7 +30,7 @@ public:
     // `threshold`.
     static double soundShare(const QString& sink, int ms, double threshold);
     // The longest run (ms) of 50 ms windows of the next `ms` in which the sink plays no louder
-    // than `threshold`.
+    // than `threshold`; a part the capture missed counts as silence.
     static int longestSilenceMs(const QString& sink, int ms, double threshold);
     // The second of the clock tone (tests/support/ClockTone.h) that the sink plays now, from the
     // strongest of its frequencies in the last quarter second heard; -1 when no step of the tone
