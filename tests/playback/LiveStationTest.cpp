@@ -62,9 +62,17 @@ private:
 
 }  // namespace
 
+// The station's server sends a listener that comes back its last 10 s at once, as stations and
+// CDN edges are commonly set up to: a 4 s outage then loses no audio at the server, so every gap
+// heard is the player's. With Icecast's default burst (4.1 s at 128 kbps) each outage also loses
+// the audio of the reconnection's own fraction of a second, which no player can bring back: the
+// sound's reserve shrinks by it at every outage.
+constexpr int kBurstCoveringAnOutage = 10 * 16000;
+
 class LiveStationTest : public RelayedStationFixture {
 protected:
-    LiveStationTest() : RelayedStationFixture("/live.mp3", ToneMp3(440)) {}
+    LiveStationTest()
+        : RelayedStationFixture("/live.mp3", ToneMp3(440), 0ms, kBurstCoveringAnOutage) {}
 
     static QString bufferFile() {
         return platform::Environment::cacheFolder() + QStringLiteral("livebuffer");

@@ -3,8 +3,8 @@
 #include <QTest>
 
 RelayedStationFixture::RelayedStationFixture(QString mount, ToneMp3 tone,
-                                             std::chrono::milliseconds dropUnread)
-    : mount(std::move(mount)), tone_(std::move(tone)), dropUnread_(dropUnread) {}
+                                             std::chrono::milliseconds dropUnread, int burstBytes)
+    : mount(std::move(mount)), icecast(burstBytes), tone_(std::move(tone)), dropUnread_(dropUnread) {}
 
 void RelayedStationFixture::SetUp() {
     EngineFixture::SetUp();

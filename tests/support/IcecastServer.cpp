@@ -52,8 +52,11 @@ int freeLoopbackPort() {
 
 }  // namespace
 
-IcecastServer::IcecastServer()
-    : port_(freeLoopbackPort()), sourcePassword_(randomSecret()), adminPassword_(randomSecret()) {
+IcecastServer::IcecastServer(int burstBytes)
+    : port_(freeLoopbackPort()),
+      burstBytes_(burstBytes),
+      sourcePassword_(randomSecret()),
+      adminPassword_(randomSecret()) {
     // Icecast runs as "nobody": it must read the configuration and write its logs.
     QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -72,7 +75,7 @@ void IcecastServer::writeConfig() const {
     QFile file(dir_.filePath("icecast.xml"));
     file.open(QIODevice::WriteOnly);
     file.write(QString(R"(<icecast>
-  <limits><clients>50</clients><sources>10</sources><burst-size>65536</burst-size></limits>
+  <limits><clients>50</clients><sources>10</sources><burst-size>%5</burst-size></limits>
   <authentication>
     <source-password>%1</source-password>
     <admin-user>admin</admin-user><admin-password>%2</admin-password>
@@ -91,6 +94,7 @@ void IcecastServer::writeConfig() const {
                    .arg(QString::fromLatin1(sourcePassword_), QString::fromLatin1(adminPassword_))
                    .arg(port_)
                    .arg(dir_.filePath("log"))
+                   .arg(burstBytes_)
                    .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);

@@ -11,7 +11,11 @@
 // by the destructor.
 class IcecastServer {
 public:
-    IcecastServer();
+    // Icecast's own default burst for a new listener: 64 KB, about 4 s at 128 kbps.
+    static constexpr int kDefaultBurstBytes = 65536;
+
+    // A new listener gets the last `burstBytes` of a mount's stream at once.
+    explicit IcecastServer(int burstBytes = kDefaultBurstBytes);
     ~IcecastServer();
     IcecastServer(const IcecastServer&) = delete;
     IcecastServer& operator=(const IcecastServer&) = delete;
@@ -52,5 +56,6 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
+    int burstBytes_;
     QByteArray sourcePassword_, adminPassword_;
 };
