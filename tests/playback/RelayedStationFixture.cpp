@@ -4,7 +4,10 @@
 
 RelayedStationFixture::RelayedStationFixture(QString mount, ToneMp3 tone,
                                              std::chrono::milliseconds dropUnread, int burstBytes)
-    : mount(std::move(mount)), icecast(burstBytes), tone_(std::move(tone)), dropUnread_(dropUnread) {}
+    : mount(std::move(mount)),
+      icecast(burstBytes),
+      tone_(std::move(tone)),
+      dropUnread_(dropUnread) {}
 
 void RelayedStationFixture::SetUp() {
     EngineFixture::SetUp();

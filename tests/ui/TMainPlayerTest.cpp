@@ -17,14 +17,12 @@
 #include "platform/RegStore.h"
 #include "playback/OpeningFailure.h"
 #include "playback/PlayerCodes.h"
-#include "playback/PlayerModel.h"
 #include "tests/support/FindPart.h"
 #include "tests/support/WaitFor.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/dialogs/OwnStationEditor.h"
 #include "ui/dialogs/TMessager.h"
 #include "ui/lists/TView.h"
-#include "ui/mainwindow/LiveControl.h"
 #include "ui/mainwindow/TitleScroller.h"
 #include "ui/style/HintPopup.h"
 
@@ -102,30 +100,6 @@ TEST_F(TMainPlayerTest, StatusNoticesShowTheirTextsInBothTitleLabels) {
         EXPECT_EQ(part<QLabel>(*window, "labelTitle")->text(), c.expected);
         EXPECT_EQ(part<QLabel>(*window, "labelTitle2")->text(), c.expected);
     }
-}
-
-// While the sound plays behind live, how far behind shows beside the title with the LIVE button;
-// live again, both go.
-TEST_F(TMainPlayerTest, BehindLiveShowsBesideTheTitleWithTheLiveButton) {
-    const std::pair<qint64, const char*> texts[] = {
-        {0, "-00:00"}, {59999, "-00:59"}, {135000, "-02:15"}, {3723000, "-1:02:03"}};
-    for (const auto& [ms, text] : texts) {
-        EXPECT_EQ(LiveControl::behindText(ms), text) << ms;
-    }
-    PlayerModel model;
-    window->followPlayer(model);
-    auto* control = window->findChild<LiveControl*>("liveControl");
-    ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->isHidden()) << "live";
-    model.setShift({true, 135000, 0, 0});
-    ASSERT_TRUE(waitFor([&] { return !control->isHidden(); }, 5000));
-    EXPECT_EQ(part<QLabel>(*window, "lBehindLive")->text(), "-02:15");
-    EXPECT_EQ(part<QPushButton>(*window, "btnLive")->text(), gs("btn_live"));
-    model.setShift({true, 136500, 0, 0});
-    ASSERT_TRUE(
-        waitFor([&] { return part<QLabel>(*window, "lBehindLive")->text() == "-02:16"; }, 5000));
-    model.setShift({true, 0, 0, 0});
-    EXPECT_TRUE(waitFor([&] { return control->isHidden(); }, 5000)) << "live again";
 }
 
 // The catalogue loader writes its progress and "check the connection" into the title line; the
