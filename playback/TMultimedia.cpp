@@ -121,6 +121,7 @@ void TMultimedia::waitForWorkers(std::chrono::steady_clock::time_point until) {
 
 bool TMultimedia::playChannel(const QByteArray& url) {
     RestartChannel = true;  // a new station is no attempt to get the lost one back
+    pauseWanted_ = false;
     return requestOpening(&url, true);
 }
 
@@ -209,8 +210,14 @@ void TMultimedia::streamThreadProc(const QByteArray& url) {
     if (activrecording) {
         recording(RConfig == nullptr || RConfig->cSlicetrack);
     }
-    library.play(h);
     // Seekable from the start, so the desktop learns it together with the playing.
+    if (pauseWanted_.exchange(false)) {
+        library.pause(h);
+        model_.setShift(library.shiftPosition(h));
+        model_.setState(PlayerModel::State::Paused);
+        return;
+    }
+    library.play(h);
     model_.setShift(library.shiftPosition(h));
     model_.setState(PlayerModel::State::Playing);
 }
@@ -265,9 +272,12 @@ bool TMultimedia::waitForFirstTitle(AudioLibrary::StreamHandle h) {
     return !abortOpening;
 }
 
-// A pause while the station still opens does not keep it from playing once it has opened; a
-// pause while the playing sound waits for its buffer pauses it.
+// A pause while the station still opens is kept: the opening ends paused, and Play goes on from
+// there. A pause while the playing sound waits for its buffer pauses it.
 void TMultimedia::pause() {
+    if (StartTHREAD) {
+        pauseWanted_ = true;  // an opening, or a lost station's reopening, has not played yet
+    }
     if (Stream != 0) {
         const bool played = library.isActive(Stream);
         library.pause(Stream);
@@ -280,6 +290,7 @@ void TMultimedia::pause() {
 }
 
 void TMultimedia::resume() {
+    pauseWanted_ = false;
     library.play(Stream);
     if (library.isOpen(Stream)) {
         model_.setState(PlayerModel::State::Playing);
@@ -328,6 +339,7 @@ void TMultimedia::stop() {
         requested_ = false;
         abortOpening = true;
     }
+    pauseWanted_ = false;
     RestartChannel = true;
     if (Stream != 0) {
         library.stop(Stream);

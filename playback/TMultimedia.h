@@ -57,6 +57,7 @@ public:
     // is freed, and the newest request of a burst is the one opened; a reconnection of the
     // station played before ends. False only while closing.
     bool playChannel(const QByteArray& url);
+    // A Pause while a station still opens is kept: the opening ends paused.
     void pause();
     void resume();
     // Stops the sound and ends an opening that is still running, or a reconnection.
@@ -139,6 +140,7 @@ private:
     RecordingHooks recordingHooks;
 
     std::atomic<bool> closing{false};
+    std::atomic<bool> pauseWanted_{false};  // Pause pressed while the station opened
     std::mutex workersMutex;
     std::condition_variable workersDone;
     int workers = 0;

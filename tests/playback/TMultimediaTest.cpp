@@ -406,6 +406,24 @@ TEST_F(EngineTest, PlayAfterStopDuringBufferingPlays) {
     EXPECT_TRUE(soundWithin(sinks->first(), 4000));
 }
 
+// Pause pressed while the station still opens is not lost: the opening ends paused (the window
+// shows Play by then), and Play goes on with the same stream.
+TEST_F(EngineTest, PauseWhileTheStationOpensEndsTheOpeningPaused) {
+    RConfig->cBuffer = 0;
+    engine->playChannel(icecast->url("/tone.mp3"));
+    engine->pause();
+    ASSERT_TRUE(
+        waitFor([&] { return engine->model().state() == PlayerModel::State::Paused; }, 20000))
+        << log.describe();
+    EXPECT_TRUE(engine->isOpen());
+    EXPECT_LT(PulseSinks::level(sinks->first(), 800), kSilence) << "nothing plays";
+    const AudioLibrary::StreamHandle opened = engine->Stream;
+    engine->resume();
+    EXPECT_EQ(engine->model().state(), PlayerModel::State::Playing);
+    EXPECT_TRUE(soundWithin(sinks->first(), 4000));
+    EXPECT_EQ(engine->Stream.load(), opened) << "the paused opening goes on, not opened again";
+}
+
 TEST_F(EngineTest, ChoosingAnotherDeviceMovesTheSoundAndIsStored) {
     const QStringList devices = engine->devices();
     const int second = devices.indexOf(sinks->description(1));
